@@ -1,0 +1,69 @@
+// TSerialChannel: one port record, the POSIX serial line behind COM1..COM4.
+//
+// The handle the record hands out is the file descriptor of the open device
+// (kept above 2, so it can never be mistaken for 0 = "no port"). A read is one
+// listening window: it gathers bytes until the buffer is full or the read
+// time-out has passed since it began; there is no inter-byte time-out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace modproto {
+
+class TSerialChannel {
+public:
+    static constexpr intptr_t kNoHandle = 0;
+    static constexpr intptr_t kInvalidHandle = -1;
+    static constexpr std::size_t kReadMax = 349;
+
+    TSerialChannel() = default;
+    ~TSerialChannel();  // leaves an open device open, as the protocol's life cycle asks
+    TSerialChannel(const TSerialChannel&) = delete;
+    TSerialChannel& operator=(const TSerialChannel&) = delete;
+
+    // Checks the arguments in order (1 port, 2 baud, 3 data bits, 4 parity,
+    // 5 stop bits), clamps the time-out to 2..1000 ms and adds `extraReadMs`,
+    // closes a port held open, opens and sets up the device. Returns the
+    // result code; values stored before a failing check stay stored.
+    int32_t open(uint8_t port, int32_t baud, uint8_t dataBits, uint8_t parity, uint8_t stopBits,
+                 int32_t timeoutMs, uint32_t extraReadMs);
+    // 0 when a port was closed, 10 when none was open.
+    int32_t close();
+
+    bool isOpen() const { return handle_ != kNoHandle && handle_ != kInvalidHandle; }
+    // True when `h` is this record's own open handle.
+    bool owns(intptr_t h) const { return isOpen() && h == handle_; }
+    intptr_t handle() const { return handle_; }
+
+    // Whole-frame write: 0, or 16 when fewer bytes went out.
+    int32_t write(const uint8_t* data, std::size_t length);
+    // One listening window; returns the number of bytes read (0..capacity).
+    std::size_t read(uint8_t* buffer, std::size_t capacity);
+
+    // What the record holds, for tests and diagnostics.
+    uint32_t readTimeoutMs() const { return readTimeoutMs_; }
+    int32_t baud() const { return baud_; }
+    uint8_t dataBits() const { return dataBits_; }
+    uint8_t parityCode() const { return parityCode_; }
+    uint8_t stopBitCode() const { return stopBitCode_; }
+    const std::string& deviceName() const { return deviceName_; }
+
+    // The device path for port 1..4: $MODPROTO_COMn, else /dev/ttyS{n-1}.
+    static std::string devicePath(uint8_t port);
+
+private:
+    void applyLineSettings(int fd) const;
+    void release();
+
+    std::string deviceName_;  // "COM1".."COM4"
+    int32_t baud_ = 0;
+    intptr_t handle_ = kNoHandle;
+    uint8_t dataBits_ = 8;
+    uint8_t stopBitCode_ = 0;  // 0 one, 1 one and a half, 2 two
+    uint8_t parityCode_ = 0;   // 0 none, 1 odd, 2 even, 3 mark, 4 space
+    uint32_t readTimeoutMs_ = 100;
+};
+
+}  // namespace modproto

@@ -1,0 +1,315 @@
+/*
+ * modproto.h - the public C interface of libmodproto.
+ *
+ * One exported function per module operation. A protocol is chosen with
+ * ProtocolSwitch (1 DCON, 2 MODBUS RTU), prepared with ProtocolInit, and from
+ * then on every export forwards to the selected protocol.
+ *
+ * Conventions shared by every operation:
+ *  - `h` is the port handle returned by OpenPort. 0 means no port, -1 is the
+ *    invalid-handle value. A handle that is not the one the selected protocol
+ *    currently holds open is treated as "port not open" (result 15): a stale
+ *    handle never reaches a file descriptor the library does not own.
+ *  - `addr` is the module address 0..255.
+ *  - `crc` is the checksum flag: non-zero makes a DCON request carry a
+ *    two-digit checksum and requires one in the reply. MODBUS always uses its
+ *    CRC and ignores the flag.
+ *  - `result` receives the result code (table below). Callers preset it to -1;
+ *    under MODBUS the ADC and DIO operations leave it untouched.
+ *  - Outputs are written only once the module's reply has been decoded,
+ *    except where an entry says otherwise. Text outputs are NOT terminated:
+ *    zero-fill the buffer first.
+ *  - The library never reads past a reply or writes past the buffer sizes
+ *    given below, whatever a module sends.
+ *  - One thread calls the library at a time. Every call blocks until its
+ *    exchange is over: a reply is delimited only by the port's read time-out.
+ *
+ * Result codes:
+ *    0  success
+ *    1  port number not 1..4                (OpenPort)
+ *    2  baud rate not accepted              (OpenPort, *ChangeAddrBaud)
+ *    3  data bits not 7 or 8                (OpenPort)
+ *    4  parity not 0..4                     (OpenPort)
+ *    5  stop bits not 0..2                  (OpenPort)
+ *    6  opening the serial device failed    (OpenPort)
+ *   10  no port open to close               (ClosePort)
+ *   15  port not open (handle 0, invalid or not this protocol's)
+ *   16  fewer bytes written than the frame holds
+ *   17  nothing received within the read time-out
+ *   18  echo test failed
+ *   19  reply checksum wrong (DCON, checksum flag set)
+ *   20  argument out of range; nothing was sent
+ *   21  the module answered "?" or an unusable reply (DCON)
+ *   40+n MODBUS exception n
+ *   -1  not supported by the selected protocol; nothing was sent
+ *   -2  done; the module must be restarted for the change to take effect
+ *
+ * Ports: COM1..COM4. On this system port n opens the device named by the
+ * environment variable MODPROTO_COMn (read at every OpenPort), or
+ * /dev/ttyS{n-1} when it is not set.
+ */
+#ifndef MODPROTO_H
+#define MODPROTO_H
+
+#include <stdint.h>
+
+#if defined(MODPROTO_BUILDING)
+#define MODPROTO_API __attribute__((visibility("default")))
+#else
+#define MODPROTO_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Result code values, for callers that prefer names. */
+enum {
+    MODPROTO_OK = 0,
+    MODPROTO_BAD_PORT_NUMBER = 1,
+    MODPROTO_BAD_BAUD = 2,
+    MODPROTO_BAD_DATA_BITS = 3,
+    MODPROTO_BAD_PARITY = 4,
+    MODPROTO_BAD_STOP_BITS = 5,
+    MODPROTO_OPEN_FAILED = 6,
+    MODPROTO_NOTHING_TO_CLOSE = 10,
+    MODPROTO_PORT_NOT_OPEN = 15,
+    MODPROTO_SHORT_WRITE = 16,
+    MODPROTO_NO_REPLY = 17,
+    MODPROTO_ECHO_FAILED = 18,
+    MODPROTO_BAD_CHECKSUM = 19,
+    MODPROTO_BAD_ARGUMENT = 20,
+    MODPROTO_MODULE_ERROR = 21,
+    MODPROTO_MODBUS_EXCEPTION = 40,
+    MODPROTO_NOT_SUPPORTED = -1,
+    MODPROTO_RESTART_NEEDED = -2
+};
+
+/* Sizes of caller buffers. */
+enum {
+    MODPROTO_READ_MAX = 349,     /* PRead buffer, bytes */
+    MODPROTO_TEXT_MAX = 30,      /* identity texts: at most 30 bytes are written */
+    MODPROTO_NAME_SIZE = 20,     /* SetModuleName: exactly 20 bytes are sent */
+    MODPROTO_KEYS_MAX = 15,      /* HMIReadKbd: at most 15 key codes are written */
+    MODPROTO_PATTERN_SIZE = 40,  /* HMISetCharPattern: 8 rows x 5 dots */
+    MODPROTO_ANALOG_MAX = 17,    /* TADCReadAnalog: at most last-first+1 <= 17 values */
+    MODPROTO_DIO_BYTES = 4       /* DIOSetDO, DIOReadDI, DIORetDIDOCfg */
+};
+
+typedef intptr_t modproto_handle;
+
+/* ---- Selection and life cycle ------------------------------------------ */
+
+/* 1 selects DCON, 2 MODBUS RTU; returns 1. Any other value returns 0 and
+ * keeps the current selection. */
+MODPROTO_API int32_t ProtocolSwitch(int32_t protocol);
+/* Creates the selected protocol's port record, closed. Calling it again
+ * without ProtocolDone closes a port the old record still holds open. */
+MODPROTO_API void ProtocolInit(void);
+/* Destroys the selected protocol's port record; close the port first. */
+MODPROTO_API void ProtocolDone(void);
+/* Library version: 4. */
+MODPROTO_API int32_t DllVer(void);
+
+/* Before a protocol is selected every forwarded export reports -1 (or returns
+ * 0 / does nothing where there is no result). Before ProtocolInit or after
+ * ProtocolDone, OpenPort reports 6, ClosePort 10 and the rest 15. */
+
+/* ---- Serial channel ------------------------------------------------------ */
+
+/* Opens COM<port> (1..4) at `baud` (300, 600, 1200, 2400, 4800, 9600, 19200,
+ * 38400, 57600, 115200), data bits 7/8, parity 0 none, 1 odd, 2 even, 3 mark,
+ * 4 space, stop bits 0..2 (range-checked only: the stop bits applied follow
+ * the parity: none -> 1, odd -> 1.5, even -> 2; 1.5 is applied as 2 on this
+ * system). The read time-out is clamped to 2..1000 ms (MODBUS adds a per-baud
+ * extra). Any port the record holds open is closed first. Returns the handle
+ * or 0. Result 0, 1..5 for the checks in that order, 6 when the device does
+ * not open (missing, busy, or held by another program). */
+MODPROTO_API modproto_handle OpenPort(uint8_t port, int32_t baud, uint8_t dataBits,
+                                      uint8_t parity, uint8_t stopBits, int32_t timeoutMs,
+                                      int32_t* result);
+/* Closes the protocol's own port whatever `h` says; returns the record's
+ * handle afterwards (0). Result 0, or 10 when nothing is open. */
+MODPROTO_API modproto_handle ClosePort(modproto_handle h, int32_t* result);
+/* Sends "E" (DCON) or "E"+CRC (MODBUS) and expects "E" as the first byte
+ * back. Result 0, 15, 16, 17 or 18. */
+MODPROTO_API void Echo(modproto_handle h, int32_t* result);
+/* Writes `length` bytes of `frame`. DCON with crc set: two checksum digits
+ * are inserted before the last byte, in the caller's buffer, before the
+ * handle is checked: the buffer needs length+2 bytes. MODBUS appends the CRC
+ * (length+2 bytes as well). A negative length sends nothing and reports 16.
+ * Result 0, 15 or 16. */
+MODPROTO_API void PSend(modproto_handle h, uint8_t* frame, int32_t length, uint8_t crc,
+                        int32_t* result);
+/* Reads what arrives within the read time-out, up to 349 bytes, into
+ * `buffer` (349 bytes) and stores the count in *length. DCON with crc set:
+ * the checksum is verified and removed (length - 2). Result 0, 15, 17, 19. */
+MODPROTO_API void PRead(modproto_handle h, uint8_t* buffer, int32_t* length, uint8_t crc,
+                        int32_t* result);
+
+/* ---- Identity and configuration ------------------------------------------ */
+
+/* Copy the module's name / firmware version / serial number into `text`
+ * without a terminator; at most 30 bytes are written (MODBUS: name 20 bytes,
+ * serial number 8). ReadModuleFirmVer is not supported under MODBUS. */
+MODPROTO_API void ReadModuleName(modproto_handle h, uint8_t addr, char* text, uint8_t crc,
+                                 int32_t* result);
+MODPROTO_API void ReadModuleFirmVer(modproto_handle h, uint8_t addr, char* text, uint8_t crc,
+                                    int32_t* result);
+MODPROTO_API void ReadModuleSerialNum(modproto_handle h, uint8_t addr, char* text, uint8_t crc,
+                                      int32_t* result);
+/* Address, two type characters, baud rate (unchanged for an unknown code)
+ * and checksum setting of the module. Every output is one element. */
+MODPROTO_API void ReadConfig(modproto_handle h, uint8_t addr, uint8_t* addrOut, char* type1,
+                             char* type2, int32_t* baud, uint8_t* checksumOn, uint8_t crc,
+                             int32_t* result);
+
+/* ---- Operator panel (HMI) ------------------------------------------------ */
+
+/* Writes the zero-terminated `text` at column/row. DCON: column 0..39, row
+ * 0..3, at most 20 characters sent. MODBUS: checked against the panel's
+ * display (small 2x16, large 4x20), the text may run on into later rows.
+ * Result 20 when out of range. */
+MODPROTO_API void HMIWriteLcd(modproto_handle h, uint8_t addr, uint8_t column, uint8_t row,
+                              const char* text, uint8_t crc, int32_t* result);
+/* DCON: column 0..19, row 0..3; MODBUS: against the display size. */
+MODPROTO_API void HMISetCursorPos(modproto_handle h, uint8_t addr, uint8_t column, uint8_t row,
+                                  uint8_t crc, int32_t* result);
+MODPROTO_API void HMIClearLcd(modproto_handle h, uint8_t addr, uint8_t crc, int32_t* result);
+/* Code table 0 or 1 (DCON: above 1 reports 20). */
+MODPROTO_API void HMISetActiveCodepage(modproto_handle h, uint8_t addr, uint8_t table,
+                                       uint8_t crc, int32_t* result);
+/* User-character slot 0..7 gets `code`. DCON only. */
+MODPROTO_API void HMIReplaseOneUkrChar(modproto_handle h, uint8_t addr, uint8_t slot, uint8_t code,
+                                       uint8_t crc, int32_t* result);
+/* Four character codes (4 bytes read), or NULL for 0xAA 0xBA 0xAF 0xBF.
+ * DCON only. */
+MODPROTO_API void HMIReplaseAllUkrChar(modproto_handle h, uint8_t addr, const char* codes,
+                                       uint8_t crc, int32_t* result);
+/* Pattern slot 0..7, the character it stands for (DCON only), and 40 dot
+ * bytes (8 rows of 5, non-zero = lit). */
+MODPROTO_API void HMISetCharPattern(modproto_handle h, uint8_t addr, uint8_t slot, uint8_t code,
+                                    const uint8_t* pattern, uint8_t crc, int32_t* result);
+/* Each flag 0 or 1. MODBUS ignores `save`. */
+MODPROTO_API void HMIDisplayMode(modproto_handle h, uint8_t addr, uint8_t blinkingCursor,
+                                 uint8_t steadyCursor, uint8_t displayOn, uint8_t save,
+                                 uint8_t crc, int32_t* result);
+/* Level 0..15. */
+MODPROTO_API void HMIBackLight(modproto_handle h, uint8_t addr, uint8_t level, uint8_t crc,
+                               int32_t* result);
+/* Drains the key buffer into `codes` (room for 15) and stores the count
+ * (DCON sets it to 0 before sending). codeForm 0: key numbers 1..30;
+ * non-zero: row/column codes 0xRC. MODBUS delivers at most 8 codes. */
+MODPROTO_API void HMIReadKbd(modproto_handle h, uint8_t addr, uint8_t* codes, uint8_t* count,
+                             uint8_t codeForm, uint8_t crc, int32_t* result);
+/* Discrete outputs; highNibble (MODBUS only) takes the outputs from the high
+ * four bits. */
+MODPROTO_API void HMISetDO(modproto_handle h, uint8_t addr, uint8_t bits, uint8_t highNibble,
+                           uint8_t crc, int32_t* result);
+MODPROTO_API void HMIReadDI(modproto_handle h, uint8_t addr, uint8_t* bits, uint8_t crc,
+                            int32_t* result);
+/* New address and baud rate (MODBUS: 1200..115200; DCON: all ten rates),
+ * else 2 without sending. Success reports -2 (restart the module). */
+MODPROTO_API void HMIChangeAddrBaud(modproto_handle h, uint8_t addr, uint8_t newAddr,
+                                    int32_t newBaud, uint8_t newChecksum, uint8_t crc,
+                                    int32_t* result);
+/* Broadcast: every module samples its inputs now. No reply. DCON only. */
+MODPROTO_API void SynchroniseSample(modproto_handle h, uint8_t crc, int32_t* result);
+MODPROTO_API void HMIReadSynchroniseSample(modproto_handle h, uint8_t addr, uint8_t* bits,
+                                           uint8_t* isNew, uint8_t crc, int32_t* result);
+/* MODBUS leaves *checksumOn untouched. */
+MODPROTO_API void HMIReadConfig(modproto_handle h, uint8_t addr, uint8_t* addrOut, int32_t* baud,
+                                uint8_t* checksumOn, uint8_t crc, int32_t* result);
+/* Smooth 0 or 1 (MODBUS keeps it in the library). */
+MODPROTO_API void HMIBackLightMode(modproto_handle h, uint8_t addr, uint8_t smooth, uint8_t crc,
+                                   int32_t* result);
+MODPROTO_API void HMIKbdBeep(modproto_handle h, uint8_t addr, uint8_t on, uint8_t crc,
+                             int32_t* result);
+/* The low 16 bits of `tone` are sent; 0 silences the buzzer. */
+MODPROTO_API void HMIBeep(modproto_handle h, uint8_t addr, int32_t tone, uint8_t crc,
+                          int32_t* result);
+/* Extended (15-key) buffer on/off. DCON only. */
+MODPROTO_API void HMISetKBBufSize(modproto_handle h, uint8_t addr, uint8_t on, uint8_t crc,
+                                  int32_t* result);
+MODPROTO_API void HMISetUserLed(modproto_handle h, uint8_t addr, uint8_t on, uint8_t crc,
+                                int32_t* result);
+
+/* ---- General module functions -------------------------------------------- */
+
+/* *wdtExpired = 1 when the host watchdog has expired. */
+MODPROTO_API void ReadModuleStatus(modproto_handle h, uint8_t addr, uint8_t* wdtExpired,
+                                   uint8_t crc, int32_t* result);
+MODPROTO_API void ResetModuleStatus(modproto_handle h, uint8_t addr, uint8_t crc,
+                                    int32_t* result);
+MODPROTO_API void ReadWDTValue(modproto_handle h, uint8_t addr, uint8_t* value, uint8_t* enabled,
+                               uint8_t crc, int32_t* result);
+/* MODBUS reports -2 on success. */
+MODPROTO_API void SetWDTValue(modproto_handle h, uint8_t addr, uint8_t value, uint8_t enable,
+                              uint8_t crc, int32_t* result);
+/* which non-zero: present outputs become the power-on value; 0: the safe value. */
+MODPROTO_API void SetSafePupValue(modproto_handle h, uint8_t addr, uint8_t which, uint8_t crc,
+                                  int32_t* result);
+/* Broadcast "host alive". No reply. */
+MODPROTO_API void HostOK(modproto_handle h, uint8_t crc, int32_t* result);
+/* Exactly 20 bytes of `name` are sent, zero bytes included. */
+MODPROTO_API void SetModuleName(modproto_handle h, uint8_t addr, const char* name, uint8_t crc,
+                                int32_t* result);
+/* Always -1. */
+MODPROTO_API void SetModuleSerial(modproto_handle h, uint8_t addr, const char* text, uint8_t crc,
+                                  int32_t* result);
+
+/* ---- Analog input modules (DCON; under MODBUS: no effect, result untouched) */
+
+/* Channels first..last (first <= last <= 16, else 20) into `values`, which
+ * must hold last-first+1 values; *count = values delivered. A bad value
+ * reports 21 and keeps the values before it. */
+MODPROTO_API void TADCReadAnalog(modproto_handle h, uint8_t addr, int16_t* values, uint8_t first,
+                                 uint8_t last, uint8_t* count, uint8_t crc, int32_t* result);
+/* Setpoint 0..15, channel 0..15, threshold -8192..8192, mode 0..3, port 0 (A)
+ * or 1 (B), bit 0..7, action set (non-zero) or clear. */
+MODPROTO_API void ADCSetIntellect(modproto_handle h, uint8_t addr, uint8_t setpoint,
+                                  uint8_t channel, int16_t threshold, uint8_t mode, uint8_t port,
+                                  uint8_t bit, uint8_t action, uint8_t crc, int32_t* result);
+MODPROTO_API void ADCEnableIntellect(modproto_handle h, uint8_t addr, uint8_t on, uint8_t second,
+                                     uint8_t crc, int32_t* result);
+MODPROTO_API void ADCClearAllIntellect(modproto_handle h, uint8_t addr, uint8_t crc,
+                                       int32_t* result);
+MODPROTO_API void ADCIntellectUstavkaEnable(modproto_handle h, uint8_t addr, uint8_t setpoint,
+                                            uint8_t enable, uint8_t crc, int32_t* result);
+/* *setpoint (0..15) is an input; on a "?" reply it is overwritten with the
+ * value of the reply's fourth character. Every other pointer is one element. */
+MODPROTO_API void ADCGetIntellect(modproto_handle h, uint8_t addr, uint8_t* setpoint,
+                                  uint8_t* channel, int16_t* threshold, uint8_t* mode,
+                                  uint8_t* port, uint8_t* bit, uint8_t* action, uint8_t* enabled,
+                                  uint8_t* shortReply, uint8_t crc, int32_t* result);
+/* As HMIChangeAddrBaud, but success reports 0. */
+MODPROTO_API void ADCChangeAddrBaud(modproto_handle h, uint8_t addr, uint8_t newAddr,
+                                    int32_t newBaud, uint8_t newChecksum, uint8_t crc,
+                                    int32_t* result);
+
+/* ---- Discrete I/O modules (DCON; under MODBUS: no effect, result untouched) */
+
+/* Four output bytes; byte 3 is masked to its low three bits in the caller's
+ * array too. */
+MODPROTO_API void DIOSetDO(modproto_handle h, uint8_t addr, uint8_t* out4, uint8_t crc,
+                           int32_t* result);
+MODPROTO_API void DIOReadDI(modproto_handle h, uint8_t addr, uint8_t* in4, uint8_t crc,
+                            int32_t* result);
+/* Four configuration bytes. When the module does not answer the
+ * configuration command, the lines are probed: outputs switched off,
+ * inputs read, outputs restored. */
+MODPROTO_API void DIORetDIDOCfg(modproto_handle h, uint8_t addr, uint8_t* cfg4, uint8_t crc,
+                                int32_t* result);
+
+/* ---- MODBUS diagnostics (MODBUS only) ------------------------------------ */
+
+/* Function 8 with `subFunction`; *value = the reply's 16-bit data word.
+ * Sub-functions 1 and 4 never report a read failure. */
+MODPROTO_API void MBDiagnosticResult(modproto_handle h, uint8_t addr, uint8_t subFunction,
+                                     int32_t* value, uint8_t crc, int32_t* result);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* MODPROTO_H */

@@ -1,0 +1,53 @@
+// What both protocols share: the port record's life cycle and the channel
+// operations (open, close, echo, send, read). A protocol adds only how a frame
+// is sealed before it goes out (DCON checksum, MODBUS CRC), how a reply is
+// opened when it comes in, and any extra read time per baud rate.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "channel/serial_channel.h"
+#include "operations.h"
+
+namespace modproto {
+
+class TSerialProtocol : public TModProto {
+public:
+    static constexpr int32_t kVersion = 4;
+
+    void ProtocolInit() override;
+    void ProtocolDone() override;
+    int32_t DllVer() override { return kVersion; }
+    intptr_t OpenPort(uint8_t port, int32_t baud, uint8_t dataBits, uint8_t parity,
+                      uint8_t stopBits, int32_t timeoutMs, int32_t* result) override;
+    intptr_t ClosePort(intptr_t h, int32_t* result) override;
+    void Echo(intptr_t h, int32_t* result) override;
+    void PSend(intptr_t h, uint8_t* frame, int32_t length, uint8_t crc, int32_t* result) override;
+    void PRead(intptr_t h, uint8_t* buffer, int32_t* length, uint8_t crc,
+               int32_t* result) override;
+
+    // The port record, while one exists (between ProtocolInit and ProtocolDone).
+    const TSerialChannel* channel() const { return channel_ ? &*channel_ : nullptr; }
+
+protected:
+    // Completes `frame` in place (it has room for 2 more bytes) and returns
+    // the length to write.
+    virtual std::size_t sealFrame(uint8_t* frame, std::size_t length, uint8_t crc) = 0;
+    // Checks and strips a received reply in place; returns the result code
+    // and updates `length`.
+    virtual int32_t openReply(uint8_t* reply, std::size_t& length, uint8_t crc) = 0;
+    // Added to the read time-out at open, per baud rate.
+    virtual uint32_t extraReadMs(int32_t /*baud*/) const { return 0; }
+
+    // The building blocks of every module operation: one frame out, one
+    // reply in. `send` returns 0, 15 or 16; `receive` 0, 15, 17 or 19.
+    int32_t send(intptr_t h, uint8_t* frame, std::size_t length, uint8_t crc);
+    int32_t receive(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc);
+    bool usable(intptr_t h) const { return channel_ && channel_->owns(h); }
+
+private:
+    std::optional<TSerialChannel> channel_;
+};
+
+}  // namespace modproto

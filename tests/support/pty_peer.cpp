@@ -1,0 +1,149 @@
+#include "pty_peer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <utility>
+
+namespace testsupport {
+
+PtyPeer::PtyPeer() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+        throw std::runtime_error("cannot create a pseudo-terminal");
+    char name[128];
+    if (ptsname_r(master_, name, sizeof name) != 0) throw std::runtime_error("ptsname failed");
+    slavePath_ = name;
+    // Raw on the slave side from the start, so nothing the test writes before
+    // the library configures the line gets cooked.
+    int slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave >= 0) {
+        termios tio{};
+        tcgetattr(slave, &tio);
+        cfmakeraw(&tio);
+        tcsetattr(slave, TCSANOW, &tio);
+        close(slave);
+    }
+}
+
+PtyPeer::~PtyPeer() {
+    stopServing();
+    if (master_ >= 0) close(master_);
+}
+
+void PtyPeer::send(const Bytes& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd p{master_, POLLOUT, 0};
+            poll(&p, 1, 100);
+        } else {
+            throw std::runtime_error("write to pseudo-terminal failed");
+        }
+    }
+}
+
+Bytes PtyPeer::receive(int waitMs, int quietMs) {
+    Bytes out;
+    int wait = waitMs;
+    for (;;) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, out.empty() ? wait : quietMs) <= 0 || !(p.revents & POLLIN)) break;
+        char buf[512];
+        ssize_t n = read(master_, buf, sizeof buf);
+        if (n <= 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+        wait = 0;
+    }
+    return out;
+}
+
+termios PtyPeer::slaveSettings() const {
+    termios tio{};
+    tcgetattr(master_, &tio);
+    return tio;
+}
+
+void PtyPeer::serve(Framing framing, Handler handler) {
+    stopServing();
+    serving_ = true;
+    server_ = std::thread([this, framing, handler = std::move(handler)] {
+        serveLoop(framing, handler);
+    });
+}
+
+void PtyPeer::stopServing() {
+    serving_ = false;
+    if (server_.joinable()) server_.join();
+}
+
+std::vector<Bytes> PtyPeer::served() const {
+    std::lock_guard lock(mutex_);
+    return served_;
+}
+
+void PtyPeer::serveLoop(Framing framing, Handler handler) {
+    Bytes pending;
+    auto answer = [&](Bytes request) {
+        {
+            std::lock_guard lock(mutex_);
+            served_.push_back(request);
+        }
+        if (auto reply = handler(request)) send(*reply);
+    };
+    while (serving_) {
+        pollfd p{master_, POLLIN, 0};
+        const int ready = poll(&p, 1, framing == Framing::Silence && !pending.empty() ? 4 : 10);
+        if (ready > 0 && (p.revents & POLLIN)) {
+            char buf[512];
+            ssize_t n = read(master_, buf, sizeof buf);
+            if (n > 0) pending.append(buf, static_cast<std::size_t>(n));
+            if (framing == Framing::CarriageReturn) {
+                for (auto cr = pending.find('\r'); cr != Bytes::npos; cr = pending.find('\r')) {
+                    Bytes frame = pending.substr(0, cr + 1);
+                    pending.erase(0, cr + 1);
+                    answer(frame);
+                }
+            }
+        } else if (ready == 0 && framing == Framing::Silence && !pending.empty()) {
+            answer(std::exchange(pending, Bytes{}));
+        } else if (ready > 0) {
+            // Slave not open (POLLHUP): wait for the library to open it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+}
+
+ScopedComPort::ScopedComPort(int port, const std::string& device)
+    : name_("MODPROTO_COM" + std::to_string(port)) {
+    if (const char* old = std::getenv(name_.c_str())) previous_ = old;
+    setenv(name_.c_str(), device.c_str(), 1);
+}
+
+ScopedComPort::~ScopedComPort() {
+    if (previous_)
+        setenv(name_.c_str(), previous_->c_str(), 1);
+    else
+        unsetenv(name_.c_str());
+}
+
+std::string hex(const Bytes& bytes) {
+    std::string out;
+    char item[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(item, sizeof item, out.empty() ? "%02X" : " %02X", c);
+        out += item;
+    }
+    return out;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,83 @@
+// PtyPeer: the far end of a pseudo-terminal, playing the module side of the
+// bus in wire tests. The library opens the slave end (through MODPROTO_COMn);
+// the test reads requests from and writes replies to the master end.
+//
+// Two ways to answer:
+//  - queue a reply with send() before calling a single-exchange operation:
+//    nothing purges the line before a request, so the library's read window
+//    finds it waiting;
+//  - serve() a handler on a background thread for operations that make
+//    several exchanges.
+#pragma once
+
+#include <termios.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+using Bytes = std::string;  // raw bytes, embedded zeros allowed
+
+class PtyPeer {
+public:
+    PtyPeer();
+    ~PtyPeer();
+    PtyPeer(const PtyPeer&) = delete;
+    PtyPeer& operator=(const PtyPeer&) = delete;
+
+    const std::string& slavePath() const { return slavePath_; }
+    int masterFd() const { return master_; }
+
+    // Writes bytes for the library to read.
+    void send(const Bytes& bytes);
+    // Everything the library wrote so far; waits up to `waitMs` for the
+    // first byte, then gathers until the line has been quiet for `quietMs`.
+    Bytes receive(int waitMs = 0, int quietMs = 5);
+    // The line settings the library applied to the slave end.
+    termios slaveSettings() const;
+
+    // How a request frame ends: at a CR (DCON), or after the line has been
+    // quiet for a few milliseconds (binary frames).
+    enum class Framing { CarriageReturn, Silence };
+    using Handler = std::function<std::optional<Bytes>(const Bytes& request)>;
+    // Answers every request frame with what the handler returns (nothing for
+    // nullopt) until stopServing() or destruction.
+    void serve(Framing framing, Handler handler);
+    void stopServing();
+    // Requests seen by serve(), in order.
+    std::vector<Bytes> served() const;
+
+private:
+    void serveLoop(Framing framing, Handler handler);
+
+    int master_ = -1;
+    std::string slavePath_;
+    std::thread server_;
+    std::atomic<bool> serving_{false};
+    mutable std::mutex mutex_;
+    std::vector<Bytes> served_;
+};
+
+// Points COMn at a device for the lifetime of the object.
+class ScopedComPort {
+public:
+    ScopedComPort(int port, const std::string& device);
+    ~ScopedComPort();
+
+private:
+    std::string name_;
+    std::optional<std::string> previous_;
+};
+
+// Bytes as spaced upper-case hex, for readable failure messages.
+std::string hex(const Bytes& bytes);
+// "\r"-terminated text helper: dcon("$01M") == "$01M\r".
+inline Bytes dcon(const std::string& body) { return body + "\r"; }
+
+}  // namespace testsupport
