@@ -22,6 +22,9 @@ namespace {
 // pseudo-terminal delivers a frame at once; a pause means it is complete).
 constexpr auto kFrameGap = std::chrono::milliseconds(3);
 constexpr std::size_t kMaxCarry = 256;
+// An unfinished DCON line is forgotten after this pause, so stray bytes (a
+// MODBUS frame at a DCON rate, line noise) do not spoil the next request.
+constexpr auto kCarryLifetime = std::chrono::milliseconds(50);
 
 // What --show and the display listener watch.
 std::string displaySignature(const ModuleState& s) {
@@ -46,6 +49,7 @@ struct Bus::Impl {
 
     std::string pending;   // bytes of the frame being received
     std::string dconCarry; // a DCON line not yet ended by its CR
+    Clock::time_point carriedAt;
     Module& module(ModuleId id) const {
         if (id >= modules.size()) throw std::out_of_range("no such module");
         return *modules[id];
@@ -79,7 +83,7 @@ void Bus::Impl::dispatch(const std::string& frame) {
             before.push_back(displaySignature(m->state()));
 
         // DCON modules hear lines; a MODBUS panel hears the whole frame.
-        std::string text = std::move(dconCarry) + frame;
+        std::string text = now - carriedAt <= kCarryLifetime ? std::move(dconCarry) + frame : frame;
         dconCarry.clear();
         std::size_t begin = 0;
         for (auto cr = text.find('\r'); cr != std::string::npos; cr = text.find('\r', begin)) {
@@ -89,7 +93,10 @@ void Bus::Impl::dispatch(const std::string& frame) {
                 if (!m->speaksModbus() && m->baud() == baud)
                     if (auto reply = m->hear(line, now)) replies.push_back(std::move(*reply));
         }
-        if (text.size() - begin <= kMaxCarry) dconCarry = text.substr(begin);
+        if (text.size() - begin <= kMaxCarry) {
+            dconCarry = text.substr(begin);
+            carriedAt = now;
+        }
         for (const auto& m : modules)
             if (m->speaksModbus() && m->baud() == baud)
                 if (auto reply = m->hear(frame, now)) replies.push_back(std::move(*reply));
