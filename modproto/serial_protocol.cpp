@@ -9,7 +9,9 @@ void TSerialProtocol::ProtocolInit() {
     channel_.emplace();
 }
 
-void TSerialProtocol::ProtocolDone() { channel_.reset(); }
+void TSerialProtocol::ProtocolDone() {
+    channel_.reset();
+}
 
 intptr_t TSerialProtocol::OpenPort(uint8_t port, int32_t baud, uint8_t dataBits, uint8_t parity,
                                    uint8_t stopBits, int32_t timeoutMs, int32_t* result) {
@@ -38,12 +40,16 @@ int32_t TSerialProtocol::send(intptr_t h, uint8_t* frame, std::size_t length, ui
     return channel_->write(frame, total);
 }
 
-int32_t TSerialProtocol::receive(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc) {
+int32_t TSerialProtocol::receiveRaw(intptr_t h, uint8_t* reply, std::size_t& length) {
     length = 0;
     if (!usable(h)) return kPortNotOpen;
     length = channel_->read(reply, TSerialChannel::kReadMax);
-    if (length == 0) return kNoReply;
-    return openReply(reply, length, crc);
+    return length == 0 ? kNoReply : kOk;
+}
+
+int32_t TSerialProtocol::receive(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc) {
+    const int32_t code = receiveRaw(h, reply, length);
+    return code == kOk ? openReply(reply, length, crc) : code;
 }
 
 void TSerialProtocol::PSend(intptr_t h, uint8_t* frame, int32_t length, uint8_t crc,
@@ -68,16 +74,18 @@ void TSerialProtocol::PRead(intptr_t h, uint8_t* buffer, int32_t* length, uint8_
 }
 
 void TSerialProtocol::Echo(intptr_t h, int32_t* result) {
-    static constexpr char kEchoText[] = "Echo Test";  // only its first byte goes out
+    static constexpr char kEchoText[] = "Echo Test"; // only its first byte goes out
     uint8_t frame[3] = {static_cast<uint8_t>(kEchoText[0])};
     int32_t code = send(h, frame, 1, 0);
     if (code == kOk) {
         uint8_t reply[TSerialChannel::kReadMax];
         std::size_t got = 0;
-        code = receive(h, reply, got, 0);
+        // A line test: only the first byte that comes back counts, framed
+        // or not (a looped MODBUS line returns "E" with its CRC).
+        code = receiveRaw(h, reply, got);
         if (code == kOk && reply[0] != frame[0]) code = kEchoFailed;
     }
     report(result, code);
 }
 
-}  // namespace modproto
+} // namespace modproto

@@ -24,8 +24,7 @@ public:
     intptr_t ClosePort(intptr_t h, int32_t* result) override;
     void Echo(intptr_t h, int32_t* result) override;
     void PSend(intptr_t h, uint8_t* frame, int32_t length, uint8_t crc, int32_t* result) override;
-    void PRead(intptr_t h, uint8_t* buffer, int32_t* length, uint8_t crc,
-               int32_t* result) override;
+    void PRead(intptr_t h, uint8_t* buffer, int32_t* length, uint8_t crc, int32_t* result) override;
 
     // The port record, while one exists (between ProtocolInit and ProtocolDone).
     const TSerialChannel* channel() const { return channel_ ? &*channel_ : nullptr; }
@@ -44,10 +43,12 @@ protected:
     // reply in. `send` returns 0, 15 or 16; `receive` 0, 15, 17 or 19.
     int32_t send(intptr_t h, uint8_t* frame, std::size_t length, uint8_t crc);
     int32_t receive(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc);
+    // One listening window as it came, without openReply: 0, 15 or 17.
+    int32_t receiveRaw(intptr_t h, uint8_t* reply, std::size_t& length);
     bool usable(intptr_t h) const { return channel_ && channel_->owns(h); }
 
 private:
     std::optional<TSerialChannel> channel_;
 };
 
-}  // namespace modproto
+} // namespace modproto
