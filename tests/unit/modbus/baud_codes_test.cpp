@@ -26,4 +26,4 @@ TEST(BaudCode, CodesAboveSevenStandForNoRate) {
         EXPECT_FALSE(baudForCode(static_cast<uint8_t>(code)).has_value()) << code;
 }
 
-}  // namespace
+} // namespace

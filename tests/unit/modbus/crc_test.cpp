@@ -37,7 +37,7 @@ const Frame kFrames[] = {
 TEST(Crc16, KnownFramesGetTheirCrcAndThenCheckOut) {
     for (const Frame& f : kFrames) {
         std::vector<uint8_t> frame = f.body;
-        frame.resize(f.body.size() + 3, 0xAA);  // one guard byte after the CRC room
+        frame.resize(f.body.size() + 3, 0xAA); // one guard byte after the CRC room
         EXPECT_EQ(appendCrc(frame.data(), f.body.size()), f.body.size() + 2) << f.name;
         EXPECT_EQ(frame[f.body.size()], f.crcLow) << f.name;
         EXPECT_EQ(frame[f.body.size() + 1], f.crcHigh) << f.name;
@@ -65,4 +65,4 @@ TEST(Crc16, BlocksTooShortToCarryACrcNeverCheckOut) {
     EXPECT_FALSE(crcChecksOut(zero, 1));
 }
 
-}  // namespace
+} // namespace

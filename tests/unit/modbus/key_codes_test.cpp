@@ -22,4 +22,4 @@ TEST(KeyNumber, CodesOutsideTheKeypadGiveNoKey) {
     EXPECT_EQ(kNoKey, 0) << "0 is not a key number";
 }
 
-}  // namespace
+} // namespace

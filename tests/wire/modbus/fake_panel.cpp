@@ -11,21 +11,26 @@
 namespace testsupport {
 
 namespace {
-uint8_t u8(char c) { return static_cast<uint8_t>(c); }
-char c8(int v) { return static_cast<char>(v & 0xFF); }
-}  // namespace
+uint8_t u8(char c) {
+    return static_cast<uint8_t>(c);
+}
+char c8(int v) {
+    return static_cast<char>(v & 0xFF);
+}
+} // namespace
 
 Bytes hexBytes(const std::string& text) {
     std::istringstream in(text);
     Bytes out;
     std::string item;
-    while (in >> item) out += c8(std::stoi(item, nullptr, 16));
+    while (in >> item)
+        out += c8(std::stoi(item, nullptr, 16));
     return out;
 }
 
 Bytes rtu(const Bytes& body) {
-    const uint16_t crc = modproto::modbus::crc16(
-        reinterpret_cast<const uint8_t*>(body.data()), body.size());
+    const uint16_t crc =
+        modproto::modbus::crc16(reinterpret_cast<const uint8_t*>(body.data()), body.size());
     return body + c8(crc & 0xFF) + c8(crc >> 8);
 }
 
@@ -41,7 +46,8 @@ Bytes withoutCrc(const Bytes& frame) {
 
 std::vector<std::string> servedBodies(const PtyPeer& peer) {
     std::vector<std::string> out;
-    for (const Bytes& frame : peer.served()) out.push_back(hex(withoutCrc(frame)));
+    for (const Bytes& frame : peer.served())
+        out.push_back(hex(withoutCrc(frame)));
     return out;
 }
 
@@ -61,7 +67,7 @@ std::optional<Bytes> FakePanel::answer(const Bytes& request) {
         return it->second;
     }
     const Bytes body = withoutCrc(request);
-    if (body.size() < 2 || body[0] == 0) return std::nullopt;  // broadcasts get no answer
+    if (body.size() < 2 || body[0] == 0) return std::nullopt; // broadcasts get no answer
     auto reply = normalAnswer(body);
     if (!reply) return std::nullopt;
     return rtu(*reply);
@@ -78,7 +84,7 @@ std::optional<Bytes> FakePanel::normalAnswer(const Bytes& body) {
         }
         if (sub == 1) listenOnly = false;
         if (listenOnly) return std::nullopt;
-        return body;  // echo, data word 0
+        return body; // echo, data word 0
     }
     if (listenOnly) return std::nullopt;
     switch (function) {
@@ -93,22 +99,28 @@ std::optional<Bytes> FakePanel::normalAnswer(const Bytes& body) {
         if (u8(body[2]) == 0xFF) return body + c8(0) + c8(parameters[u8(body[3])]);
         if (u8(body[3]) != 0xCD) parameters[u8(body[3])] = u8(body[5]);
         return body.substr(0, 6);
-    case 0x01: return head + c8(1) + c8(outputs);
-    case 0x02: return head + c8(1) + c8(inputs);
+    case 0x01:
+        return head + c8(1) + c8(outputs);
+    case 0x02:
+        return head + c8(1) + c8(inputs);
     case 0x04: {
         Bytes regs = head + c8(18) + c8(0) + c8(keyCount);
-        for (uint8_t key : keys) regs += c8(0) + c8(key);
+        for (uint8_t key : keys)
+            regs += Bytes(1, 0) + c8(key);
         return regs;
     }
-    case 0x07: return head + c8(exceptionStatus);
+    case 0x07:
+        return head + c8(exceptionStatus);
     case 0x0F:
         if (u8(body[3]) == 0 && u8(body[5]) == 8) outputs = u8(body[7]);
         return body.substr(0, 6);
     case 0x05:
     case 0x06:
-    case 0x10: return body.substr(0, 6);
-    default: return head.substr(0, 1) + c8(function | 0x80) + c8(1);
+    case 0x10:
+        return body.substr(0, 6);
+    default:
+        return head.substr(0, 1) + c8(function | 0x80) + c8(1);
     }
 }
 
-}  // namespace testsupport
+} // namespace testsupport

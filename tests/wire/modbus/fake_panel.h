@@ -22,16 +22,20 @@ Bytes rtu(const Bytes& body);
 // A frame without its CRC; fails the test when the CRC does not check out.
 Bytes withoutCrc(const Bytes& frame);
 
+// Read window for sessions a FakePanel serves from its thread: its answers
+// must arrive within it even on a busy machine.
+inline constexpr int kServedWindowMs = 50;
+
 struct FakePanel {
     uint8_t moduleType = 1;
     bool largeDisplay = false;
-    Bytes name = "OPXDISP";  // padded with zeros to 20 bytes
+    Bytes name = "OPXDISP"; // padded with zeros to 20 bytes
     Bytes serial = "12345678";
     std::array<uint8_t, 256> parameters{};
-    uint8_t outputs = 0;  // coils 0..7
-    uint8_t inputs = 0;   // discrete inputs 0..7
+    uint8_t outputs = 0; // coils 0..7
+    uint8_t inputs = 0;  // discrete inputs 0..7
     uint8_t exceptionStatus = 0;
-    uint8_t keyCount = 0;  // input register 80
+    uint8_t keyCount = 0; // input register 80
     std::array<uint8_t, 8> keys{};
     bool listenOnly = false;
     // Raw bytes to send instead of the normal answer to request n (0-based);
@@ -56,4 +60,4 @@ std::vector<std::string> servedBodies(const PtyPeer& peer);
 // returns before the peer has taken its frame in.
 void stopAfter(PtyPeer& peer, std::size_t count);
 
-}  // namespace testsupport
+} // namespace testsupport
