@@ -47,8 +47,9 @@ struct Bus::Impl {
     std::thread thread;
     std::atomic<bool> running{false};
 
-    std::string pending;   // bytes of the frame being received
-    std::string dconCarry; // a DCON line not yet ended by its CR
+    std::atomic<bool> busy{false}; // bytes taken off the line and not yet answered
+    std::string pending;           // bytes of the frame being received
+    std::string dconCarry;         // a DCON line not yet ended by its CR
     Clock::time_point carriedAt;
     Module& module(ModuleId id) const {
         if (id >= modules.size()) throw std::out_of_range("no such module");
@@ -133,6 +134,7 @@ void Bus::Impl::serve() {
         const int ready = poll(fds, 2, timeout);
         if (ready > 0 && (fds[1].revents & POLLIN)) break;
         if (ready > 0 && (fds[0].revents & POLLIN)) {
+            busy = true; // before the bytes leave the queue: settle() sees one or the other
             char buffer[512];
             const ssize_t n = read(pty->masterFd(), buffer, sizeof buffer);
             if (n > 0) {
@@ -154,6 +156,7 @@ void Bus::Impl::serve() {
         }
         if (!pending.empty() && (quiet || lineComplete))
             dispatch(std::exchange(pending, std::string{}));
+        if (pending.empty()) busy = false;
         std::lock_guard lock(mutex);
         const auto now = Clock::now();
         for (const auto& m : modules)
@@ -231,6 +234,17 @@ bool Bus::running() const {
 
 std::string Bus::devicePath() const {
     return impl_->pty ? impl_->pty->slavePath() : std::string();
+}
+
+void Bus::settle() const {
+    if (!impl_->running) return;
+    const auto deadline = Clock::now() + std::chrono::seconds(1);
+    while (Clock::now() < deadline) {
+        pollfd p{impl_->pty->masterFd(), POLLIN, 0};
+        const bool queued = poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+        if (!queued && !impl_->busy) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 std::size_t Bus::moduleCount() const {

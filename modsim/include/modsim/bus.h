@@ -56,6 +56,11 @@ public:
     // The device path programs open (empty before start()).
     std::string devicePath() const;
 
+    // Returns once every byte written to the line so far has been heard and
+    // answered (at most a second): a test calls it after a broadcast, which
+    // brings no reply to wait for, before it looks at the modules' state.
+    void settle() const;
+
     std::size_t moduleCount() const;
     // The first module whose address in force is `address`; throws
     // std::out_of_range when there is none.

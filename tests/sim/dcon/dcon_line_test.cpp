@@ -38,6 +38,18 @@ TEST(DconLine, UnaddressedRequestsAndBroadcastsGetNoAnswer) {
     EXPECT_EQ(sim.line->ask("$01M\r"), "!01OPXDISP\r");
 }
 
+TEST(DconLine, SettleReturnsOnceBroadcastsHaveBeenObeyed) {
+    SimBus sim({"hmi@1", "hmi@2"});
+    for (auto id : sim.ids)
+        sim.bus.setInputs(id, 0x11);
+    sim.line->send(dconLine("#**"));
+    sim.bus.settle();
+    for (auto id : sim.ids) {
+        EXPECT_TRUE(sim.bus.state(id).sampleNew);
+        EXPECT_EQ(sim.bus.state(id).sampledInputs, 0x11u);
+    }
+}
+
 TEST(DconLine, WireTimeDelaysRepliesByTheirTimeOnTheLine) {
     modsim::BusOptions options;
     options.wireTime = true;

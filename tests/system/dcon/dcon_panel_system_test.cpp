@@ -89,8 +89,7 @@ TEST(DconPanelSystem, KeysSoundLedAndDiscreteLines) {
     EXPECT_EQ(run([&](int32_t* r) { HMIReadDI(h, 1, &inputs, 0, r); }), 0);
     EXPECT_EQ(inputs, 0x81);
     EXPECT_EQ(run([&](int32_t* r) { SynchroniseSample(h, 0, r); }), 0);
-    EXPECT_EQ(run([&](int32_t* r) { HMIReadDI(h, 1, &inputs, 0, r); }),
-              0); // the broadcast has been heard
+    s.bus.settle(); // the broadcast has been heard
     s.bus.setInputs(s.ids[0], 0x00);
     EXPECT_EQ(run([&](int32_t* r) { HMIReadSynchroniseSample(h, 1, &sampled, &isNew, 0, r); }), 0);
     EXPECT_EQ(sampled, 0x81);
