@@ -40,7 +40,7 @@ long allocationsDuring(F exchange) {
     return allocations;
 }
 
-TEST(Allocation, ChannelExchangesAllocateNothing) {
+TEST(Allocation, ExchangesAllocateNothing) {
     for (int protocol : {1, 2}) {
         LibrarySession s(protocol, 5);
         s.peer().send("E");
@@ -52,13 +52,34 @@ TEST(Allocation, ChannelExchangesAllocateNothing) {
         uint8_t frame[16] = {'$', '0', '1', 'M', '\r'};
         uint8_t reply[MODPROTO_READ_MAX];
         int32_t length = 0;
-        s.peer().send("!01NAME\r");
+        s.peer().send("x");
         EXPECT_EQ(allocationsDuring([&] {
                       PSend(s.handle(), frame, 5, 0, &r);
                       PRead(s.handle(), reply, &length, 0, &r);
                   }),
                   0)
             << protocol;
+        EXPECT_NE(r, 17) << "the read found the queued byte";
+        s.peer().receive(50);
+    }
+}
+
+TEST(Allocation, ModuleOperationsAllocateNothing) {
+    {
+        LibrarySession s(1, 5);
+        s.peer().send("!01NAME\r");
+        char name[MODPROTO_TEXT_MAX] = {};
+        int32_t r = -1;
+        EXPECT_EQ(allocationsDuring([&] { ReadModuleName(s.handle(), 1, name, 0, &r); }), 0);
+        EXPECT_EQ(r, 0);
+        EXPECT_STREQ(name, "NAME");
+    }
+    {
+        LibrarySession s(2, 5);
+        // The panel's answer to a tone write: the request echoed.
+        s.peer().send(Bytes("\x01\x06\x00\x91\x03\xE8\xD8\x99", 8));
+        int32_t r = -1;
+        EXPECT_EQ(allocationsDuring([&] { HMIBeep(s.handle(), 1, 1000, 0, &r); }), 0);
         EXPECT_EQ(r, 0);
     }
 }
