@@ -21,6 +21,10 @@
  *    zero-fill the buffer first.
  *  - The library never reads past a reply or writes past the buffer sizes
  *    given below, whatever a module sends.
+ *  - MODBUS: a reply is what arrives within one read window. It counts only
+ *    when it ends in its own CRC (else 19), so a garbled or cut-off reply or
+ *    two frames run together are never taken as data. Bytes a sound but
+ *    short reply does not carry read as 0.
  *  - One thread calls the library at a time. Every call blocks until its
  *    exchange is over: a reply is delimited only by the port's read time-out.
  *
@@ -39,8 +43,11 @@
  *   18  echo test failed
  *   19  reply checksum wrong (DCON, checksum flag set)
  *   20  argument out of range; nothing was sent
- *   21  the module answered "?" or an unusable reply (DCON)
- *   40+n MODBUS exception n
+ *   21  the module answered "?" or an unusable reply (DCON); MODBUS: a
+ *       sound frame answering another function than the request's (for
+ *       instance the late answer to an earlier request)
+ *   40+n MODBUS exception n: a reply whose function code is above 0x80
+ *       (0x80 itself is not an exception reply)
  *   -1  not supported by the selected protocol; nothing was sent
  *   -2  done; the module must be restarted for the change to take effect
  *
@@ -132,7 +139,8 @@ MODPROTO_API modproto_handle OpenPort(uint8_t port, int32_t baud, uint8_t dataBi
  * handle afterwards (0). Result 0, or 10 when nothing is open. */
 MODPROTO_API modproto_handle ClosePort(modproto_handle h, int32_t* result);
 /* Sends "E" (DCON) or "E"+CRC (MODBUS) and expects "E" as the first byte
- * back. Result 0, 15, 16, 17 or 18. */
+ * back; the rest of what comes back is not examined, so a looped MODBUS line
+ * passes. Result 0, 15, 16, 17 or 18. */
 MODPROTO_API void Echo(modproto_handle h, int32_t* result);
 /* Writes `length` bytes of `frame`. DCON with crc set: two checksum digits
  * are inserted before the last byte, in the caller's buffer, before the
@@ -143,15 +151,28 @@ MODPROTO_API void PSend(modproto_handle h, uint8_t* frame, int32_t length, uint8
                         int32_t* result);
 /* Reads what arrives within the read time-out, up to 349 bytes, into
  * `buffer` (349 bytes) and stores the count in *length. DCON with crc set:
- * the checksum is verified and removed (length - 2). Result 0, 15, 17, 19. */
+ * the checksum is verified and removed (length - 2). MODBUS, whatever crc
+ * says: the bytes must end in their CRC, which is removed (length - 2, the
+ * two CRC bytes in the buffer set to 0); otherwise result 19 with *length
+ * and the buffer as read. Result 0, 15, 17, 19. */
 MODPROTO_API void PRead(modproto_handle h, uint8_t* buffer, int32_t* length, uint8_t crc,
                         int32_t* result);
+
+/* DCON replies: fields are read at fixed positions from the verdict
+ * character ("!", ">" or "?"). A reply that ends before the last field an
+ * operation decodes is unusable: 21, outputs left alone (except those an entry
+ * says are written earlier). A null output pointer is skipped; a null input
+ * buffer reports 20 and nothing is sent. */
 
 /* ---- Identity and configuration ------------------------------------------ */
 
 /* Copy the module's name / firmware version / serial number into `text`
- * without a terminator; at most 30 bytes are written (MODBUS: name 20 bytes,
- * serial number 8). ReadModuleFirmVer is not supported under MODBUS. */
+ * without a terminator; at most 30 bytes are written. MODBUS writes exactly
+ * 20 name bytes or 8 serial-number bytes (0 where a short reply has none);
+ * ReadModuleFirmVer is not supported under MODBUS.
+ * DCON: the text is the reply from its fourth byte up to, not including, its
+ * last byte, cut to 30 bytes. The verdict is not examined: "?AA" CR copies
+ * nothing and reports 0. */
 MODPROTO_API void ReadModuleName(modproto_handle h, uint8_t addr, char* text, uint8_t crc,
                                  int32_t* result);
 MODPROTO_API void ReadModuleFirmVer(modproto_handle h, uint8_t addr, char* text, uint8_t crc,
@@ -159,7 +180,10 @@ MODPROTO_API void ReadModuleFirmVer(modproto_handle h, uint8_t addr, char* text,
 MODPROTO_API void ReadModuleSerialNum(modproto_handle h, uint8_t addr, char* text, uint8_t crc,
                                       int32_t* result);
 /* Address, two type characters, baud rate (unchanged for an unknown code)
- * and checksum setting of the module. Every output is one element. */
+ * and checksum setting of the module. Every output is one element. MODBUS:
+ * three exchanges; when a later one fails, what the earlier ones decoded
+ * (type characters, then the address) stays written. Baud codes above 7 are
+ * unknown codes. */
 MODPROTO_API void ReadConfig(modproto_handle h, uint8_t addr, uint8_t* addrOut, char* type1,
                              char* type2, int32_t* baud, uint8_t* checksumOn, uint8_t crc,
                              int32_t* result);
@@ -167,14 +191,18 @@ MODPROTO_API void ReadConfig(modproto_handle h, uint8_t addr, uint8_t* addrOut, 
 /* ---- Operator panel (HMI) ------------------------------------------------ */
 
 /* Writes the zero-terminated `text` at column/row. DCON: column 0..39, row
- * 0..3, at most 20 characters sent. MODBUS: checked against the panel's
+ * 0..3, at most 20 characters sent, a null text reports 20. MODBUS: checked against the panel's
  * display (small 2x16, large 4x20), the text may run on into later rows.
- * Result 20 when out of range. */
+ * The display size is asked of the first panel addressed after ProtocolInit
+ * and then holds for every address. Column and row are compared unsigned and
+ * the text is counted in full, so 20 for any text longer than the display.
+ * Result 20 when out of range; a NULL text reports 20. */
 MODPROTO_API void HMIWriteLcd(modproto_handle h, uint8_t addr, uint8_t column, uint8_t row,
                               const char* text, uint8_t crc, int32_t* result);
 /* DCON: column 0..19, row 0..3; MODBUS: against the display size. */
 MODPROTO_API void HMISetCursorPos(modproto_handle h, uint8_t addr, uint8_t column, uint8_t row,
                                   uint8_t crc, int32_t* result);
+/* DCON: the reply is not examined; only whether one came (17 if none). */
 MODPROTO_API void HMIClearLcd(modproto_handle h, uint8_t addr, uint8_t crc, int32_t* result);
 /* Code table 0 or 1 (DCON: above 1 reports 20). */
 MODPROTO_API void HMISetActiveCodepage(modproto_handle h, uint8_t addr, uint8_t table,
@@ -187,19 +215,29 @@ MODPROTO_API void HMIReplaseOneUkrChar(modproto_handle h, uint8_t addr, uint8_t 
 MODPROTO_API void HMIReplaseAllUkrChar(modproto_handle h, uint8_t addr, const char* codes,
                                        uint8_t crc, int32_t* result);
 /* Pattern slot 0..7, the character it stands for (DCON only), and 40 dot
- * bytes (8 rows of 5, non-zero = lit). */
+ * bytes (8 rows of 5, non-zero = lit). A NULL pattern reports 20. */
 MODPROTO_API void HMISetCharPattern(modproto_handle h, uint8_t addr, uint8_t slot, uint8_t code,
                                     const uint8_t* pattern, uint8_t crc, int32_t* result);
-/* Each flag 0 or 1. MODBUS ignores `save`. */
+/* Each flag 0 or 1, else 20 and nothing is sent. MODBUS ignores the value
+ * of `save`. */
 MODPROTO_API void HMIDisplayMode(modproto_handle h, uint8_t addr, uint8_t blinkingCursor,
                                  uint8_t steadyCursor, uint8_t displayOn, uint8_t save,
                                  uint8_t crc, int32_t* result);
-/* Level 0..15. */
+/* Level 0..15. MODBUS on/off mode: level 0 switches the light on, any
+ * other level off. MODBUS smooth mode: level 0 off, 1..15 on at that
+ * brightness; above 15 reports 20 before anything is sent. */
 MODPROTO_API void HMIBackLight(modproto_handle h, uint8_t addr, uint8_t level, uint8_t crc,
                                int32_t* result);
 /* Drains the key buffer into `codes` (room for 15) and stores the count
  * (DCON sets it to 0 before sending). codeForm 0: key numbers 1..30;
- * non-zero: row/column codes 0xRC. MODBUS delivers at most 8 codes. */
+ * non-zero: row/column codes 0xRC. MODBUS delivers at most 8 codes and the
+ * count never exceeds the codes delivered; with codeForm 0 a code outside
+ * the 5 x 6 keypad becomes 0 (no key).
+ * DCON: the reply's count is one hexadecimal digit 0..F followed by that many
+ * two-digit codes; any other count character, or fewer codes than counted,
+ * reports 21 with the count left 0 and `codes` untouched. With codeForm
+ * non-zero the codes are translated in order up to the first code 0; a key
+ * number above 30 has no place on the keypad and becomes 0. */
 MODPROTO_API void HMIReadKbd(modproto_handle h, uint8_t addr, uint8_t* codes, uint8_t* count,
                              uint8_t codeForm, uint8_t crc, int32_t* result);
 /* Discrete outputs; highNibble (MODBUS only) takes the outputs from the high
@@ -209,7 +247,9 @@ MODPROTO_API void HMISetDO(modproto_handle h, uint8_t addr, uint8_t bits, uint8_
 MODPROTO_API void HMIReadDI(modproto_handle h, uint8_t addr, uint8_t* bits, uint8_t crc,
                             int32_t* result);
 /* New address and baud rate (MODBUS: 1200..115200; DCON: all ten rates),
- * else 2 without sending. Success reports -2 (restart the module). */
+ * else 2 without sending. Success reports -2 (restart the module). MODBUS
+ * writes the address, then the rate: a failure of the second leaves the
+ * address parameter changed. */
 MODPROTO_API void HMIChangeAddrBaud(modproto_handle h, uint8_t addr, uint8_t newAddr,
                                     int32_t newBaud, uint8_t newChecksum, uint8_t crc,
                                     int32_t* result);
@@ -220,7 +260,8 @@ MODPROTO_API void HMIReadSynchroniseSample(modproto_handle h, uint8_t addr, uint
 /* MODBUS leaves *checksumOn untouched. */
 MODPROTO_API void HMIReadConfig(modproto_handle h, uint8_t addr, uint8_t* addrOut, int32_t* baud,
                                 uint8_t* checksumOn, uint8_t crc, int32_t* result);
-/* Smooth 0 or 1 (MODBUS keeps it in the library). */
+/* Smooth 0 or 1 (MODBUS keeps it in the library, sends nothing, and
+ * ProtocolInit sets it back to 0). */
 MODPROTO_API void HMIBackLightMode(modproto_handle h, uint8_t addr, uint8_t smooth, uint8_t crc,
                                    int32_t* result);
 MODPROTO_API void HMIKbdBeep(modproto_handle h, uint8_t addr, uint8_t on, uint8_t crc,
@@ -236,7 +277,9 @@ MODPROTO_API void HMISetUserLed(modproto_handle h, uint8_t addr, uint8_t on, uin
 
 /* ---- General module functions -------------------------------------------- */
 
-/* *wdtExpired = 1 when the host watchdog has expired. */
+/* *wdtExpired = 1 when the host watchdog has expired. MODBUS first sends
+ * diagnostics "restart communications" (which also ends listen-only mode)
+ * without examining its answer. */
 MODPROTO_API void ReadModuleStatus(modproto_handle h, uint8_t addr, uint8_t* wdtExpired,
                                    uint8_t crc, int32_t* result);
 MODPROTO_API void ResetModuleStatus(modproto_handle h, uint8_t addr, uint8_t crc,
@@ -251,7 +294,8 @@ MODPROTO_API void SetSafePupValue(modproto_handle h, uint8_t addr, uint8_t which
                                   int32_t* result);
 /* Broadcast "host alive". No reply. */
 MODPROTO_API void HostOK(modproto_handle h, uint8_t crc, int32_t* result);
-/* Exactly 20 bytes of `name` are sent, zero bytes included. */
+/* Exactly 20 bytes of `name` are sent, zero bytes included. A NULL name
+ * reports 20. */
 MODPROTO_API void SetModuleName(modproto_handle h, uint8_t addr, const char* name, uint8_t crc,
                                 int32_t* result);
 /* Always -1. */
@@ -262,7 +306,13 @@ MODPROTO_API void SetModuleSerial(modproto_handle h, uint8_t addr, const char* t
 
 /* Channels first..last (first <= last <= 16, else 20) into `values`, which
  * must hold last-first+1 values; *count = values delivered. A bad value
- * reports 21 and keeps the values before it. */
+ * reports 21 and keeps the values before it (the count is not written).
+ * DCON: a single channel (first == last) is read on its own; channel 16 has
+ * no one-digit code and reports 20. A range is read in one exchange whose
+ * reply lists the module's channels from channel 0: the values of channels
+ * first..last are taken from it, so values[k] is channel first+k. A reply
+ * that ends early delivers fewer values (possibly 0) and still reports 0;
+ * a reply not starting with ">" reports 21. */
 MODPROTO_API void TADCReadAnalog(modproto_handle h, uint8_t addr, int16_t* values, uint8_t first,
                                  uint8_t last, uint8_t* count, uint8_t crc, int32_t* result);
 /* Setpoint 0..15, channel 0..15, threshold -8192..8192, mode 0..3, port 0 (A)
@@ -277,7 +327,11 @@ MODPROTO_API void ADCClearAllIntellect(modproto_handle h, uint8_t addr, uint8_t 
 MODPROTO_API void ADCIntellectUstavkaEnable(modproto_handle h, uint8_t addr, uint8_t setpoint,
                                             uint8_t enable, uint8_t crc, int32_t* result);
 /* *setpoint (0..15) is an input; on a "?" reply it is overwritten with the
- * value of the reply's fourth character. Every other pointer is one element. */
+ * value of the reply's fourth character (255 when that is not a hexadecimal
+ * digit; left alone when the reply has no fourth byte) and 21 is reported.
+ * Every other pointer is one element. Any other reply first sets
+ * *shortReply to 0; "!AA0" CR (an empty setpoint) then sets it to 1 and
+ * writes nothing else. A bad threshold reports 21 with *channel written. */
 MODPROTO_API void ADCGetIntellect(modproto_handle h, uint8_t addr, uint8_t* setpoint,
                                   uint8_t* channel, int16_t* threshold, uint8_t* mode,
                                   uint8_t* port, uint8_t* bit, uint8_t* action, uint8_t* enabled,
@@ -296,15 +350,20 @@ MODPROTO_API void DIOSetDO(modproto_handle h, uint8_t addr, uint8_t* out4, uint8
 MODPROTO_API void DIOReadDI(modproto_handle h, uint8_t addr, uint8_t* in4, uint8_t crc,
                             int32_t* result);
 /* Four configuration bytes. When the module does not answer the
- * configuration command, the lines are probed: outputs switched off,
- * inputs read, outputs restored. */
+ * configuration command with "!", the lines are probed, each step a full
+ * operation: inputs read and saved, outputs switched off, lines read into
+ * `cfg4`, saved lines written back (byte 3 masked). The first failing step
+ * decides the result; once the outputs may have been switched off they are
+ * written back even when a later step failed. */
 MODPROTO_API void DIORetDIDOCfg(modproto_handle h, uint8_t addr, uint8_t* cfg4, uint8_t crc,
                                 int32_t* result);
 
 /* ---- MODBUS diagnostics (MODBUS only) ------------------------------------ */
 
-/* Function 8 with `subFunction`; *value = the reply's 16-bit data word.
- * Sub-functions 1 and 4 never report a read failure. */
+/* Function 8 with `subFunction`; *value = the reply's 16-bit data word,
+ * written only with result 0. Sub-functions 1 (restart communications) and
+ * 4 (force listen only) never report a read or reply failure: they report 0,
+ * with the data word of a sound answer or else 0. */
 MODPROTO_API void MBDiagnosticResult(modproto_handle h, uint8_t addr, uint8_t subFunction,
                                      int32_t* value, uint8_t crc, int32_t* result);
 
