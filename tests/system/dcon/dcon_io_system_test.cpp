@@ -20,6 +20,11 @@ TEST(DconIoSystem, AnalogChannelsSingleAndRange) {
     EXPECT_EQ(count, 16);
     EXPECT_EQ(values[0], -800);
     EXPECT_EQ(values[15], 700);
+    // The module lists every channel from 0; the library picks first..last.
+    EXPECT_EQ(run([&](int32_t* r) { TADCReadAnalog(s.handle, 2, values, 3, 5, &count, 0, r); }), 0);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(values[0], -500);
+    EXPECT_EQ(values[2], -300);
 }
 
 TEST(DconIoSystem, IntelligentModeSetpoints) {
