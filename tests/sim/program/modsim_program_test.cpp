@@ -48,7 +48,7 @@ public:
             waitpid(pid_, nullptr, 0);
         }
         close(input_);
-        close(output_);
+        if (output_ >= 0) close(output_);
     }
     void type(const std::string& line) {
         const std::string text = line + "\n";
@@ -70,6 +70,10 @@ public:
         all = text_.substr(0, at + marker.size());
         text_.erase(0, at + marker.size());
         return all;
+    }
+    void closeOutput() {
+        close(output_);
+        output_ = -1;
     }
     int stop(int signal) {
         kill(pid_, signal);
@@ -146,6 +150,16 @@ TEST(ModsimProgram, LinksTheDeviceAndShowsDisplayChanges) {
     EXPECT_EQ(modsim.stop(SIGINT), 0);
     struct stat st {};
     EXPECT_NE(lstat(link.c_str(), &st), 0); // removed on the way out
+}
+
+TEST(ModsimProgram, KeepsServingWhenItsOutputIsClosed) {
+    Program modsim({"--show", "hmi@1"});
+    const std::string device = modsim.readUntil("\n");
+    modsim.closeOutput();
+    RawLine line(device.substr(0, device.size() - 1), 9600);
+    EXPECT_EQ(line.ask(dconLine("$01T000Hello")), "!01\r"); // --show writes into the closed pipe
+    EXPECT_EQ(line.ask(dconLine("$01M")), "!01OPXDISP\r");
+    EXPECT_EQ(modsim.stop(SIGTERM), 0);
 }
 
 TEST(ModsimProgram, RefusesBadModuleNames) {
