@@ -1,9 +1,11 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "application.h"
+#include "shell.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QMainWindow window;  // the main window arrives with the program's shell
-    window.show();
+    TApplication app(argc, argv);
+    TFmain Fmain;
+    // Without a settings file start-up has written a fresh one and asked to end.
+    if (Fmain.TerminateRequested()) return 0;
+    Fmain.show();
     return app.exec();
 }
