@@ -1,0 +1,300 @@
+#include "modsim/bus.h"
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "module.h"
+#include "pseudo_terminal.h"
+
+namespace modsim {
+
+namespace {
+
+// A frame ends when the line has been quiet this long (the writer of a
+// pseudo-terminal delivers a frame at once; a pause means it is complete).
+constexpr auto kFrameGap = std::chrono::milliseconds(3);
+constexpr std::size_t kMaxCarry = 256;
+
+// What --show and the display listener watch.
+std::string displaySignature(const ModuleState& s) {
+    return s.lcd + static_cast<char>(s.backlightOn) + static_cast<char>(s.backlightLevel) +
+           static_cast<char>(s.userLed) + static_cast<char>(s.displayMode) +
+           static_cast<char>(s.cursorRow) + static_cast<char>(s.cursorColumn);
+}
+
+} // namespace
+
+struct Bus::Impl {
+    BusOptions options;
+    mutable std::mutex mutex;
+    std::vector<std::unique_ptr<Module>> modules;
+    std::function<void(ModuleId)> listener;
+
+    std::unique_ptr<PseudoTerminal> pty;
+    std::string linkMade;
+    int wake[2] = {-1, -1};
+    std::thread thread;
+    std::atomic<bool> running{false};
+
+    std::string pending;   // bytes of the frame being received
+    std::string dconCarry; // a DCON line not yet ended by its CR
+    Module& module(ModuleId id) const {
+        if (id >= modules.size()) throw std::out_of_range("no such module");
+        return *modules[id];
+    }
+    void serve();
+    void dispatch(const std::string& frame);
+    bool modbusAt(int32_t baud) const;
+};
+
+bool Bus::Impl::modbusAt(int32_t baud) const {
+    for (const auto& m : modules)
+        if (m->speaksModbus() && m->baud() == baud) return true;
+    return false;
+}
+
+void Bus::Impl::dispatch(const std::string& frame) {
+    std::vector<std::string> replies;
+    std::vector<ModuleId> changed;
+    int32_t baud = 0;
+    {
+        std::lock_guard lock(mutex);
+        const auto lineBaud = pty->lineBaud();
+        if (!lineBaud) {
+            dconCarry.clear();
+            return; // no module listens at these settings
+        }
+        baud = *lineBaud;
+        const auto now = Clock::now();
+        std::vector<std::string> before;
+        for (const auto& m : modules)
+            before.push_back(displaySignature(m->state()));
+
+        // DCON modules hear lines; a MODBUS panel hears the whole frame.
+        std::string text = std::move(dconCarry) + frame;
+        dconCarry.clear();
+        std::size_t begin = 0;
+        for (auto cr = text.find('\r'); cr != std::string::npos; cr = text.find('\r', begin)) {
+            const std::string_view line(text.data() + begin, cr - begin);
+            begin = cr + 1;
+            for (const auto& m : modules)
+                if (!m->speaksModbus() && m->baud() == baud)
+                    if (auto reply = m->hear(line, now)) replies.push_back(std::move(*reply));
+        }
+        if (text.size() - begin <= kMaxCarry) dconCarry = text.substr(begin);
+        for (const auto& m : modules)
+            if (m->speaksModbus() && m->baud() == baud)
+                if (auto reply = m->hear(frame, now)) replies.push_back(std::move(*reply));
+
+        for (ModuleId id = 0; id < modules.size(); ++id)
+            if (displaySignature(modules[id]->state()) != before[id]) changed.push_back(id);
+    }
+    for (const std::string& reply : replies) {
+        if (options.wireTime) {
+            // Ten bits a character (start, 8 data, stop), request and reply,
+            // plus a short turnaround in the module.
+            const auto bits = 10 * (frame.size() + reply.size());
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(bits * 1'000'000 / static_cast<unsigned>(baud)) +
+                std::chrono::milliseconds(1));
+        }
+        pty->write(reply);
+    }
+    if (listener)
+        for (ModuleId id : changed)
+            listener(id);
+}
+
+void Bus::Impl::serve() {
+    auto lastByte = Clock::now();
+    while (running) {
+        int timeout = 10;
+        if (!pending.empty()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                lastByte + kFrameGap - Clock::now());
+            timeout = static_cast<int>(std::max<long>(0, left.count()));
+        }
+        pollfd fds[2] = {{pty->masterFd(), POLLIN, 0}, {wake[0], POLLIN, 0}};
+        const int ready = poll(fds, 2, timeout);
+        if (ready > 0 && (fds[1].revents & POLLIN)) break;
+        if (ready > 0 && (fds[0].revents & POLLIN)) {
+            char buffer[512];
+            const ssize_t n = read(pty->masterFd(), buffer, sizeof buffer);
+            if (n > 0) {
+                pending.append(buffer, static_cast<std::size_t>(n));
+                lastByte = Clock::now();
+            }
+        } else if (ready > 0) {
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(2)); // hang-up: nobody on the line
+        }
+        const bool quiet = Clock::now() - lastByte >= kFrameGap;
+        // DCON lines need not wait for the gap when no MODBUS panel could be
+        // listening at this rate.
+        bool lineComplete = false;
+        if (!pending.empty() && pending.back() == '\r') {
+            std::lock_guard lock(mutex);
+            const auto baud = pty->lineBaud();
+            lineComplete = baud && !modbusAt(*baud);
+        }
+        if (!pending.empty() && (quiet || lineComplete))
+            dispatch(std::exchange(pending, std::string{}));
+        std::lock_guard lock(mutex);
+        const auto now = Clock::now();
+        for (const auto& m : modules)
+            m->tick(now);
+    }
+}
+
+Bus::Bus(BusOptions options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = std::move(options);
+}
+
+Bus::~Bus() {
+    stop();
+}
+
+Bus::ModuleId Bus::addModule(const ModuleSpec& spec) {
+    std::lock_guard lock(impl_->mutex);
+    for (const auto& m : impl_->modules) {
+        const ModuleState& s = m->state();
+        if (s.active.address == spec.address && s.active.baud == spec.baud &&
+            s.spec.modbus == spec.modbus)
+            throw std::invalid_argument("two modules would answer " + formatModuleSpec(spec));
+    }
+    impl_->modules.push_back(makeModule(spec, Clock::now()));
+    return impl_->modules.size() - 1;
+}
+
+Bus::ModuleId Bus::addModule(std::string_view specText) {
+    std::string error;
+    const auto spec = parseModuleSpec(specText, &error);
+    if (!spec) throw std::invalid_argument(std::string(specText) + ": " + error);
+    return addModule(*spec);
+}
+
+void Bus::start() {
+    if (impl_->running) return;
+    impl_->pty = std::make_unique<PseudoTerminal>();
+    if (!impl_->options.linkPath.empty()) {
+        struct stat st {};
+        const std::string& link = impl_->options.linkPath;
+        if (lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) unlink(link.c_str());
+        if (symlink(impl_->pty->slavePath().c_str(), link.c_str()) != 0)
+            throw std::runtime_error("cannot make the link " + link);
+        impl_->linkMade = link;
+    }
+    if (pipe(impl_->wake) != 0) throw std::runtime_error("cannot make a pipe");
+    impl_->pending.clear();
+    impl_->dconCarry.clear();
+    impl_->running = true;
+    impl_->thread = std::thread([this] { impl_->serve(); });
+}
+
+void Bus::stop() {
+    if (!impl_->running) return;
+    impl_->running = false;
+    const char byte = 0;
+    [[maybe_unused]] auto written = write(impl_->wake[1], &byte, 1);
+    impl_->thread.join();
+    close(impl_->wake[0]);
+    close(impl_->wake[1]);
+    impl_->wake[0] = impl_->wake[1] = -1;
+    if (!impl_->linkMade.empty()) {
+        char target[256];
+        const ssize_t n = readlink(impl_->linkMade.c_str(), target, sizeof target);
+        if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == impl_->pty->slavePath())
+            unlink(impl_->linkMade.c_str());
+        impl_->linkMade.clear();
+    }
+    impl_->pty.reset();
+}
+
+bool Bus::running() const {
+    return impl_->running;
+}
+
+std::string Bus::devicePath() const {
+    return impl_->pty ? impl_->pty->slavePath() : std::string();
+}
+
+std::size_t Bus::moduleCount() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->modules.size();
+}
+
+Bus::ModuleId Bus::find(uint8_t address) const {
+    std::lock_guard lock(impl_->mutex);
+    for (ModuleId id = 0; id < impl_->modules.size(); ++id)
+        if (impl_->modules[id]->state().active.address == address) return id;
+    throw std::out_of_range("no module at that address");
+}
+
+ModuleState Bus::state(ModuleId id) const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->module(id).state();
+}
+
+std::string Bus::lcdLine(ModuleId id, int row) const {
+    std::lock_guard lock(impl_->mutex);
+    const ModuleState& s = impl_->module(id).state();
+    if (row < 0 || row >= s.rows) return {};
+    return s.lcd.substr(static_cast<std::size_t>(row * s.columns),
+                        static_cast<std::size_t>(s.columns));
+}
+
+int16_t Bus::analogValue(ModuleId id, int channel) const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->module(id).analogValue(channel, Clock::now());
+}
+
+bool Bus::pressKey(ModuleId id, uint8_t keyNumber) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->module(id).pressKey(keyNumber);
+}
+
+void Bus::setInputs(ModuleId id, uint32_t levels) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->module(id).setInputs(levels);
+}
+
+void Bus::setInput(ModuleId id, int line, bool level) {
+    std::lock_guard lock(impl_->mutex);
+    Module& m = impl_->module(id);
+    if (line < 0 || line > 31) return;
+    const uint32_t bit = 1u << line;
+    m.setInputs(level ? m.state().inputs | bit : m.state().inputs & ~bit);
+}
+
+void Bus::setAnalog(ModuleId id, int channel, int16_t value) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->module(id).setAnalog(channel, value);
+}
+
+void Bus::releaseAnalog(ModuleId id, int channel) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->module(id).setAnalog(channel, std::nullopt);
+}
+
+void Bus::restartModule(ModuleId id) {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->module(id).restart(Clock::now());
+    }
+    if (impl_->listener) impl_->listener(id);
+}
+
+void Bus::setDisplayListener(std::function<void(ModuleId)> listener) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->listener = std::move(listener);
+}
+
+} // namespace modsim

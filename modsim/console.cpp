@@ -1,0 +1,96 @@
+#include "console.h"
+
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "state_report.h"
+
+namespace modsim {
+
+namespace {
+
+long number(const std::string& text, int base = 10) {
+    std::size_t used = 0;
+    const long value = std::stol(text, &used, base);
+    if (used != text.size()) throw std::invalid_argument(text);
+    return value;
+}
+
+} // namespace
+
+const char* Console::help() {
+    return "commands (a module is its number in 'list'):\n"
+           "  list                      modules on the bus\n"
+           "  show N                    everything module N holds (the LCD as text)\n"
+           "  key N K [K ...]           press keys, key numbers 1 to 30\n"
+           "  inputs N HEX              set all input levels (bit n = line n)\n"
+           "  input N LINE 0|1          set one input line\n"
+           "  analog N CH VALUE|off     fix an analog channel (-9999..9999) or let it move again\n"
+           "  restart N                 power-cycle module N\n"
+           "  help                      this text\n"
+           "  quit                      stop the simulator\n";
+}
+
+bool Console::execute(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    if (words.empty()) return true;
+    const std::string& verb = words[0];
+    try {
+        const auto module = [&]() -> Bus::ModuleId {
+            if (words.size() < 2) throw std::invalid_argument("module number missing");
+            const long n = number(words[1]);
+            if (n < 0 || static_cast<std::size_t>(n) >= bus_.moduleCount())
+                throw std::out_of_range("no module " + words[1]);
+            return static_cast<Bus::ModuleId>(n);
+        };
+        if (verb == "quit" || verb == "exit") return false;
+        if (verb == "help") {
+            out_ << help();
+        } else if (verb == "list") {
+            for (Bus::ModuleId id = 0; id < bus_.moduleCount(); ++id) {
+                const ModuleState s = bus_.state(id);
+                out_ << id << ": " << formatModuleSpec(s.spec) << " \"" << s.name << "\"\n";
+            }
+        } else if (verb == "show") {
+            out_ << stateReport(bus_.state(module()));
+        } else if (verb == "key") {
+            const auto id = module();
+            if (words.size() < 3) throw std::invalid_argument("key numbers missing");
+            for (std::size_t i = 2; i < words.size(); ++i) {
+                const long key = number(words[i]);
+                if (key < 1 || key > 30) throw std::out_of_range("key numbers are 1 to 30");
+                if (!bus_.pressKey(id, static_cast<uint8_t>(key)))
+                    out_ << "key buffer full, key " << key << " lost\n";
+            }
+        } else if (verb == "inputs" && words.size() == 3) {
+            bus_.setInputs(module(), static_cast<uint32_t>(number(words[2], 16)));
+        } else if (verb == "input" && words.size() == 4) {
+            bus_.setInput(module(), static_cast<int>(number(words[2])), number(words[3]) != 0);
+        } else if (verb == "analog" && words.size() == 4) {
+            const auto id = module();
+            const int channel = static_cast<int>(number(words[2]));
+            if (words[3] == "off") {
+                bus_.releaseAnalog(id, channel);
+            } else {
+                const long value = number(words[3]);
+                if (value < -9999 || value > 9999)
+                    throw std::out_of_range("values are -9999 to 9999");
+                bus_.setAnalog(id, channel, static_cast<int16_t>(value));
+            }
+        } else if (verb == "restart") {
+            bus_.restartModule(module());
+        } else {
+            out_ << "unknown command; try 'help'\n";
+        }
+    } catch (const std::exception& e) {
+        out_ << "error: " << e.what() << "\n";
+    }
+    out_.flush();
+    return true;
+}
+
+} // namespace modsim

@@ -1,0 +1,24 @@
+// The simulator's console: line commands on standard input for people and
+// scripts (see help()).
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "modsim/bus.h"
+
+namespace modsim {
+
+class Console {
+public:
+    Console(Bus& bus, std::ostream& out) : bus_(bus), out_(out) {}
+    // Runs one command line; false when it asks to quit.
+    bool execute(const std::string& line);
+    static const char* help();
+
+private:
+    Bus& bus_;
+    std::ostream& out_;
+};
+
+} // namespace modsim

@@ -1,0 +1,92 @@
+// A simulated bus: one pseudo-terminal with modules on it, served by a thread
+// of its own. A program opens devicePath() like a serial port; whoever set up
+// the bus (a test, the modsim program) reaches every module's state through
+// the thread-safe accessors below.
+//
+//   modsim::Bus bus;
+//   auto panel = bus.addModule("hmi@1");
+//   bus.start();
+//   ... open bus.devicePath() at 9600 8N1, send $01M CR ...
+//   bus.pressKey(panel, 7);
+//   std::string line0 = bus.lcdLine(panel, 0);
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "modsim/module_spec.h"
+#include "modsim/module_state.h"
+
+namespace modsim {
+
+struct BusOptions {
+    // Delay each reply by the time the request and the reply take on a real
+    // line at the module's rate, plus a short turnaround.
+    bool wireTime = false;
+    // When not empty, a symbolic link to the device is made here (and removed
+    // again when the bus stops).
+    std::string linkPath;
+};
+
+class Bus {
+public:
+    using ModuleId = std::size_t;
+
+    explicit Bus(BusOptions options = {});
+    ~Bus(); // stops the bus
+    Bus(const Bus&) = delete;
+    Bus& operator=(const Bus&) = delete;
+
+    // Adds a module; allowed before and after start(). Throws
+    // std::invalid_argument for a bad spec or a module that would answer the
+    // same requests as one already on the bus (same address, rate and protocol).
+    ModuleId addModule(const ModuleSpec& spec);
+    ModuleId addModule(std::string_view specText);
+
+    // Creates the pseudo-terminal and starts serving. Throws std::runtime_error
+    // when the pseudo-terminal cannot be made.
+    void start();
+    // Stops serving and closes the pseudo-terminal; the modules keep their state.
+    void stop();
+    bool running() const;
+    // The device path programs open (empty before start()).
+    std::string devicePath() const;
+
+    std::size_t moduleCount() const;
+    // The first module whose address in force is `address` (optionally of
+    // one kind); throws std::out_of_range when there is none.
+    ModuleId find(uint8_t address) const;
+
+    // A copy of everything the module holds now.
+    ModuleState state(ModuleId id) const;
+    // One display row as character codes (columns bytes), or "" out of range.
+    std::string lcdLine(ModuleId id, int row) const;
+    // The value the analog channel reads right now.
+    int16_t analogValue(ModuleId id, int channel) const;
+
+    // Injection. pressKey takes a key number 1 to 30 and returns false when
+    // the module's key buffer is full (the press is lost, as on the panel).
+    bool pressKey(ModuleId id, uint8_t keyNumber);
+    void setInputs(ModuleId id, uint32_t levels);
+    void setInput(ModuleId id, int line, bool level);
+    void setAnalog(ModuleId id, int channel, int16_t value); // fixes the channel's value
+    void releaseAnalog(ModuleId id, int channel);            // back to its moving signal
+    // Power-cycles a module: stored address, rate and checksum setting come
+    // into force, outputs take their power-up (or, after a watchdog time-out,
+    // safe) values, the display and key buffer are cleared.
+    void restartModule(ModuleId id);
+
+    // Called on the bus thread after any request or injection that changed a
+    // module's display, backlight or LEDs. Set it before start().
+    void setDisplayListener(std::function<void(ModuleId)> listener);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace modsim

@@ -1,0 +1,142 @@
+// modsim: simulated modules on a pseudo-terminal.
+//
+//   modsim [--link PATH] [--wire-time] [--show]
+//   kind@address[:baud][,crc][,modbus][,small][,nocfg]...
+//
+// The first line of output is the device path to open; then the modules, one
+// a line. Commands are read from standard input (type "help"); SIGINT or
+// SIGTERM stops the simulator cleanly.
+#include <poll.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "modsim/bus.h"
+#include "state_report.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+void requestStop(int) {
+    stopRequested = 1;
+}
+
+void usage(std::ostream& out) {
+    out << "usage: modsim [--link PATH] [--wire-time] [--show] MODULE...\n"
+           "  MODULE is kind@address[:baud][,crc][,modbus][,small][,nocfg]\n"
+           "    kinds: hmi (OPXDISP), keys (OPXKEYS), adc (QLEX-ADC), dio (QLEX-DIO), dac (7024)\n"
+           "    address 0..255 (0x.. for hexadecimal), baud 300..115200 (default 9600)\n"
+           "    crc     DCON checksum on         modbus  panel with MODBUS RTU firmware\n"
+           "    small   MODBUS panel with 2x16 display   nocfg  dio without $AADC\n"
+           "  --link PATH   make a symbolic link PATH to the device\n"
+           "  --wire-time   delay replies by their time on a real line\n"
+           "  --show        print a panel's display whenever it changes\n"
+           "The first output line is the device path. Then commands on standard input:\n"
+        << modsim::Console::help();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    modsim::BusOptions options;
+    bool show = false;
+    std::vector<std::string> specs;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage(std::cout);
+            return 0;
+        } else if (arg == "--link" && i + 1 < argc) {
+            options.linkPath = argv[++i];
+        } else if (arg == "--wire-time") {
+            options.wireTime = true;
+        } else if (arg == "--show") {
+            show = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::cerr << "modsim: unknown option " << arg << "\n";
+            usage(std::cerr);
+            return 2;
+        } else {
+            specs.push_back(arg);
+        }
+    }
+    if (specs.empty()) {
+        usage(std::cerr);
+        return 2;
+    }
+
+    modsim::Bus bus(options);
+    try {
+        for (const auto& spec : specs)
+            bus.addModule(spec);
+    } catch (const std::exception& e) {
+        std::cerr << "modsim: " << e.what() << "\n";
+        return 2;
+    }
+    std::mutex outputLock; // the bus thread prints too (--show)
+    if (show) {
+        bus.setDisplayListener([&](modsim::Bus::ModuleId id) {
+            const modsim::ModuleState s = bus.state(id);
+            if (s.rows == 0) return;
+            std::lock_guard lock(outputLock);
+            std::cout << "module " << id << " (" << modsim::formatModuleSpec(s.spec) << "):\n"
+                      << modsim::displayReport(s) << std::flush;
+        });
+    }
+    try {
+        bus.start();
+    } catch (const std::exception& e) {
+        std::cerr << "modsim: " << e.what() << "\n";
+        return 1;
+    }
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+    {
+        std::lock_guard lock(outputLock);
+        std::cout << bus.devicePath() << "\n";
+        for (modsim::Bus::ModuleId id = 0; id < bus.moduleCount(); ++id) {
+            const auto s = bus.state(id);
+            std::cout << id << ": " << modsim::formatModuleSpec(s.spec) << " \"" << s.name
+                      << "\"\n";
+        }
+        std::cout << std::flush;
+    }
+
+    std::ostringstream reply;
+    modsim::Console console(bus, reply);
+    std::string pendingInput;
+    bool inputOpen = true;
+    while (!stopRequested) {
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        // After end of input the simulator keeps serving until a signal.
+        if (poll(&p, inputOpen ? 1 : 0, 100) <= 0 || !(p.revents & (POLLIN | POLLHUP))) continue;
+        char buffer[512];
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            inputOpen = false;
+            continue;
+        }
+        pendingInput.append(buffer, static_cast<std::size_t>(n));
+        for (auto nl = pendingInput.find('\n'); nl != std::string::npos;
+             nl = pendingInput.find('\n')) {
+            const std::string line = pendingInput.substr(0, nl);
+            pendingInput.erase(0, nl + 1);
+            const bool goOn = console.execute(line);
+            {
+                std::lock_guard lock(outputLock);
+                std::cout << reply.str() << std::flush;
+            }
+            reply.str({});
+            if (!goOn) stopRequested = 1;
+        }
+    }
+    bus.stop();
+    return 0;
+}

@@ -1,0 +1,101 @@
+#include "state_report.h"
+
+#include <sstream>
+
+#include "cp1251.h"
+#include "dcon_text.h"
+
+namespace modsim {
+
+namespace {
+std::string onOff(bool on) {
+    return on ? "on" : "off";
+}
+std::string hex(uint32_t value, int digits) {
+    return hexField(value, digits);
+}
+} // namespace
+
+std::string displayReport(const ModuleState& s) {
+    std::ostringstream out;
+    const std::string border = "+" + std::string(static_cast<std::size_t>(s.columns), '-') + "+";
+    out << border << "\n";
+    for (int row = 0; row < s.rows; ++row)
+        out << "|"
+            << utf8FromCp1251(s.lcd.substr(static_cast<std::size_t>(row * s.columns),
+                                           static_cast<std::size_t>(s.columns)))
+            << "|\n";
+    out << border << "\n";
+    out << "display " << onOff(s.displayMode & 4) << ", cursor " << s.cursorRow << ","
+        << s.cursorColumn << (s.displayMode & 2 ? " steady" : "")
+        << (s.displayMode & 1 ? " blinking" : "") << "; backlight " << onOff(s.backlightOn)
+        << " level " << int(s.backlightLevel) << (s.backlightSmooth ? " smooth" : "") << "; LED "
+        << onOff(s.userLed) << "\n";
+    return out.str();
+}
+
+std::string stateReport(const ModuleState& s) {
+    std::ostringstream out;
+    out << formatModuleSpec(s.spec) << "  name \"" << s.name << "\"  address "
+        << hex(s.active.address, 2) << " baud " << s.active.baud << " checksum "
+        << onOff(s.active.checksum);
+    if (!(s.stored == s.active))
+        out << "  (after restart: address " << hex(s.stored.address, 2) << " baud " << s.stored.baud
+            << " checksum " << onOff(s.stored.checksum) << ")";
+    out << "\nwatchdog " << onOff(s.watchdogEnabled) << " time-out " << int(s.watchdogTimeout)
+        << "/10 s" << (s.watchdogExpired ? " EXPIRED" : "") << "\n";
+    const Kind kind = s.spec.kind;
+    if (kind == Kind::Hmi) {
+        out << displayReport(s);
+        out << "code page " << s.codePage << "; user characters:";
+        for (std::size_t i = 0; i < s.patterns.size(); ++i) {
+            out << " " << i << "=" << hex(s.patterns[i].code, 2) << ":";
+            for (uint8_t row : s.patterns[i].rows)
+                out << hex(row, 2);
+        }
+        out << "\noutputs " << hex(s.outputs, 2) << " inputs " << hex(s.inputs, 2) << " power-up "
+            << hex(s.powerUpOutputs, 2) << " safe " << hex(s.safeOutputs, 2) << "\n";
+    }
+    if (kind == Kind::Hmi || kind == Kind::Keys) {
+        out << "keys [";
+        for (std::size_t i = 0; i < s.keys.size(); ++i)
+            out << (i ? " " : "") << int(s.keys[i]);
+        out << "] buffer " << (s.extendedKeyBuffer ? 15 : 8) << ", key beep " << onOff(s.keyBeep)
+            << ", buzzer " << s.buzzerTone << "\n";
+    }
+    if (kind == Kind::Dio) {
+        out << "outputs " << hex(s.outputs, 8) << " inputs " << hex(s.inputs, 8) << " input lines "
+            << hex(s.inputConfig, 8) << " power-up " << hex(s.powerUpOutputs, 8) << " safe "
+            << hex(s.safeOutputs, 8) << "\n";
+    }
+    if (kind == Kind::Adc) {
+        out << "last values:";
+        for (int16_t v : s.analog)
+            out << " " << signedField(v);
+        out << "\nintelligent mode " << int(s.intellect) << ", outputs A "
+            << hex(s.adcOutputs[0], 2) << " B " << hex(s.adcOutputs[1], 2) << "\n";
+        for (std::size_t i = 0; i < s.setpoints.size(); ++i) {
+            const Setpoint& p = s.setpoints[i];
+            if (!p.defined) continue;
+            out << "  setpoint " << i << ": channel " << int(p.channel) << " "
+                << signedField(p.threshold) << " mode " << int(p.mode) << " -> "
+                << char('A' + p.port) << int(p.bit) << "=" << p.action
+                << (p.enabled ? " enabled" : " disabled") << "\n";
+        }
+    }
+    if (kind == Kind::Dac) {
+        out << "last command \"" << s.lastDacCommand << "\"; outputs (% of span):";
+        for (int32_t v : s.dacOutput)
+            out << " " << v / 100.0;
+        out << "\n";
+    }
+    if (s.spec.modbus) {
+        out << "listen-only " << onOff(s.listenOnly) << "; counters bus " << s.counters.busMessages
+            << " errors " << s.counters.busCommErrors << " exceptions " << s.counters.exceptions
+            << " slave " << s.counters.slaveMessages << " no-response " << s.counters.noResponses
+            << "\n";
+    }
+    return out.str();
+}
+
+} // namespace modsim

@@ -1,0 +1,71 @@
+// What every DCON module does on the line: rates, checksums, addressing,
+// broadcasts, address and rate changes and restarts.
+#include "sim_fixture.h"
+
+using namespace simtest;
+
+TEST(DconLine, ChecksumModuleNeedsAValidChecksumAndAnswersWithOne) {
+    SimBus sim({"hmi@1,crc", "adc@2"});
+    EXPECT_EQ(sim.line->ask("$01MD2\r"), dconChecked("!01OPXDISP"));
+    EXPECT_EQ(dconChecked("$01M"), "$01MD2\r");
+    for (const char* bad : {"$01M\r", "$01MD3\r", "$01Md2\r", "$01MD\r"})
+        EXPECT_EQ(sim.line->ask(bad), "") << bad;
+    EXPECT_EQ(sim.line->ask(dconChecked("$01XY")), dconChecked("?01"));
+    // Without the setting, the digits are part of the command.
+    EXPECT_EQ(sim.line->ask(dconChecked("$02M")), "?02\r");
+}
+
+TEST(DconLine, ModulesAnswerOnlyAtTheirOwnRate) {
+    SimBus sim({"hmi@1", "hmi@7:19200"});
+    sim.expectDcon({{"$01M", "!01OPXDISP"}, {"$07M", ""}});
+    sim.line->setBaud(19200);
+    sim.expectDcon({{"$01M", ""}, {"$07M", "!07OPXDISP"}});
+    sim.line->setBaud(4800);
+    sim.expectDcon({{"$01M", ""}, {"$07M", ""}});
+}
+
+TEST(DconLine, UnaddressedRequestsAndBroadcastsGetNoAnswer) {
+    SimBus sim({"hmi@1", "dio@3"});
+    sim.expectDcon(
+        {{"$02M", ""}, {"#**", ""}, {"~**", ""}, {"$**M", ""}, {"X01M", ""}, {"$1M", ""}});
+    // A request split over two writes is still one line.
+    sim.line->send("$0");
+    EXPECT_EQ(sim.line->receive(20), "");
+    EXPECT_EQ(sim.line->ask("1M\r"), "!01OPXDISP\r");
+}
+
+TEST(DconLine, AddressRateAndChecksumChangeTakeEffectOnRestart) {
+    SimBus sim({"hmi@1", "adc@2"});
+    sim.expectDcon({
+        {"%01050Z0740", "!05"},
+        {"%01050Z0B40", "?01"}, // baud codes 01 to 0A
+        {"%01050Z0741", "?01"},
+        {"%0105000600", "?01"}, // the panel's type is 0Z
+        {"%0203000600", "!03"},
+        {"$012", "!010Z0740"},  // stored settings
+        {"$01M", "!01OPXDISP"}, // still at the old address until restarted
+    });
+    sim.bus.restartModule(sim.ids[0]);
+    sim.bus.restartModule(sim.ids[1]);
+    sim.expectDcon({{"$01M", ""}, {"$02M", ""}, {"$03M", "!03QLEX-ADC"}});
+    sim.line->setBaud(19200);
+    EXPECT_EQ(sim.line->ask(dconChecked("$05M")), dconChecked("!05OPXDISP"));
+    const modsim::ModuleState s = sim.bus.state(sim.ids[0]);
+    EXPECT_EQ(s.active.address, 5);
+    EXPECT_EQ(s.active.baud, 19200);
+    EXPECT_TRUE(s.active.checksum);
+    EXPECT_EQ(s.restarts, 1u);
+}
+
+TEST(DconLine, RestartClearsDisplayKeysAndRestoresTheSavedDisplayMode) {
+    SimBus sim({"hmi@1"});
+    sim.bus.pressKey(sim.ids[0], 3);
+    sim.expectDcon(
+        {{"$01TA00", "?01"}, {"$01T000Hello", "!01"}, {"$01SD", "!01"}, {"$01S3", "!01"}});
+    EXPECT_EQ(sim.bus.state(sim.ids[0]).displayMode, 3);
+    sim.bus.restartModule(sim.ids[0]);
+    const modsim::ModuleState s = sim.bus.state(sim.ids[0]);
+    EXPECT_EQ(s.lcd, std::string(80, ' '));
+    EXPECT_TRUE(s.keys.empty());
+    EXPECT_EQ(s.displayMode, 5); // saved with the EEPROM flag (0xD)
+}
