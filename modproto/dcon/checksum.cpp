@@ -4,7 +4,8 @@ namespace modproto::dcon {
 
 uint8_t checksumOf(const uint8_t* bytes, std::size_t length) {
     unsigned sum = 0;
-    for (std::size_t i = 0; i < length; ++i) sum += bytes[i];
+    for (std::size_t i = 0; i < length; ++i)
+        sum += bytes[i];
     return static_cast<uint8_t>(sum);
 }
 
@@ -29,4 +30,4 @@ bool verifyChecksum(uint8_t* reply, std::size_t& n) {
     return true;
 }
 
-}  // namespace modproto::dcon
+} // namespace modproto::dcon

@@ -23,4 +23,4 @@ std::size_t addChecksum(uint8_t* frame, std::size_t n);
 // digits do not match; lower-case digits never match.
 bool verifyChecksum(uint8_t* reply, std::size_t& n);
 
-}  // namespace modproto::dcon
+} // namespace modproto::dcon

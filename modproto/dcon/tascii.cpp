@@ -1,8 +1,13 @@
 #include "tascii.h"
 
 #include "checksum.h"
+#include "reply.h"
+#include "request.h"
 
 namespace modproto {
+
+using dcon::DconReply;
+using dcon::DconRequest;
 
 std::size_t TASCII::sealFrame(uint8_t* frame, std::size_t length, uint8_t crc) {
     return crc ? dcon::addChecksum(frame, length) : length;
@@ -13,4 +18,28 @@ int32_t TASCII::openReply(uint8_t* reply, std::size_t& length, uint8_t crc) {
     return kOk;
 }
 
-}  // namespace modproto
+int32_t TASCII::exchange(intptr_t h, DconRequest& request, uint8_t crc, DconReply& reply,
+                         std::size_t minLength, Screening screening) {
+    int32_t code = broadcast(h, request, crc);
+    if (code == kOk) code = receive(h, reply.bytes.data(), reply.length, crc);
+    if (code != kOk) return code;
+    if (screening == Screening::Refusal && reply.refused()) return kModuleError;
+    // A reply cut short (or garbage) is unusable: decoding it would read
+    // fields that never arrived.
+    if (reply.length < minLength) return kModuleError;
+    return kOk;
+}
+
+int32_t TASCII::broadcast(intptr_t h, DconRequest& request, uint8_t crc) {
+    uint8_t* frame = request.finish();
+    return send(h, frame, request.length(), crc);
+}
+
+void TASCII::command(intptr_t h, DconRequest& request, uint8_t crc, int32_t* result,
+                     int32_t success) {
+    DconReply reply;
+    const int32_t code = exchange(h, request, crc, reply);
+    report(result, code == kOk ? success : code);
+}
+
+} // namespace modproto

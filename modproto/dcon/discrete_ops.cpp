@@ -1,0 +1,68 @@
+// QLEX-DIO discrete I/O modules: outputs, inputs and which lines are which.
+#include "reply.h"
+#include "request.h"
+#include "tascii.h"
+
+namespace modproto {
+
+using dcon::DconReply;
+using dcon::DconRequest;
+
+namespace {
+constexpr std::size_t kLineBytes = 4;
+constexpr uint8_t kLastByteMask = 0x07; // the fourth byte carries three lines
+} // namespace
+
+void TASCII::DIOSetDO(intptr_t h, uint8_t addr, uint8_t* out4, uint8_t crc, int32_t* r) {
+    if (!out4) return report(r, kBadArgument);
+    out4[3] &= kLastByteMask; // in the caller's array too
+    DconRequest request('@', addr);
+    for (std::size_t i = 0; i < kLineBytes; ++i)
+        request.hex(out4[i], 2);
+    command(h, request, crc, r);
+}
+
+void TASCII::DIOReadDI(intptr_t h, uint8_t addr, uint8_t* in4, uint8_t crc, int32_t* r) {
+    DconRequest request('@', addr);
+    DconReply reply;
+    const int32_t code = exchange(h, request, crc, reply, 1 + 2 * kLineBytes);
+    if (code == kOk && in4)
+        for (std::size_t i = 0; i < kLineBytes; ++i)
+            in4[i] = reply.field(1 + 2 * i);
+    report(r, code);
+}
+
+void TASCII::DIORetDIDOCfg(intptr_t h, uint8_t addr, uint8_t* cfg4, uint8_t crc, int32_t* r) {
+    DconRequest request('$', addr);
+    request.text("DC");
+    DconReply reply;
+    const int32_t code = exchange(h, request, crc, reply, 0, Screening::None);
+    if (code != kOk) return report(r, code);
+    if (reply.is(0, '!')) {
+        // !AA then four two-digit configuration bytes.
+        if (!reply.reaches(2 + 2 * kLineBytes)) return report(r, kModuleError);
+        if (cfg4)
+            for (std::size_t i = 0; i < kLineBytes; ++i)
+                cfg4[i] = reply.field(3 + 2 * i);
+        return report(r, kOk);
+    }
+
+    // Any other verdict: a module without the configuration command. Its
+    // lines are read with every output switched off, then the outputs are
+    // put back; each step is a complete operation and the first failure is
+    // the result.
+    uint8_t saved[kLineBytes] = {};
+    int32_t step = kOk;
+    DIOReadDI(h, addr, saved, crc, &step);
+    if (step != kOk) return report(r, step);
+    uint8_t allOff[kLineBytes] = {};
+    DIOSetDO(h, addr, allOff, crc, &step);
+    int32_t probe = step;
+    if (probe == kOk) DIOReadDI(h, addr, cfg4, crc, &probe);
+    // The outputs are restored even when a step after switching them off
+    // failed: a failed probe must not leave the module's outputs off.
+    DIOSetDO(h, addr, saved, crc, &step);
+    report(r, probe != kOk ? probe : step);
+}
+
+} // namespace modproto

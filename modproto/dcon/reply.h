@@ -1,0 +1,39 @@
+// DconReply: one reply as the read step delivered it (checksum already
+// removed), in a fixed buffer of the largest size a read delivers. Fields
+// sit at fixed positions counted from the verdict character (position 0);
+// nothing past `length` is ever part of the reply.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "channel/serial_channel.h"
+#include "decoders.h"
+
+namespace modproto::dcon {
+
+struct DconReply {
+    std::array<uint8_t, TSerialChannel::kReadMax> bytes;
+    std::size_t length = 0;
+
+    // True when the reply reaches position `position`.
+    bool reaches(std::size_t position) const { return position < length; }
+    // The module's verdict "?": it did not accept the command.
+    bool refused() const { return length > 0 && bytes[0] == '?'; }
+
+    // Accessors for positions the caller has checked with reaches().
+    uint8_t at(std::size_t position) const { return bytes[position]; }
+    uint8_t digit(std::size_t position) const { return hexCharValue(bytes[position]); }
+    uint8_t field(std::size_t position) const {
+        return twoDigitField(bytes[position], bytes[position + 1]);
+    }
+    bool is(std::size_t position, char c) const { return bytes[position] == uint8_t(c); }
+};
+
+// Writes an output the caller passed; a null output is skipped.
+template <typename T, typename V> void store(T* output, V value) {
+    if (output) *output = static_cast<T>(value);
+}
+
+} // namespace modproto::dcon
