@@ -38,12 +38,16 @@ int32_t TSerialProtocol::send(intptr_t h, uint8_t* frame, std::size_t length, ui
     return channel_->write(frame, total);
 }
 
-int32_t TSerialProtocol::receive(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc) {
+int32_t TSerialProtocol::receiveRaw(intptr_t h, uint8_t* reply, std::size_t& length) {
     length = 0;
     if (!usable(h)) return kPortNotOpen;
     length = channel_->read(reply, TSerialChannel::kReadMax);
-    if (length == 0) return kNoReply;
-    return openReply(reply, length, crc);
+    return length == 0 ? kNoReply : kOk;
+}
+
+int32_t TSerialProtocol::receive(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc) {
+    const int32_t code = receiveRaw(h, reply, length);
+    return code == kOk ? openReply(reply, length, crc) : code;
 }
 
 void TSerialProtocol::PSend(intptr_t h, uint8_t* frame, int32_t length, uint8_t crc,
@@ -74,7 +78,9 @@ void TSerialProtocol::Echo(intptr_t h, int32_t* result) {
     if (code == kOk) {
         uint8_t reply[TSerialChannel::kReadMax];
         std::size_t got = 0;
-        code = receive(h, reply, got, 0);
+        // A line test: only the first byte that comes back counts, framed
+        // or not (a looped MODBUS line returns "E" with its CRC).
+        code = receiveRaw(h, reply, got);
         if (code == kOk && reply[0] != frame[0]) code = kEchoFailed;
     }
     report(result, code);

@@ -44,6 +44,8 @@ protected:
     // reply in. `send` returns 0, 15 or 16; `receive` 0, 15, 17 or 19.
     int32_t send(intptr_t h, uint8_t* frame, std::size_t length, uint8_t crc);
     int32_t receive(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc);
+    // One listening window as it came, without openReply: 0, 15 or 17.
+    int32_t receiveRaw(intptr_t h, uint8_t* reply, std::size_t& length);
     bool usable(intptr_t h) const { return channel_ && channel_->owns(h); }
 
 private:

@@ -21,6 +21,10 @@
  *    zero-fill the buffer first.
  *  - The library never reads past a reply or writes past the buffer sizes
  *    given below, whatever a module sends.
+ *  - MODBUS: a reply is what arrives within one read window. It counts only
+ *    when it ends in its own CRC (else 19), so a garbled or cut-off reply or
+ *    two frames run together are never taken as data. Bytes a sound but
+ *    short reply does not carry read as 0.
  *  - One thread calls the library at a time. Every call blocks until its
  *    exchange is over: a reply is delimited only by the port's read time-out.
  *
@@ -39,8 +43,11 @@
  *   18  echo test failed
  *   19  reply checksum wrong (DCON, checksum flag set)
  *   20  argument out of range; nothing was sent
- *   21  the module answered "?" or an unusable reply (DCON)
- *   40+n MODBUS exception n
+ *   21  the module answered "?" or an unusable reply (DCON); MODBUS: a
+ *       sound frame answering another function than the request's (for
+ *       instance the late answer to an earlier request)
+ *   40+n MODBUS exception n: a reply whose function code is above 0x80
+ *       (0x80 itself is not an exception reply)
  *   -1  not supported by the selected protocol; nothing was sent
  *   -2  done; the module must be restarted for the change to take effect
  *
@@ -132,7 +139,8 @@ MODPROTO_API modproto_handle OpenPort(uint8_t port, int32_t baud, uint8_t dataBi
  * handle afterwards (0). Result 0, or 10 when nothing is open. */
 MODPROTO_API modproto_handle ClosePort(modproto_handle h, int32_t* result);
 /* Sends "E" (DCON) or "E"+CRC (MODBUS) and expects "E" as the first byte
- * back. Result 0, 15, 16, 17 or 18. */
+ * back; the rest of what comes back is not examined, so a looped MODBUS line
+ * passes. Result 0, 15, 16, 17 or 18. */
 MODPROTO_API void Echo(modproto_handle h, int32_t* result);
 /* Writes `length` bytes of `frame`. DCON with crc set: two checksum digits
  * are inserted before the last byte, in the caller's buffer, before the
@@ -143,15 +151,19 @@ MODPROTO_API void PSend(modproto_handle h, uint8_t* frame, int32_t length, uint8
                         int32_t* result);
 /* Reads what arrives within the read time-out, up to 349 bytes, into
  * `buffer` (349 bytes) and stores the count in *length. DCON with crc set:
- * the checksum is verified and removed (length - 2). Result 0, 15, 17, 19. */
+ * the checksum is verified and removed (length - 2). MODBUS, whatever crc
+ * says: the bytes must end in their CRC, which is removed (length - 2, the
+ * two CRC bytes in the buffer set to 0); otherwise result 19 with *length
+ * and the buffer as read. Result 0, 15, 17, 19. */
 MODPROTO_API void PRead(modproto_handle h, uint8_t* buffer, int32_t* length, uint8_t crc,
                         int32_t* result);
 
 /* ---- Identity and configuration ------------------------------------------ */
 
 /* Copy the module's name / firmware version / serial number into `text`
- * without a terminator; at most 30 bytes are written (MODBUS: name 20 bytes,
- * serial number 8). ReadModuleFirmVer is not supported under MODBUS. */
+ * without a terminator; at most 30 bytes are written. MODBUS writes exactly
+ * 20 name bytes or 8 serial-number bytes (0 where a short reply has none);
+ * ReadModuleFirmVer is not supported under MODBUS. */
 MODPROTO_API void ReadModuleName(modproto_handle h, uint8_t addr, char* text, uint8_t crc,
                                  int32_t* result);
 MODPROTO_API void ReadModuleFirmVer(modproto_handle h, uint8_t addr, char* text, uint8_t crc,
@@ -159,7 +171,10 @@ MODPROTO_API void ReadModuleFirmVer(modproto_handle h, uint8_t addr, char* text,
 MODPROTO_API void ReadModuleSerialNum(modproto_handle h, uint8_t addr, char* text, uint8_t crc,
                                       int32_t* result);
 /* Address, two type characters, baud rate (unchanged for an unknown code)
- * and checksum setting of the module. Every output is one element. */
+ * and checksum setting of the module. Every output is one element. MODBUS:
+ * three exchanges; when a later one fails, what the earlier ones decoded
+ * (type characters, then the address) stays written. Baud codes above 7 are
+ * unknown codes. */
 MODPROTO_API void ReadConfig(modproto_handle h, uint8_t addr, uint8_t* addrOut, char* type1,
                              char* type2, int32_t* baud, uint8_t* checksumOn, uint8_t crc,
                              int32_t* result);
@@ -169,7 +184,10 @@ MODPROTO_API void ReadConfig(modproto_handle h, uint8_t addr, uint8_t* addrOut, 
 /* Writes the zero-terminated `text` at column/row. DCON: column 0..39, row
  * 0..3, at most 20 characters sent. MODBUS: checked against the panel's
  * display (small 2x16, large 4x20), the text may run on into later rows.
- * Result 20 when out of range. */
+ * The display size is asked of the first panel addressed after ProtocolInit
+ * and then holds for every address. Column and row are compared unsigned and
+ * the text is counted in full, so 20 for any text longer than the display.
+ * Result 20 when out of range; a NULL text reports 20. */
 MODPROTO_API void HMIWriteLcd(modproto_handle h, uint8_t addr, uint8_t column, uint8_t row,
                               const char* text, uint8_t crc, int32_t* result);
 /* DCON: column 0..19, row 0..3; MODBUS: against the display size. */
@@ -187,19 +205,23 @@ MODPROTO_API void HMIReplaseOneUkrChar(modproto_handle h, uint8_t addr, uint8_t 
 MODPROTO_API void HMIReplaseAllUkrChar(modproto_handle h, uint8_t addr, const char* codes,
                                        uint8_t crc, int32_t* result);
 /* Pattern slot 0..7, the character it stands for (DCON only), and 40 dot
- * bytes (8 rows of 5, non-zero = lit). */
+ * bytes (8 rows of 5, non-zero = lit). A NULL pattern reports 20. */
 MODPROTO_API void HMISetCharPattern(modproto_handle h, uint8_t addr, uint8_t slot, uint8_t code,
                                     const uint8_t* pattern, uint8_t crc, int32_t* result);
-/* Each flag 0 or 1. MODBUS ignores `save`. */
+/* Each flag 0 or 1, else 20. MODBUS ignores the value of `save`. */
 MODPROTO_API void HMIDisplayMode(modproto_handle h, uint8_t addr, uint8_t blinkingCursor,
                                  uint8_t steadyCursor, uint8_t displayOn, uint8_t save,
                                  uint8_t crc, int32_t* result);
-/* Level 0..15. */
+/* Level 0..15. MODBUS on/off mode: level 0 switches the light on, any
+ * other level off. MODBUS smooth mode: level 0 off, 1..15 on at that
+ * brightness; above 15 reports 20 before anything is sent. */
 MODPROTO_API void HMIBackLight(modproto_handle h, uint8_t addr, uint8_t level, uint8_t crc,
                                int32_t* result);
 /* Drains the key buffer into `codes` (room for 15) and stores the count
  * (DCON sets it to 0 before sending). codeForm 0: key numbers 1..30;
- * non-zero: row/column codes 0xRC. MODBUS delivers at most 8 codes. */
+ * non-zero: row/column codes 0xRC. MODBUS delivers at most 8 codes and the
+ * count never exceeds the codes delivered; with codeForm 0 a code outside
+ * the 5 x 6 keypad becomes 0 (no key). */
 MODPROTO_API void HMIReadKbd(modproto_handle h, uint8_t addr, uint8_t* codes, uint8_t* count,
                              uint8_t codeForm, uint8_t crc, int32_t* result);
 /* Discrete outputs; highNibble (MODBUS only) takes the outputs from the high
@@ -209,7 +231,9 @@ MODPROTO_API void HMISetDO(modproto_handle h, uint8_t addr, uint8_t bits, uint8_
 MODPROTO_API void HMIReadDI(modproto_handle h, uint8_t addr, uint8_t* bits, uint8_t crc,
                             int32_t* result);
 /* New address and baud rate (MODBUS: 1200..115200; DCON: all ten rates),
- * else 2 without sending. Success reports -2 (restart the module). */
+ * else 2 without sending. Success reports -2 (restart the module). MODBUS
+ * writes the address, then the rate: a failure of the second leaves the
+ * address parameter changed. */
 MODPROTO_API void HMIChangeAddrBaud(modproto_handle h, uint8_t addr, uint8_t newAddr,
                                     int32_t newBaud, uint8_t newChecksum, uint8_t crc,
                                     int32_t* result);
@@ -220,7 +244,8 @@ MODPROTO_API void HMIReadSynchroniseSample(modproto_handle h, uint8_t addr, uint
 /* MODBUS leaves *checksumOn untouched. */
 MODPROTO_API void HMIReadConfig(modproto_handle h, uint8_t addr, uint8_t* addrOut, int32_t* baud,
                                 uint8_t* checksumOn, uint8_t crc, int32_t* result);
-/* Smooth 0 or 1 (MODBUS keeps it in the library). */
+/* Smooth 0 or 1 (MODBUS keeps it in the library, sends nothing, and
+ * ProtocolInit sets it back to 0). */
 MODPROTO_API void HMIBackLightMode(modproto_handle h, uint8_t addr, uint8_t smooth, uint8_t crc,
                                    int32_t* result);
 MODPROTO_API void HMIKbdBeep(modproto_handle h, uint8_t addr, uint8_t on, uint8_t crc,
@@ -236,7 +261,9 @@ MODPROTO_API void HMISetUserLed(modproto_handle h, uint8_t addr, uint8_t on, uin
 
 /* ---- General module functions -------------------------------------------- */
 
-/* *wdtExpired = 1 when the host watchdog has expired. */
+/* *wdtExpired = 1 when the host watchdog has expired. MODBUS first sends
+ * diagnostics "restart communications" (which also ends listen-only mode)
+ * without examining its answer. */
 MODPROTO_API void ReadModuleStatus(modproto_handle h, uint8_t addr, uint8_t* wdtExpired,
                                    uint8_t crc, int32_t* result);
 MODPROTO_API void ResetModuleStatus(modproto_handle h, uint8_t addr, uint8_t crc,
@@ -251,7 +278,8 @@ MODPROTO_API void SetSafePupValue(modproto_handle h, uint8_t addr, uint8_t which
                                   int32_t* result);
 /* Broadcast "host alive". No reply. */
 MODPROTO_API void HostOK(modproto_handle h, uint8_t crc, int32_t* result);
-/* Exactly 20 bytes of `name` are sent, zero bytes included. */
+/* Exactly 20 bytes of `name` are sent, zero bytes included. MODBUS: a NULL
+ * name reports 20. */
 MODPROTO_API void SetModuleName(modproto_handle h, uint8_t addr, const char* name, uint8_t crc,
                                 int32_t* result);
 /* Always -1. */
@@ -303,8 +331,10 @@ MODPROTO_API void DIORetDIDOCfg(modproto_handle h, uint8_t addr, uint8_t* cfg4, 
 
 /* ---- MODBUS diagnostics (MODBUS only) ------------------------------------ */
 
-/* Function 8 with `subFunction`; *value = the reply's 16-bit data word.
- * Sub-functions 1 and 4 never report a read failure. */
+/* Function 8 with `subFunction`; *value = the reply's 16-bit data word,
+ * written only with result 0. Sub-functions 1 (restart communications) and
+ * 4 (force listen only) never report a read or reply failure: they report 0,
+ * with the data word of a sound answer or else 0. */
 MODPROTO_API void MBDiagnosticResult(modproto_handle h, uint8_t addr, uint8_t subFunction,
                                      int32_t* value, uint8_t crc, int32_t* result);
 

@@ -1,0 +1,63 @@
+#include "exchange.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace modproto {
+
+namespace {
+constexpr std::size_t kCrcSize = 2;
+}
+
+TMODBUS::Exchange& TMODBUS::Exchange::request(uint8_t function) {
+    request_.fill(0);
+    requestLength_ = 0;
+    return byte(address_).byte(function);
+}
+
+TMODBUS::Exchange& TMODBUS::Exchange::byte(uint8_t value) {
+    // Requests are at most a few dozen bytes; the bound only guards the CRC room.
+    if (requestLength_ + kCrcSize < kBufferSize) request_[requestLength_++] = value;
+    return *this;
+}
+
+TMODBUS::Exchange& TMODBUS::Exchange::word(uint16_t value) {
+    return byte(static_cast<uint8_t>(value >> 8)).byte(static_cast<uint8_t>(value & 0xFF));
+}
+
+TMODBUS::Exchange& TMODBUS::Exchange::bytes(const uint8_t* data, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        byte(data[i]);
+    return *this;
+}
+
+int32_t TMODBUS::Exchange::send() {
+    return protocol_.send(handle_, request_.data(), requestLength_, 0);
+}
+
+int32_t TMODBUS::Exchange::receive() {
+    // Cleared for every transaction, so a short reply never shows bytes of
+    // an earlier one.
+    reply_.fill(0);
+    std::size_t length = 0;
+    const int32_t code = protocol_.receive(handle_, reply_.data(), length, 0);
+    if (code != kOk) return code;
+    const uint8_t asked = request_[1];
+    const uint8_t answered = reply_[1];
+    if (answered == asked) return kOk;
+    if (answered > modbus::function::kExceptionFlag)
+        return kModbusException + reply_[modbus::offset::kExceptionCode];
+    // A well-formed frame for another function (such as the late answer to an
+    // earlier request, since nothing is purged before a request) is not this
+    // request's data: "unusable reply".
+    return kModuleError;
+}
+
+void TMODBUS::Exchange::copyOut(std::size_t offset, std::size_t count, char* out) const {
+    const std::size_t available = offset < kBufferSize ? kBufferSize - offset : 0;
+    const std::size_t fromReply = std::min(count, available);
+    if (fromReply) std::memcpy(out, reply_.data() + offset, fromReply);
+    std::memset(out + fromReply, 0, count - fromReply);
+}
+
+} // namespace modproto

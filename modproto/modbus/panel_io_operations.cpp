@@ -1,0 +1,69 @@
+// The panel's keyboard, buzzer, user LED and discrete inputs and outputs.
+#include <algorithm>
+
+#include "exchange.h"
+#include "key_codes.h"
+#include "tmodbus.h"
+
+namespace modproto {
+
+using namespace modbus;
+
+void TMODBUS::HMIReadKbd(intptr_t h, uint8_t addr, uint8_t* codes, uint8_t* count, uint8_t codeForm,
+                         uint8_t, int32_t* result) {
+    Exchange x(*this, h, addr);
+    const int32_t code = x.request(function::kReadInputRegisters)
+                             .word(input::kKeyCount)
+                             .word(1 + input::kKeyCodeSlots)
+                             .transact();
+    if (code == kOk) {
+        // The count says how many codes were delivered: never more than the
+        // eight key registers, whatever the panel claims is waiting.
+        const uint8_t delivered = std::min<uint8_t>(x.at(offset::kKeyCount), input::kKeyCodeSlots);
+        put(count, delivered);
+        for (uint8_t i = 0; codes && i < delivered; ++i) {
+            const uint8_t raw = x.at(offset::kFirstKeyCode + 2u * i);
+            codes[i] = codeForm == 0 ? keyNumber(raw) : raw;
+        }
+    }
+    report(result, code);
+}
+
+void TMODBUS::HMIKbdBeep(intptr_t h, uint8_t addr, uint8_t on, uint8_t, int32_t* result) {
+    Exchange x(*this, h, addr);
+    report(result, writeOneCoil(x, coil::kKeyClick, on != 0));
+}
+
+void TMODBUS::HMIBeep(intptr_t h, uint8_t addr, int32_t tone, uint8_t, int32_t* result) {
+    Exchange x(*this, h, addr);
+    report(result, x.request(function::kWriteSingleRegister)
+                       .word(holding::kBuzzerTone)
+                       .word(static_cast<uint16_t>(tone & 0xFFFF))
+                       .transact());
+}
+
+void TMODBUS::HMISetUserLed(intptr_t h, uint8_t addr, uint8_t on, uint8_t, int32_t* result) {
+    Exchange x(*this, h, addr);
+    report(result, writeOneCoil(x, coil::kUserLed, on != 0));
+}
+
+void TMODBUS::HMISetDO(intptr_t h, uint8_t addr, uint8_t bits, uint8_t highNibble, uint8_t,
+                       int32_t* result) {
+    Exchange x(*this, h, addr);
+    report(result, x.request(function::kWriteMultipleCoils)
+                       .word(coil::kFirstOutput)
+                       .word(coil::kOutputCount)
+                       .byte(1)
+                       .byte(highNibble ? bits >> 4 : bits)
+                       .transact());
+}
+
+void TMODBUS::HMIReadDI(intptr_t h, uint8_t addr, uint8_t* bits, uint8_t, int32_t* result) {
+    Exchange x(*this, h, addr);
+    const int32_t code =
+        x.request(function::kReadDiscreteInputs).word(input::kFirst).word(input::kCount).transact();
+    if (code == kOk) put(bits, x.at(offset::kFirstByteOfData));
+    report(result, code);
+}
+
+} // namespace modproto

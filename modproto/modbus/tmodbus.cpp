@@ -1,0 +1,90 @@
+// TMODBUS: its state, the framing hooks of the shared channel, and the
+// transactions several operations share.
+#include "tmodbus.h"
+
+#include <array>
+
+#include "channel/baud_rates.h"
+#include "crc.h"
+#include "exchange.h"
+
+namespace modproto {
+
+namespace {
+
+// Extra listening time per rate, in the order of kBaudRates: the slow rates
+// need it for the reply's own transmission time.
+constexpr std::array<uint8_t, kBaudRates.size()> kExtraReadMs = {99, 50, 25, 13, 7, 4, 2, 1, 0, 0};
+
+// Address, function code and CRC: nothing shorter is a MODBUS frame.
+constexpr std::size_t kShortestFrame = 4;
+constexpr std::size_t kCrcSize = 2;
+
+} // namespace
+
+void TMODBUS::ProtocolInit() {
+    TSerialProtocol::ProtocolInit();
+    smoothBacklight_ = false;
+    displaySizeKnown_ = false;
+}
+
+uint32_t TMODBUS::extraReadMs(int32_t baud) const {
+    const int position = baudPosition(baud);
+    return position ? kExtraReadMs[static_cast<std::size_t>(position) - 1] : 0;
+}
+
+std::size_t TMODBUS::sealFrame(uint8_t* frame, std::size_t length, uint8_t) {
+    return modbus::appendCrc(frame, length);
+}
+
+// A window whose bytes do not end in their CRC (garbled, cut short, or two
+// frames run together) is not taken as data: 19, length as read. Otherwise
+// the CRC is removed and its two bytes cleared, so PRead delivers the frame
+// without it and an operation reading a short reply finds 0 there, as for
+// bytes that never came.
+int32_t TMODBUS::openReply(uint8_t* reply, std::size_t& length, uint8_t) {
+    if (length < kShortestFrame || !modbus::crcChecksOut(reply, length)) return kBadChecksum;
+    length -= kCrcSize;
+    reply[length] = 0;
+    reply[length + 1] = 0;
+    return kOk;
+}
+
+const modbus::DisplayGeometry& TMODBUS::displayGeometry(Exchange& exchange) {
+    // A failed query is not reported: the caller goes on with the stored
+    // geometry and reports its own result; the next call asks again.
+    if (!displaySizeKnown_ &&
+        exchange.request(modbus::function::kReportSlaveId).transact() == kOk) {
+        largeDisplay_ = exchange.at(modbus::identity::kLargeDisplay) != 0;
+        displaySizeKnown_ = true;
+    }
+    return largeDisplay_ ? modbus::kLargeDisplay : modbus::kSmallDisplay;
+}
+
+int32_t TMODBUS::readParameter(Exchange& exchange, uint8_t number) {
+    return exchange.request(modbus::function::kParameter)
+        .byte(modbus::parameter::kRead)
+        .byte(number)
+        .transact();
+}
+
+int32_t TMODBUS::writeParameter(Exchange& exchange, uint8_t number, uint8_t value) {
+    return exchange.request(modbus::function::kParameter)
+        .byte(modbus::parameter::kWrite)
+        .byte(number)
+        .byte(0)
+        .byte(value)
+        .transact();
+}
+
+// One coil through function 15, as the panel expects it.
+int32_t TMODBUS::writeOneCoil(Exchange& exchange, uint16_t coil, bool on) {
+    return exchange.request(modbus::function::kWriteMultipleCoils)
+        .word(coil)
+        .word(1)
+        .byte(1)
+        .byte(on ? 1 : 0)
+        .transact();
+}
+
+} // namespace modproto

@@ -1,0 +1,60 @@
+// MBDiagnosticResult, and listen-only mode as the other operations meet it.
+#include <gtest/gtest.h>
+
+#include "fake_panel.h"
+#include "library_session.h"
+#include "modproto.h"
+
+using namespace testsupport;
+
+namespace {
+
+TEST(Diagnostics, ValueAndResultPerSubFunctionAndReply) {
+    struct Case {
+        const char* what;
+        uint8_t subFunction;
+        Bytes reply; // empty: silence
+        int32_t result, value;
+    };
+    const Case cases[] = {
+        {"bus message count", 11, rtu(hexBytes("01 08 00 0B 00 2A")), 0, 42},
+        {"full 16-bit word", 2, rtu(hexBytes("01 08 00 02 FF FE")), 0, 0xFFFE},
+        {"return query data", 0, rtu(hexBytes("01 08 00 00 00 00")), 0, 0},
+        {"restart, answered", 1, rtu(hexBytes("01 08 00 01 00 00")), 0, 0},
+        {"restart, silent", 1, {}, 0, 0},
+        {"restart, refused", 1, rtu(hexBytes("01 88 01")), 0, 0},
+        {"restart, garbled", 1, hexBytes("01 08 00 01 12 34 00 00"), 0, 0},
+        {"listen only, silent", 4, {}, 0, 0},
+        {"query data, silent", 0, {}, 17, 77},
+        {"unsupported sub-function", 3, rtu(hexBytes("01 88 01")), 41, 77},
+        {"garbled", 12, hexBytes("01 08 00 0C 00 05 00 00"), 19, 77},
+    };
+    LibrarySession s(2);
+    for (const Case& c : cases) {
+        if (!c.reply.empty()) s.peer().send(c.reply);
+        int32_t value = 77, r = -1;
+        MBDiagnosticResult(s.handle(), 1, c.subFunction, &value, 1, &r);
+        EXPECT_EQ(r, c.result) << c.what;
+        EXPECT_EQ(value, c.value) << c.what;
+    }
+}
+
+TEST(Diagnostics, ListenOnlySilencesThePanelUntilTheStatusReadRestartsIt) {
+    LibrarySession s(2, kServedWindowMs);
+    FakePanel panel;
+    s.peer().serve(PtyPeer::Framing::Silence, panel.handler());
+    int32_t value = 77, r = -1;
+    MBDiagnosticResult(s.handle(), 1, 4, &value, 0, &r);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(value, 0);
+    HMIBeep(s.handle(), 1, 1000, 0, &r);
+    EXPECT_EQ(r, 17);
+    uint8_t expired = 9;
+    ReadModuleStatus(s.handle(), 1, &expired, 0, &r);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(expired, 0);
+    HMIBeep(s.handle(), 1, 1000, 0, &r);
+    EXPECT_EQ(r, 0);
+}
+
+} // namespace
