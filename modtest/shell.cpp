@@ -38,7 +38,9 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent) {
     FormCreate();
 }
 
-TFmain::~TFmain() = default;
+TFmain::~TFmain() {
+    qApp->removeEventFilter(this);
+}
 
 void TFmain::BuildWindow() {
     auto* menu = menuBar()->addMenu(QStringLiteral("&Файл"));
@@ -77,6 +79,7 @@ void TFmain::BuildWindow() {
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     column->addWidget(PageControl1);
     setCentralWidget(central);
+    resize(900, 620);
 
     AddPage(MainPage = new TMainPage(*this));
     AddPage(HmiPage = new THmiPage(*this));
