@@ -226,6 +226,7 @@ void TSearchBox::OpenFoundModule(uint8_t address, int speedIndex, const QString&
     for (TPage* page : Fmain.Pages()) {
         if (page->FoundModuleName().isEmpty() || page->FoundModuleName() != name) continue;
         page->SelectFoundModule(address, speedIndex, checksum);
+        // A hidden tab (the keyboard test) is shown with its page, as its own opener does.
         Fmain.ActivatePage(page);
         page->ReadFoundModule();
         break;
