@@ -44,7 +44,7 @@ private slots:
     void autoOpenOpensThePortAndComKeysReachTheLibrary();
     void saveKeepsOtherLinesAndUpdatesKeysInPlace();
     void saveWithABadTimeOutWritesNothing();
-    void shutdownClosesThePort();
+    void exitClosesTheWindowAndThePort();
 };
 
 void StartupTest::missingFileIsRecreatedAndTheProgramEnds() {
@@ -270,7 +270,7 @@ void StartupTest::saveWithABadTimeOutWritesNothing() {
     QCOMPARE(bench.ReadSettings(), file);
 }
 
-void StartupTest::shutdownClosesThePort() {
+void StartupTest::exitClosesTheWindowAndThePort() {
     modsim::Bus bus;
     bus.start();
     TGuiBench bench;
@@ -280,7 +280,9 @@ void StartupTest::shutdownClosesThePort() {
     QVERIFY(fmain->PortHandle != 0);
     fmain->PollRoutine = [] {};
     fmain->Timer1->start();
-    fmain->close();
+    fmain->show();
+    fmain->Exit1->trigger(); // "В&ыход" closes the window like its close box
+    QVERIFY(!fmain->isVisible());
     QCOMPARE(fmain->PortHandle, modproto_handle(0));
     QVERIFY(!fmain->Timer1->isActive());
     QVERIFY(!fmain->PollRoutine);
