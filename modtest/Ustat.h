@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+class QGroupBox;
+class QTableWidget;
+
+// The statistics window: the record of the comprehensive panel test, one grid row per step
+// (name, the module's answer, status) closed by a summary row with the number of failed steps.
+// It is also the test's input device: keys pressed in the grid are reported to the test.
+// Created once at program start; its rows stay for the life of the program.
+class TFStat : public QWidget {
+    Q_OBJECT
+
+public:
+    // What a WriteStep call writes.
+    enum StepKind : int {
+        KindName = 0,    // the step name, into the current row
+        KindStatus = 1,  // "ok"/"err" status (or a line of its own); opens a new row
+        KindAnswer = 2,  // the module's answer, into the current row
+        KindSummary = 4, // the summary text and the error count; resets the count
+    };
+
+    static constexpr int EnterKey = 13;
+    static constexpr int EscKey = 27;
+
+    explicit TFStat(QWidget* parent = nullptr);
+
+    // The only way the test writes to the grid.
+    void WriteStep(const QString& text, int kind, int code = 0);
+
+    // Clears the key flag and processes window messages until a key is reported (a key in the
+    // grid, or closing the window, which reports Esc). Returns the key's character code.
+    // Returns Esc as well when the application quits meanwhile, so nothing hangs at exit.
+    int WaitKey();
+
+    // The key state, for a test that polls for keys between its own requests.
+    int LastKey() const { return m_lastKey; }
+    bool KeyFlag() const { return m_keyFlag; }
+    void ClearKey();              // last key := 0, key flag := false
+    std::optional<int> TakeKey(); // the reported key, if any; clears the flag
+
+    int ErrorCount() const { return m_errorCount; }
+
+signals:
+    // A key has been reported (key flag set).
+    void keyReported(int key);
+
+public slots:
+    // A key pressed in the grid, as its character code.
+    void StringGrid1KeyPress(int key);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void ReportKey(int key);
+    void SetCell(int row, int column, const QString& text);
+
+    QGroupBox* m_groupBox;
+    QTableWidget* StringGrid1;
+
+    int m_currentRow = 0;   // the row that the last write addressed (grid data-row index)
+    int m_errorCount = 0;   // "Error" statuses since the last summary
+    int m_lastKey = 0;      // character code of the last key reported
+    bool m_keyFlag = false; // a key has been reported and not yet taken
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+#include <initializer_list>
+
+class QLabel;
+class QTimer;
+
+// The About window: a borderless window with a picture and the versions of the library and of
+// the program. Opened from the main window's menu, closed by a click anywhere on it, which fades
+// it out while it slides downwards.
+class TFAbout : public QWidget {
+    Q_OBJECT
+
+public:
+    // The versions the main window read at start-up; factoryMode 0 marks the user build.
+    TFAbout(int libraryVersion, const QString& programVersion, int factoryMode,
+            QWidget* parent = nullptr);
+
+    // The menu item's handler: fully opaque, placed beside the main window, shown non-modal.
+    void Open(const QWidget* mainWindow);
+
+    int FadeLevel() const { return m_fadeLevel; }
+
+public slots:
+    void FormClick();   // a click on the window, the picture or either label: start fading out
+    void Timer1Timer(); // one fade step
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void FormCreate(int libraryVersion, const QString& programVersion, int factoryMode);
+    void FitLines(std::initializer_list<QLabel*> lines);
+
+    QLabel* Image1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QTimer* Timer1;
+
+    int m_fadeLevel = 255; // opacity while fading, 0 to 255
+};

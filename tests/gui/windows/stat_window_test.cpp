@@ -1,0 +1,248 @@
+// The statistics window: rows written by WriteStep, the key wait and closing the window.
+#include "Ustat.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct Write {
+    QString text;
+    int kind;
+    int code = 0;
+};
+
+QTableWidget* Grid(TFStat& stat) {
+    return stat.findChild<QTableWidget*>("StringGrid1");
+}
+
+// Every row of the grid as "name|answer|status".
+QStringList Rows(QTableWidget* grid) {
+    QStringList rows;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Write>)
+
+class StatWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void layout();
+    void writeSteps_data();
+    void writeSteps();
+    void keyInGridEndsWait_data();
+    void keyInGridEndsWait();
+    void closingWhileWaitingAnswersEsc();
+    void waitShowsClosedWindow();
+    void polledKeysAreTakenOnce();
+    void quittingEndsWait_data();
+    void quittingEndsWait();
+};
+
+void StatWindowTest::layout() {
+    TFStat stat;
+    QCOMPARE(stat.windowTitle(), QStringLiteral("Статистика"));
+    QCOMPARE(stat.size(), QSize(696, 492));
+    auto* box = stat.findChild<QGroupBox*>("GroupBox1");
+    QVERIFY(box);
+    QCOMPARE(box->size(), QSize(673, 433));
+    QTableWidget* grid = Grid(stat);
+    QVERIFY(grid);
+    QCOMPARE(grid->parentWidget(), box);
+    QCOMPARE(grid->size(), QSize(657, 409));
+    QCOMPARE(grid->columnCount(), 3);
+    QCOMPARE(grid->rowCount(), 1); // the header row is the table's header
+    const QStringList headers{"Шаг тестирования", "Ответ", "Статус"};
+    const QList<int> widths{657 - 160, 100, 50};
+    for (int c = 0; c < 3; ++c) {
+        QCOMPARE(grid->horizontalHeaderItem(c)->text(), headers[c]);
+        QCOMPARE(grid->columnWidth(c), widths[c]);
+    }
+    QCOMPARE(grid->rowHeight(0), 15);
+    QCOMPARE(Rows(grid), QStringList{"||"});
+    QCOMPARE(stat.ErrorCount(), 0);
+}
+
+void StatWindowTest::writeSteps_data() {
+    QTest::addColumn<QList<Write>>("writes");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("errors");
+
+    const QString summary = "ТЕСТ ЗАВЕРШЕН! ";
+    QTest::newRow("name, answer, done") << QList<Write>{{"Name: ", 0}, {"OPX", 2}, {"ok", 1}}
+                                        << QStringList{"Name: |OPX|Done", "||"} << 0;
+    QTest::newRow("answer alone keeps the row open")
+        << QList<Write>{{"Name: ", 0}, {"OPX", 2}} << QStringList{"Name: |OPX|"} << 0;
+    QTest::newRow("status without a name opens the next row")
+        << QList<Write>{{"ok", 1}} << QStringList{"||Done", "||"} << 0;
+    QTest::newRow("second answer replaces the first")
+        << QList<Write>{{"Keys: ", 0}, {" 12", 2}, {" 12 40", 2}, {"ok", 1}}
+        << QStringList{"Keys: | 12 40|Done", "||"} << 0;
+    QTest::newRow("err with -1 is N / A, not counted")
+        << QList<Write>{{"A", 0}, {"err", 1, -1}} << QStringList{"A||N / A", "||"} << 0;
+    QTest::newRow("err with any other code counts")
+        << QList<Write>{{"A", 0}, {"err", 1, 17}, {"B", 0}, {"err", 1, -2},
+                        {"C", 0}, {"err", 1, 0},  {"D", 0}, {"err", 1, 1}}
+        << QStringList{"A||Error", "B||Error", "C||Error", "D||Error", "||"} << 4;
+    QTest::newRow("other text of kind 1 is a row of its own")
+        << QList<Write>{{"A", 0}, {"err", 1, 17}, {"Тест остановлен!", 1}}
+        << QStringList{"A||Error", "Тест остановлен!||", "||"} << 1;
+    QTest::newRow("summary lands in the second blank line")
+        << QList<Write>{{"A", 0}, {"err", 1, 5}, {"B", 0},    {"ok", 1},
+                        {" ", 1}, {" ", 1},      {summary, 4}}
+        << QStringList{"A||Error", "B||Done", " ||", summary + "|Ошибок:|1", "||"} << 0;
+    QTest::newRow("blank line after Esc replaces the open step's name")
+        << QList<Write>{{"Keys: ", 0}, {" 12", 2}, {" ", 1}, {" ", 1}, {summary, 4}}
+        << QStringList{" | 12|", summary + "|Ошибок:|0", "||"} << 0;
+    QTest::newRow("errors of a run without summary carry into the next")
+        << QList<Write>{{"A", 0}, {"err", 1, 17}, {"B", 0},    {"err", 1, 17},
+                        {" ", 1}, {" ", 1},       {summary, 4}}
+        << QStringList{"A||Error", "B||Error", " ||", summary + "|Ошибок:|2", "||"} << 0;
+    QTest::newRow("summary as the very first write stays visible")
+        << QList<Write>{{summary, 4}} << QStringList{summary + "|Ошибок:|0"} << 0;
+}
+
+void StatWindowTest::writeSteps() {
+    QFETCH(QList<Write>, writes);
+    QFETCH(QStringList, rows);
+    QFETCH(int, errors);
+
+    TFStat stat;
+    stat.show();
+    QTableWidget* grid = Grid(stat);
+    for (const Write& w : writes) {
+        stat.WriteStep(w.text, w.kind, w.code);
+        QCOMPARE(grid->currentRow(), grid->rowCount() - 1); // the last row is selected
+    }
+    QCOMPARE(Rows(grid), rows);
+    QCOMPARE(stat.ErrorCount(), errors);
+}
+
+void StatWindowTest::keyInGridEndsWait_data() {
+    QTest::addColumn<QList<Qt::Key>>("keys");
+    QTest::addColumn<int>("code");
+    QTest::newRow("Enter") << QList<Qt::Key>{Qt::Key_Return} << 13;
+    QTest::newRow("keypad Enter") << QList<Qt::Key>{Qt::Key_Enter} << 13;
+    QTest::newRow("Esc") << QList<Qt::Key>{Qt::Key_Escape} << 27;
+    QTest::newRow("letter") << QList<Qt::Key>{Qt::Key_A} << int('a');
+    QTest::newRow("space") << QList<Qt::Key>{Qt::Key_Space} << int(' ');
+    QTest::newRow("a key without a character is not reported")
+        << QList<Qt::Key>{Qt::Key_Left, Qt::Key_F5, Qt::Key_Return} << 13;
+}
+
+void StatWindowTest::keyInGridEndsWait() {
+    QFETCH(QList<Qt::Key>, keys);
+    QFETCH(int, code);
+
+    TFStat stat;
+    stat.show();
+    QTableWidget* grid = Grid(stat);
+    QList<int> seen; // what the wait had reported by the time each key is pressed
+    QTimer::singleShot(0, grid, [&] {
+        for (Qt::Key key : keys) {
+            seen << (stat.KeyFlag() ? stat.LastKey() : -1);
+            QTest::keyClick(grid, key);
+        }
+    });
+    QCOMPARE(stat.WaitKey(), code);
+    QCOMPARE(stat.LastKey(), code);
+    QCOMPARE(seen, QList<int>(keys.size(), -1)); // no key before the last one was reported
+}
+
+void StatWindowTest::closingWhileWaitingAnswersEsc() {
+    TFStat stat;
+    stat.show();
+    stat.WriteStep("Выключите-включите модуль и нажмите AnyKey! Ждем-с...", 0);
+    QTimer::singleShot(0, &stat, [&] { stat.close(); });
+    QCOMPARE(stat.WaitKey(), 27);
+    QVERIFY(stat.isHidden());
+    QCOMPARE(Rows(Grid(stat)),
+             QStringList{"Выключите-включите модуль и нажмите AnyKey! Ждем-с...||"});
+}
+
+void StatWindowTest::waitShowsClosedWindow() {
+    TFStat stat;
+    stat.show();
+    stat.close();
+    bool visibleWhileWaiting = false;
+    QTimer::singleShot(0, &stat, [&] {
+        visibleWhileWaiting = stat.isVisible();
+        QTest::keyClick(Grid(stat), Qt::Key_Return);
+    });
+    QCOMPARE(stat.WaitKey(), 13); // the Esc of the earlier close is not taken as the answer
+    QVERIFY(visibleWhileWaiting);
+}
+
+void StatWindowTest::polledKeysAreTakenOnce() {
+    TFStat stat;
+    stat.show();
+    QTest::keyClick(Grid(stat), Qt::Key_X);
+    stat.ClearKey();
+    QVERIFY(!stat.KeyFlag());
+    QCOMPARE(stat.LastKey(), 0);
+    QCOMPARE(stat.TakeKey(), std::nullopt);
+
+    QTest::keyClick(Grid(stat), Qt::Key_Return);
+    QVERIFY(stat.KeyFlag());
+    QCOMPARE(stat.TakeKey(), std::optional<int>(13));
+    QCOMPARE(stat.TakeKey(), std::nullopt);
+
+    stat.close(); // closing reports Esc to a polling test as well
+    QCOMPARE(stat.TakeKey(), std::optional<int>(27));
+}
+
+// Must stay last: it runs and ends the application's event loop.
+void StatWindowTest::quittingEndsWait_data() {
+    QTest::addColumn<bool>("viaQuit");
+    QTest::newRow("quit") << true;
+    QTest::newRow("exit") << false;
+}
+
+void StatWindowTest::quittingEndsWait() {
+    QFETCH(bool, viaQuit);
+    TFStat stat;
+    stat.show();
+    int key = -1;
+    bool waitReturned = false;
+    // Timer events, like the click that starts a test run, not posted events.
+    QTimer startWait, quit;
+    startWait.setSingleShot(true);
+    quit.setSingleShot(true);
+    connect(&startWait, &QTimer::timeout, &stat, [&] {
+        quit.start(0); // fires while the wait processes messages
+        key = stat.WaitKey();
+        waitReturned = true;
+    });
+    connect(&quit, &QTimer::timeout, &stat, [viaQuit] {
+        if (viaQuit)
+            QCoreApplication::quit(); // closes the windows first
+        else
+            QCoreApplication::exit(0); // ends the event loops only
+    });
+    // Should the wait miss the exit, a key code that is not Esc ends it rather than a hang.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    connect(&rescue, &QTimer::timeout, &stat, [&] { stat.StringGrid1KeyPress(0); });
+    rescue.start(10000);
+    startWait.start(0);
+    QCoreApplication::exec();
+    QVERIFY(waitReturned);
+    QCOMPARE(key, 27);
+    QCOMPARE(stat.isVisible(), !viaQuit); // an exit alone leaves the window as it was
+}
+
+QTEST_MAIN(StatWindowTest)
+#include "stat_window_test.moc"
