@@ -1,11 +1,11 @@
 #include "application.h"
-#include "shell.h"
+#include "program.h"
 
 int main(int argc, char* argv[]) {
     TApplication app(argc, argv);
-    TFmain Fmain;
+    TProgram program;
     // Without a settings file start-up has written a fresh one and asked to end.
-    if (Fmain.TerminateRequested()) return 0;
-    Fmain.show();
-    return app.exec();
+    if (program.Fmain.TerminateRequested()) return 0;
+    program.Fmain.show();
+    return app.exec(); // closing the main window ends it
 }

@@ -22,6 +22,8 @@ class TAdcPage;
 class TDioPage;
 class TDacPage;
 class TKbdPage;
+class TFStat;
+class TFAbout;
 
 class TFmain : public QMainWindow {
     Q_OBJECT
@@ -73,6 +75,9 @@ public:
     QAction* SaveSettings1 = nullptr;
     QAction* Exit1 = nullptr;
     QAction* About1 = nullptr;
+    // The program's other windows, created after this one (see TProgram).
+    TFStat* FStat = nullptr;
+    TFAbout* FAbout = nullptr;
 
     const QList<TPage*>& Pages() const { return pages_; }
     // Makes `page` active from code (its tab shown); PageControl1Change does not run.

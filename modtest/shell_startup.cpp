@@ -1,4 +1,5 @@
 // TFmain: start-up sequence, settings file, protocol switch, About command.
+#include "about.h"
 #include "application.h"
 #include "message_box.h"
 #include "panels/dac_page.h"
@@ -175,7 +176,7 @@ void TFmain::SaveSettings1Click() {
 }
 
 void TFmain::About1Click() {
-    // The About window arrives with its own unit; it is opened here with Open(this).
+    if (FAbout) FAbout->Open(this);
 }
 
 void TFmain::BitBtn5Click() {

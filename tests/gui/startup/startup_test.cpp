@@ -2,6 +2,7 @@
 #include "gui_bench.h"
 #include "panels/main_page.h"
 #include "panels/search_box.h"
+#include "program.h"
 #include "strict_int.h"
 #include "updown.h"
 
@@ -45,6 +46,7 @@ private slots:
     void saveKeepsOtherLinesAndUpdatesKeysInPlace();
     void saveWithABadTimeOutWritesNothing();
     void exitClosesTheWindowAndThePort();
+    void programStartsItsWindowsAndAboutOpensBesideTheMainWindow();
 };
 
 void StartupTest::missingFileIsRecreatedAndTheProgramEnds() {
@@ -292,6 +294,25 @@ void StartupTest::exitClosesTheWindowAndThePort() {
     const modproto_handle h = OpenPort(1, 9600, 8, 0, 1, 20, &result);
     QCOMPARE(result, 0);
     ClosePort(h, &result);
+}
+
+void StartupTest::programStartsItsWindowsAndAboutOpensBesideTheMainWindow() {
+    TGuiBench bench;
+    bench.WriteSettings(CompleteFile());
+    TProgram program;
+    QCOMPARE(program.Fmain.FStat, &program.FStat);
+    QCOMPARE(program.Fmain.FAbout, &program.FAbout);
+    QVERIFY(!program.FAbout.isVisible());
+    program.Fmain.show();
+    for (int i = 0; i < 2; ++i)
+        program.Fmain.About1->trigger();
+    QVERIFY(program.FAbout.isVisible());
+    QCOMPARE(program.FAbout.pos(), program.Fmain.pos() + QPoint(300, 248));
+    const QString library = program.FAbout.findChild<QLabel*>(QStringLiteral("Label2"))->text();
+    QVERIFY(library.endsWith(QStringLiteral(" (пользовательская)")));
+    QCOMPARE(library.count(QStringLiteral("пользовательская")), 1);
+    QVERIFY(library.contains(program.Fmain.LibraryVersion));
+    program.Fmain.close();
 }
 
 MODTEST_GUI_MAIN(StartupTest)
