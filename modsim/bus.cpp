@@ -22,6 +22,9 @@ namespace {
 // pseudo-terminal delivers a frame at once; a pause means it is complete).
 constexpr auto kFrameGap = std::chrono::milliseconds(3);
 constexpr std::size_t kMaxCarry = 256;
+// An unfinished DCON line is forgotten after this pause, so stray bytes (a
+// MODBUS frame at a DCON rate, line noise) do not spoil the next request.
+constexpr auto kCarryLifetime = std::chrono::milliseconds(50);
 
 // What --show and the display listener watch.
 std::string displaySignature(const ModuleState& s) {
@@ -44,8 +47,10 @@ struct Bus::Impl {
     std::thread thread;
     std::atomic<bool> running{false};
 
-    std::string pending;   // bytes of the frame being received
-    std::string dconCarry; // a DCON line not yet ended by its CR
+    std::atomic<bool> busy{false}; // bytes taken off the line and not yet answered
+    std::string pending;           // bytes of the frame being received
+    std::string dconCarry;         // a DCON line not yet ended by its CR
+    Clock::time_point carriedAt;
     Module& module(ModuleId id) const {
         if (id >= modules.size()) throw std::out_of_range("no such module");
         return *modules[id];
@@ -79,7 +84,7 @@ void Bus::Impl::dispatch(const std::string& frame) {
             before.push_back(displaySignature(m->state()));
 
         // DCON modules hear lines; a MODBUS panel hears the whole frame.
-        std::string text = std::move(dconCarry) + frame;
+        std::string text = now - carriedAt <= kCarryLifetime ? std::move(dconCarry) + frame : frame;
         dconCarry.clear();
         std::size_t begin = 0;
         for (auto cr = text.find('\r'); cr != std::string::npos; cr = text.find('\r', begin)) {
@@ -89,7 +94,10 @@ void Bus::Impl::dispatch(const std::string& frame) {
                 if (!m->speaksModbus() && m->baud() == baud)
                     if (auto reply = m->hear(line, now)) replies.push_back(std::move(*reply));
         }
-        if (text.size() - begin <= kMaxCarry) dconCarry = text.substr(begin);
+        if (text.size() - begin <= kMaxCarry) {
+            dconCarry = text.substr(begin);
+            carriedAt = now;
+        }
         for (const auto& m : modules)
             if (m->speaksModbus() && m->baud() == baud)
                 if (auto reply = m->hear(frame, now)) replies.push_back(std::move(*reply));
@@ -126,6 +134,7 @@ void Bus::Impl::serve() {
         const int ready = poll(fds, 2, timeout);
         if (ready > 0 && (fds[1].revents & POLLIN)) break;
         if (ready > 0 && (fds[0].revents & POLLIN)) {
+            busy = true; // before the bytes leave the queue: settle() sees one or the other
             char buffer[512];
             const ssize_t n = read(pty->masterFd(), buffer, sizeof buffer);
             if (n > 0) {
@@ -147,6 +156,7 @@ void Bus::Impl::serve() {
         }
         if (!pending.empty() && (quiet || lineComplete))
             dispatch(std::exchange(pending, std::string{}));
+        if (pending.empty()) busy = false;
         std::lock_guard lock(mutex);
         const auto now = Clock::now();
         for (const auto& m : modules)
@@ -224,6 +234,17 @@ bool Bus::running() const {
 
 std::string Bus::devicePath() const {
     return impl_->pty ? impl_->pty->slavePath() : std::string();
+}
+
+void Bus::settle() const {
+    if (!impl_->running) return;
+    const auto deadline = Clock::now() + std::chrono::seconds(1);
+    while (Clock::now() < deadline) {
+        pollfd p{impl_->pty->masterFd(), POLLIN, 0};
+        const bool queued = poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+        if (!queued && !impl_->busy) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 std::size_t Bus::moduleCount() const {

@@ -69,10 +69,14 @@ bool Console::execute(const std::string& line) {
         } else if (verb == "inputs" && words.size() == 3) {
             bus_.setInputs(module(), static_cast<uint32_t>(number(words[2], 16)));
         } else if (verb == "input" && words.size() == 4) {
-            bus_.setInput(module(), static_cast<int>(number(words[2])), number(words[3]) != 0);
+            const long line = number(words[2]);
+            if (line < 0 || line > 31) throw std::out_of_range("lines are 0 to 31");
+            bus_.setInput(module(), static_cast<int>(line), number(words[3]) != 0);
         } else if (verb == "analog" && words.size() == 4) {
             const auto id = module();
             const int channel = static_cast<int>(number(words[2]));
+            if (channel < 0 || channel >= kAnalogChannels)
+                throw std::out_of_range("channels are 0 to 15");
             if (words[3] == "off") {
                 bus_.releaseAnalog(id, channel);
             } else {

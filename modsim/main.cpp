@@ -98,6 +98,9 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
+    // A reader that goes away (a script that took the device path and closed
+    // the pipe) must not end the bus.
+    std::signal(SIGPIPE, SIG_IGN);
     {
         std::lock_guard lock(outputLock);
         std::cout << bus.devicePath() << "\n";

@@ -189,10 +189,11 @@ std::optional<uint16_t> ModbusPanel::holding(int reg) const {
     return std::nullopt;
 }
 
-uint8_t ModbusPanel::setHolding(int reg, uint16_t value, Clock::time_point now) {
+uint8_t ModbusPanel::setHolding(int reg, uint16_t value, Clock::time_point now, bool apply) {
     const int cells = static_cast<int>(s_.lcd.size());
     if (reg >= 0 && reg < cells) {
         if (value > 0xFF) return kIllegalValue;
+        if (!apply) return 0;
         if (value == 0) {
             // Writing 0 to a cell puts the cursor there and leaves the cell.
             s_.cursorRow = reg / s_.columns;
@@ -204,22 +205,23 @@ uint8_t ModbusPanel::setHolding(int reg, uint16_t value, Clock::time_point now) 
     }
     if (reg >= kPatternBase && reg < kPatternBase + 64) {
         if (value > 0x1F) return kIllegalValue;
+        if (!apply) return 0;
         const int n = reg - kPatternBase;
         s_.patterns[static_cast<std::size_t>(n / 8)].rows[static_cast<std::size_t>(n % 8)] =
             static_cast<uint8_t>(value);
         return 0;
     }
     if (reg == kToneRegister) {
-        s_.buzzerTone = value;
+        if (apply) s_.buzzerTone = value;
         return 0;
     }
     if (reg == kBacklightRegister) {
         if (value > 15) return kIllegalValue;
-        s_.backlightLevel = static_cast<uint8_t>(value);
+        if (apply) s_.backlightLevel = static_cast<uint8_t>(value);
         return 0;
     }
     if (reg == kHostOkRegister) {
-        hostAlive(now);
+        if (apply) hostAlive(now);
         return 0;
     }
     return kIllegalAddress;
@@ -286,7 +288,7 @@ ModbusPanel::Outcome ModbusPanel::writeCoils(std::string_view pdu) {
 ModbusPanel::Outcome ModbusPanel::writeRegisters(std::string_view pdu, Clock::time_point now) {
     if (pdu[0] == 6) {
         if (pdu.size() != 5) return {{}, kIllegalValue};
-        if (const uint8_t e = setHolding(word(pdu, 1), word(pdu, 3), now)) return {{}, e};
+        if (const uint8_t e = setHolding(word(pdu, 1), word(pdu, 3), now, true)) return {{}, e};
         return {std::string(pdu)};
     }
     if (pdu.size() < 6) return {{}, kIllegalValue};
@@ -296,12 +298,13 @@ ModbusPanel::Outcome ModbusPanel::writeRegisters(std::string_view pdu, Clock::ti
     // A write of no registers is not a valid request.
     if (count < 1 || count > 123 || bytes != 2 * count || pdu.size() != 6u + bytes)
         return {{}, kIllegalValue};
+    // Every register is checked before any is written: a refused request
+    // changes nothing.
+    const auto value = [&](int i) { return word(pdu, 6 + 2 * static_cast<std::size_t>(i)); };
     for (int i = 0; i < count; ++i)
-        if (!holding(start + i)) return {{}, kIllegalAddress};
+        if (const uint8_t e = setHolding(start + i, value(i), now, false)) return {{}, e};
     for (int i = 0; i < count; ++i)
-        if (const uint8_t e =
-                setHolding(start + i, word(pdu, 6 + 2 * static_cast<std::size_t>(i)), now))
-            return {{}, e};
+        setHolding(start + i, value(i), now, true);
     return {std::string(pdu.substr(0, 5))};
 }
 

@@ -33,8 +33,9 @@ private:
     bool coil(int n) const;
     void setCoil(int n, bool on);
     std::optional<uint16_t> holding(int reg) const;
-    // 0 when written, else the exception code.
-    uint8_t setHolding(int reg, uint16_t value, Clock::time_point now);
+    // 0 when the register takes the value (and, with `apply`, now holds it),
+    // else the exception code.
+    uint8_t setHolding(int reg, uint16_t value, Clock::time_point now, bool apply);
     uint16_t inputRegister(int reg) const;
 };
 

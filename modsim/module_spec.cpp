@@ -128,6 +128,10 @@ std::optional<ModuleSpec> parseModuleSpec(std::string_view text, std::string* er
         fail(error, "a MODBUS address is 1 to 247");
         return std::nullopt;
     }
+    if (spec.modbus && spec.baud < 1200) {
+        fail(error, "a MODBUS panel runs at 1200 to 115200");
+        return std::nullopt;
+    }
     if (spec.modbus && spec.checksum) {
         fail(error, "crc is a DCON option; MODBUS frames always carry a CRC");
         return std::nullopt;

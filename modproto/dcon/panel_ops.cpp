@@ -97,10 +97,11 @@ void TASCII::HMISetCharPattern(intptr_t h, uint8_t addr, uint8_t slot, uint8_t c
 
 void TASCII::HMIDisplayMode(intptr_t h, uint8_t addr, uint8_t blinkingCursor, uint8_t steadyCursor,
                             uint8_t displayOn, uint8_t save, uint8_t crc, int32_t* r) {
-    // Each flag is one bit; any non-zero value counts as on, so a flag of 2
-    // can never switch on its neighbour's bit.
-    const uint32_t mode =
-        (blinkingCursor != 0) | (steadyCursor != 0) << 1 | (displayOn != 0) << 2 | (save != 0) << 3;
+    // Each flag is one bit of the mode digit: a value above 1 would spill
+    // into its neighbour's bit, so it is refused (as under MODBUS).
+    if (blinkingCursor > 1 || steadyCursor > 1 || displayOn > 1 || save > 1)
+        return report(r, kBadArgument);
+    const uint32_t mode = blinkingCursor | steadyCursor << 1 | displayOn << 2 | save << 3;
     DconRequest request('$', addr);
     request.text("S").hex(mode, 1);
     command(h, request, crc, r);

@@ -20,7 +20,7 @@ int32_t TASCII::openReply(uint8_t* reply, std::size_t& length, uint8_t crc) {
 
 int32_t TASCII::exchange(intptr_t h, DconRequest& request, uint8_t crc, DconReply& reply,
                          std::size_t minLength, Screening screening) {
-    int32_t code = broadcast(h, request, crc);
+    int32_t code = sendRequest(h, request, crc);
     if (code == kOk) code = receive(h, reply.bytes.data(), reply.length, crc);
     if (code != kOk) return code;
     if (screening == Screening::Refusal && reply.refused()) return kModuleError;
@@ -30,7 +30,7 @@ int32_t TASCII::exchange(intptr_t h, DconRequest& request, uint8_t crc, DconRepl
     return kOk;
 }
 
-int32_t TASCII::broadcast(intptr_t h, DconRequest& request, uint8_t crc) {
+int32_t TASCII::sendRequest(intptr_t h, DconRequest& request, uint8_t crc) {
     uint8_t* frame = request.finish();
     return send(h, frame, request.length(), crc);
 }

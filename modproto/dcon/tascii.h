@@ -118,8 +118,9 @@ private:
     // does not reach the `minLength` bytes the operation decodes.
     int32_t exchange(intptr_t h, dcon::DconRequest& request, uint8_t crc, dcon::DconReply& reply,
                      std::size_t minLength = 0, Screening screening = Screening::Refusal);
-    // A request that needs no reply (broadcasts): the send result.
-    int32_t broadcast(intptr_t h, dcon::DconRequest& request, uint8_t crc);
+    // Ends the request with CR and sends it (with the checksum when `crc`
+    // is set). Broadcasts stop here: they get no reply.
+    int32_t sendRequest(intptr_t h, dcon::DconRequest& request, uint8_t crc);
     // An operation with no outputs: exchange and report `success` or the failure.
     void command(intptr_t h, dcon::DconRequest& request, uint8_t crc, int32_t* result,
                  int32_t success = kOk);

@@ -158,12 +158,21 @@ MODPROTO_API void PSend(modproto_handle h, uint8_t* frame, int32_t length, uint8
 MODPROTO_API void PRead(modproto_handle h, uint8_t* buffer, int32_t* length, uint8_t crc,
                         int32_t* result);
 
+/* DCON replies: fields are read at fixed positions from the verdict
+ * character ("!", ">" or "?"). A reply that ends before the last field an
+ * operation decodes is unusable: 21, outputs left alone (except those an entry
+ * says are written earlier). A null output pointer is skipped; a null input
+ * buffer reports 20 and nothing is sent. */
+
 /* ---- Identity and configuration ------------------------------------------ */
 
 /* Copy the module's name / firmware version / serial number into `text`
  * without a terminator; at most 30 bytes are written. MODBUS writes exactly
  * 20 name bytes or 8 serial-number bytes (0 where a short reply has none);
- * ReadModuleFirmVer is not supported under MODBUS. */
+ * ReadModuleFirmVer is not supported under MODBUS.
+ * DCON: the text is the reply from its fourth byte up to, not including, its
+ * last byte, cut to 30 bytes. The verdict is not examined: "?AA" CR copies
+ * nothing and reports 0. */
 MODPROTO_API void ReadModuleName(modproto_handle h, uint8_t addr, char* text, uint8_t crc,
                                  int32_t* result);
 MODPROTO_API void ReadModuleFirmVer(modproto_handle h, uint8_t addr, char* text, uint8_t crc,
@@ -182,7 +191,7 @@ MODPROTO_API void ReadConfig(modproto_handle h, uint8_t addr, uint8_t* addrOut, 
 /* ---- Operator panel (HMI) ------------------------------------------------ */
 
 /* Writes the zero-terminated `text` at column/row. DCON: column 0..39, row
- * 0..3, at most 20 characters sent. MODBUS: checked against the panel's
+ * 0..3, at most 20 characters sent, a null text reports 20. MODBUS: checked against the panel's
  * display (small 2x16, large 4x20), the text may run on into later rows.
  * The display size is asked of the first panel addressed after ProtocolInit
  * and then holds for every address. Column and row are compared unsigned and
@@ -193,6 +202,7 @@ MODPROTO_API void HMIWriteLcd(modproto_handle h, uint8_t addr, uint8_t column, u
 /* DCON: column 0..19, row 0..3; MODBUS: against the display size. */
 MODPROTO_API void HMISetCursorPos(modproto_handle h, uint8_t addr, uint8_t column, uint8_t row,
                                   uint8_t crc, int32_t* result);
+/* DCON: the reply is not examined; only whether one came (17 if none). */
 MODPROTO_API void HMIClearLcd(modproto_handle h, uint8_t addr, uint8_t crc, int32_t* result);
 /* Code table 0 or 1 (DCON: above 1 reports 20). */
 MODPROTO_API void HMISetActiveCodepage(modproto_handle h, uint8_t addr, uint8_t table,
@@ -208,7 +218,8 @@ MODPROTO_API void HMIReplaseAllUkrChar(modproto_handle h, uint8_t addr, const ch
  * bytes (8 rows of 5, non-zero = lit). A NULL pattern reports 20. */
 MODPROTO_API void HMISetCharPattern(modproto_handle h, uint8_t addr, uint8_t slot, uint8_t code,
                                     const uint8_t* pattern, uint8_t crc, int32_t* result);
-/* Each flag 0 or 1, else 20. MODBUS ignores the value of `save`. */
+/* Each flag 0 or 1, else 20 and nothing is sent. MODBUS ignores the value
+ * of `save`. */
 MODPROTO_API void HMIDisplayMode(modproto_handle h, uint8_t addr, uint8_t blinkingCursor,
                                  uint8_t steadyCursor, uint8_t displayOn, uint8_t save,
                                  uint8_t crc, int32_t* result);
@@ -221,7 +232,12 @@ MODPROTO_API void HMIBackLight(modproto_handle h, uint8_t addr, uint8_t level, u
  * (DCON sets it to 0 before sending). codeForm 0: key numbers 1..30;
  * non-zero: row/column codes 0xRC. MODBUS delivers at most 8 codes and the
  * count never exceeds the codes delivered; with codeForm 0 a code outside
- * the 5 x 6 keypad becomes 0 (no key). */
+ * the 5 x 6 keypad becomes 0 (no key).
+ * DCON: the reply's count is one hexadecimal digit 0..F followed by that many
+ * two-digit codes; any other count character, or fewer codes than counted,
+ * reports 21 with the count left 0 and `codes` untouched. With codeForm
+ * non-zero the codes are translated in order up to the first code 0; a key
+ * number above 30 has no place on the keypad and becomes 0. */
 MODPROTO_API void HMIReadKbd(modproto_handle h, uint8_t addr, uint8_t* codes, uint8_t* count,
                              uint8_t codeForm, uint8_t crc, int32_t* result);
 /* Discrete outputs; highNibble (MODBUS only) takes the outputs from the high
@@ -278,8 +294,8 @@ MODPROTO_API void SetSafePupValue(modproto_handle h, uint8_t addr, uint8_t which
                                   int32_t* result);
 /* Broadcast "host alive". No reply. */
 MODPROTO_API void HostOK(modproto_handle h, uint8_t crc, int32_t* result);
-/* Exactly 20 bytes of `name` are sent, zero bytes included. MODBUS: a NULL
- * name reports 20. */
+/* Exactly 20 bytes of `name` are sent, zero bytes included. A NULL name
+ * reports 20. */
 MODPROTO_API void SetModuleName(modproto_handle h, uint8_t addr, const char* name, uint8_t crc,
                                 int32_t* result);
 /* Always -1. */
@@ -290,7 +306,13 @@ MODPROTO_API void SetModuleSerial(modproto_handle h, uint8_t addr, const char* t
 
 /* Channels first..last (first <= last <= 16, else 20) into `values`, which
  * must hold last-first+1 values; *count = values delivered. A bad value
- * reports 21 and keeps the values before it. */
+ * reports 21 and keeps the values before it (the count is not written).
+ * DCON: a single channel (first == last) is read on its own; channel 16 has
+ * no one-digit code and reports 20. A range is read in one exchange whose
+ * reply lists the module's channels from channel 0: the values of channels
+ * first..last are taken from it, so values[k] is channel first+k. A reply
+ * that ends early delivers fewer values (possibly 0) and still reports 0;
+ * a reply not starting with ">" reports 21. */
 MODPROTO_API void TADCReadAnalog(modproto_handle h, uint8_t addr, int16_t* values, uint8_t first,
                                  uint8_t last, uint8_t* count, uint8_t crc, int32_t* result);
 /* Setpoint 0..15, channel 0..15, threshold -8192..8192, mode 0..3, port 0 (A)
@@ -305,7 +327,11 @@ MODPROTO_API void ADCClearAllIntellect(modproto_handle h, uint8_t addr, uint8_t 
 MODPROTO_API void ADCIntellectUstavkaEnable(modproto_handle h, uint8_t addr, uint8_t setpoint,
                                             uint8_t enable, uint8_t crc, int32_t* result);
 /* *setpoint (0..15) is an input; on a "?" reply it is overwritten with the
- * value of the reply's fourth character. Every other pointer is one element. */
+ * value of the reply's fourth character (255 when that is not a hexadecimal
+ * digit; left alone when the reply has no fourth byte) and 21 is reported.
+ * Every other pointer is one element. Any other reply first sets
+ * *shortReply to 0; "!AA0" CR (an empty setpoint) then sets it to 1 and
+ * writes nothing else. A bad threshold reports 21 with *channel written. */
 MODPROTO_API void ADCGetIntellect(modproto_handle h, uint8_t addr, uint8_t* setpoint,
                                   uint8_t* channel, int16_t* threshold, uint8_t* mode,
                                   uint8_t* port, uint8_t* bit, uint8_t* action, uint8_t* enabled,
@@ -324,8 +350,11 @@ MODPROTO_API void DIOSetDO(modproto_handle h, uint8_t addr, uint8_t* out4, uint8
 MODPROTO_API void DIOReadDI(modproto_handle h, uint8_t addr, uint8_t* in4, uint8_t crc,
                             int32_t* result);
 /* Four configuration bytes. When the module does not answer the
- * configuration command, the lines are probed: outputs switched off,
- * inputs read, outputs restored. */
+ * configuration command with "!", the lines are probed, each step a full
+ * operation: inputs read and saved, outputs switched off, lines read into
+ * `cfg4`, saved lines written back (byte 3 masked). The first failing step
+ * decides the result; once the outputs may have been switched off they are
+ * written back even when a later step failed. */
 MODPROTO_API void DIORetDIDOCfg(modproto_handle h, uint8_t addr, uint8_t* cfg4, uint8_t crc,
                                 int32_t* result);
 

@@ -16,7 +16,8 @@ TMODBUS::Exchange& TMODBUS::Exchange::request(uint8_t function) {
 }
 
 TMODBUS::Exchange& TMODBUS::Exchange::byte(uint8_t value) {
-    // Requests are at most a few dozen bytes; the bound only guards the CRC room.
+    // The longest request (a full large display) is 167 bytes; the bound
+    // only keeps the CRC's room.
     if (requestLength_ + kCrcSize < kBufferSize) request_[requestLength_++] = value;
     return *this;
 }

@@ -16,8 +16,9 @@ namespace {
 // need it for the reply's own transmission time.
 constexpr std::array<uint8_t, kBaudRates.size()> kExtraReadMs = {99, 50, 25, 13, 7, 4, 2, 1, 0, 0};
 
-// Address, function code and CRC: nothing shorter is a MODBUS frame.
-constexpr std::size_t kShortestFrame = 4;
+// One byte and its CRC, as PSend makes of a single byte. A reply too short
+// to carry a function code then fails the function check as unusable.
+constexpr std::size_t kShortestFrame = 3;
 constexpr std::size_t kCrcSize = 2;
 
 } // namespace

@@ -56,9 +56,14 @@ public:
     // The device path programs open (empty before start()).
     std::string devicePath() const;
 
+    // Returns once every byte written to the line so far has been heard and
+    // answered (at most a second): a test calls it after a broadcast, which
+    // brings no reply to wait for, before it looks at the modules' state.
+    void settle() const;
+
     std::size_t moduleCount() const;
-    // The first module whose address in force is `address` (optionally of
-    // one kind); throws std::out_of_range when there is none.
+    // The first module whose address in force is `address`; throws
+    // std::out_of_range when there is none.
     ModuleId find(uint8_t address) const;
 
     // A copy of everything the module holds now.
@@ -80,8 +85,9 @@ public:
     // safe) values, the display and key buffer are cleared.
     void restartModule(ModuleId id);
 
-    // Called on the bus thread after any request or injection that changed a
-    // module's display, backlight or LEDs. Set it before start().
+    // Called after a request changed a module's display, cursor, backlight or
+    // LED (on the bus thread) and after restartModule (on the caller's
+    // thread). It may call the accessors. Set it before start().
     void setDisplayListener(std::function<void(ModuleId)> listener);
 
 private:

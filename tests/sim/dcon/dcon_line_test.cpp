@@ -32,6 +32,36 @@ TEST(DconLine, UnaddressedRequestsAndBroadcastsGetNoAnswer) {
     sim.line->send("$0");
     EXPECT_EQ(sim.line->receive(20), "");
     EXPECT_EQ(sim.line->ask("1M\r"), "!01OPXDISP\r");
+    // Stray bytes without a CR are forgotten after a pause.
+    sim.line->send(rtu(bytes({1, 0x11})));
+    EXPECT_EQ(sim.line->receive(80), "");
+    EXPECT_EQ(sim.line->ask("$01M\r"), "!01OPXDISP\r");
+}
+
+TEST(DconLine, SettleReturnsOnceBroadcastsHaveBeenObeyed) {
+    SimBus sim({"hmi@1", "hmi@2"});
+    for (auto id : sim.ids)
+        sim.bus.setInputs(id, 0x11);
+    sim.line->send(dconLine("#**"));
+    sim.bus.settle();
+    for (auto id : sim.ids) {
+        EXPECT_TRUE(sim.bus.state(id).sampleNew);
+        EXPECT_EQ(sim.bus.state(id).sampledInputs, 0x11u);
+    }
+}
+
+TEST(DconLine, WireTimeDelaysRepliesByTheirTimeOnTheLine) {
+    modsim::BusOptions options;
+    options.wireTime = true;
+    modsim::Bus bus(options);
+    bus.addModule("hmi@1:1200");
+    bus.start();
+    RawLine line(bus.devicePath(), 1200);
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_EQ(line.ask("$01M\r", 1000), "!01OPXDISP\r");
+    // 5 + 11 characters of 10 bits at 1200 bit/s.
+    EXPECT_GE(std::chrono::steady_clock::now() - sent,
+              std::chrono::microseconds(16 * 10 * 1'000'000 / 1200));
 }
 
 TEST(DconLine, AddressRateAndChecksumChangeTakeEffectOnRestart) {

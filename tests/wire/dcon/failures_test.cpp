@@ -159,6 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgument{"LcdRow4", [](H h, int32_t* r) { HMIWriteLcd(h, 1, 0, 4, "A", 0, r); }, 20},
         BadArgument{"LcdNullText", [](H h, int32_t* r) { HMIWriteLcd(h, 1, 0, 0, nullptr, 0, r); },
                     20},
+        BadArgument{"DisplayModeFlagAboveOne",
+                    [](H h, int32_t* r) { HMIDisplayMode(h, 1, 0, 2, 1, 0, 0, r); }, 20},
         BadArgument{"CursorColumn20", [](H h, int32_t* r) { HMISetCursorPos(h, 1, 20, 0, 0, r); },
                     20},
         BadArgument{"CursorRow4", [](H h, int32_t* r) { HMISetCursorPos(h, 1, 0, 4, 0, r); }, 20},

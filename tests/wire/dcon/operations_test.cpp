@@ -97,8 +97,6 @@ std::vector<Case> panelCases() {
          kOk, 0, ""},
         {hmiDisplayMode(0, 1, 1, 0), dcon("$01S6"), kOk, 0, ""},
         {hmiDisplayMode(1, 1, 1, 1), dcon("$01SF"), kOk, 0, ""},
-        // Any non-zero flag is just that flag's bit.
-        {hmiDisplayMode(2, 0, 0, 0), dcon("$01S1"), kOk, 0, ""},
         {hmiBackLight(15), dcon("$01IF"), kOk, 0, ""},
 
         {hmiReadKbd(0), dcon("$01K"), dcon("!012070C"), 0, "count=2 codes=07 0C"},

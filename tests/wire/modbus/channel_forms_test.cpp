@@ -52,6 +52,7 @@ TEST(ModbusPRead, DeliversTheFrameWithoutItsCrcOrReportsNineteenWithEverything) 
     const Case cases[] = {
         {rtu(hexBytes("01 02 01 55")), 0, 4, hexBytes("01 02 01 55 00 00")},
         {hexBytes("01 02 01 55 12 34"), 19, 6, hexBytes("01 02 01 55 12 34 EE EE")},
+        {hexBytes("45 7E B3"), 0, 1, hexBytes("45 00 00")},
         {hexBytes("45"), 19, 1, hexBytes("45 EE EE")},
     };
     LibrarySession s(2);

@@ -202,6 +202,7 @@ TEST(ReplyCheck, ExceptionsGarbageAndForeignRepliesAreNotTakenAsData) {
         {"a reply to another function", rtu(hexBytes("01 01 01 55")), 21},
         {"corrupted CRC", hexBytes("01 02 01 55 00 00"), 19},
         {"too short for a frame", hexBytes("01 02"), 19},
+        {"no function code", rtu(hexBytes("01")), 21},
         {"a late reply and this one run together",
          rtu(hexBytes("01 06 00 91 03 E8")) + rtu(hexBytes("01 02 01 55")), 19},
         {"a proper reply", rtu(hexBytes("01 02 01 55")), 0},

@@ -1,0 +1,47 @@
+// Module names of the command line.
+#include <gtest/gtest.h>
+
+#include "modsim/module_spec.h"
+
+using namespace modsim;
+
+TEST(ModuleSpec, ParsesKindAddressRateAndOptions) {
+    struct Case {
+        const char* text;
+        Kind kind;
+        int address;
+        int baud;
+        bool crc, modbus, small, nocfg;
+    };
+    const Case cases[] = {
+        {"hmi@1", Kind::Hmi, 1, 9600, false, false, false, false},
+        {"adc@2:19200,crc", Kind::Adc, 2, 19200, true, false, false, false},
+        {"dio@0x1F,nocfg", Kind::Dio, 31, 9600, false, false, false, true},
+        {"dac@0", Kind::Dac, 0, 9600, false, false, false, false},
+        {"keys@255:300", Kind::Keys, 255, 300, false, false, false, false},
+        {"hmi@7:19200,modbus,small", Kind::Hmi, 7, 19200, false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        const auto spec = parseModuleSpec(c.text);
+        ASSERT_TRUE(spec) << c.text;
+        EXPECT_EQ(spec->kind, c.kind) << c.text;
+        EXPECT_EQ(spec->address, c.address) << c.text;
+        EXPECT_EQ(spec->baud, c.baud) << c.text;
+        EXPECT_EQ(spec->checksum, c.crc) << c.text;
+        EXPECT_EQ(spec->modbus, c.modbus) << c.text;
+        EXPECT_EQ(spec->smallDisplay, c.small) << c.text;
+        EXPECT_EQ(spec->noDioConfig, c.nocfg) << c.text;
+        EXPECT_EQ(parseModuleSpec(formatModuleSpec(*spec))->address, spec->address) << c.text;
+    }
+}
+
+TEST(ModuleSpec, RefusesWhatNoModuleCouldBe) {
+    for (const char* text :
+         {"hmi", "lamp@1", "hmi@256", "hmi@-1", "hmi@1:14400", "hmi@1:9600x", "hmi@1,fast",
+          "adc@2,modbus", "hmi@0,modbus", "hmi@248,modbus", "hmi@1,modbus,crc", "hmi@1,small",
+          "hmi@1,nocfg", "hmi@1:300,modbus"}) {
+        std::string error;
+        EXPECT_FALSE(parseModuleSpec(text, &error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+}

@@ -1,0 +1,87 @@
+// The library allocates nothing per exchange: every operation works in fixed
+// local buffers. This binary counts every C++ allocation made while an
+// exchange runs (the shared library's operator new resolves to the one here).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "library_session.h"
+#include "modproto.h"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+}  // namespace
+
+// Paired with the deletes below, which free what this malloc returned.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    if (counting) ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace testsupport;
+
+namespace {
+
+// Runs `exchange` with the counter on and returns how many allocations it made.
+template <typename F>
+long allocationsDuring(F exchange) {
+    allocations = 0;
+    counting = true;
+    exchange();
+    counting = false;
+    return allocations;
+}
+
+TEST(Allocation, ExchangesAllocateNothing) {
+    for (int protocol : {1, 2}) {
+        LibrarySession s(protocol, 5);
+        s.peer().send("E");
+        int32_t r = -1;
+        EXPECT_EQ(allocationsDuring([&] { Echo(s.handle(), &r); }), 0) << protocol;
+        EXPECT_EQ(r, 0);
+        s.peer().receive(50);
+
+        uint8_t frame[16] = {'$', '0', '1', 'M', '\r'};
+        uint8_t reply[MODPROTO_READ_MAX];
+        int32_t length = 0;
+        s.peer().send("x");
+        EXPECT_EQ(allocationsDuring([&] {
+                      PSend(s.handle(), frame, 5, 0, &r);
+                      PRead(s.handle(), reply, &length, 0, &r);
+                  }),
+                  0)
+            << protocol;
+        EXPECT_NE(r, 17) << "the read found the queued byte";
+        s.peer().receive(50);
+    }
+}
+
+TEST(Allocation, ModuleOperationsAllocateNothing) {
+    {
+        LibrarySession s(1, 5);
+        s.peer().send("!01NAME\r");
+        char name[MODPROTO_TEXT_MAX] = {};
+        int32_t r = -1;
+        EXPECT_EQ(allocationsDuring([&] { ReadModuleName(s.handle(), 1, name, 0, &r); }), 0);
+        EXPECT_EQ(r, 0);
+        EXPECT_STREQ(name, "NAME");
+    }
+    {
+        LibrarySession s(2, 5);
+        // The panel's answer to a tone write: the request echoed.
+        s.peer().send(Bytes("\x01\x06\x00\x91\x03\xE8\xD8\x99", 8));
+        int32_t r = -1;
+        EXPECT_EQ(allocationsDuring([&] { HMIBeep(s.handle(), 1, 1000, 0, &r); }), 0);
+        EXPECT_EQ(r, 0);
+    }
+}
+
+}  // namespace
