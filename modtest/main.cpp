@@ -1,9 +1,11 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "application.h"
+#include "program.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QMainWindow window;  // the main window arrives with the program's shell
-    window.show();
-    return app.exec();
+    TApplication app(argc, argv);
+    TProgram program;
+    // Without a settings file start-up has written a fresh one and asked to end.
+    if (program.Fmain.TerminateRequested()) return 0;
+    program.Fmain.show();
+    return app.exec(); // closing the main window ends it
 }

@@ -1,0 +1,16 @@
+// The one place where texts cross between QString and Windows-1251 bytes
+// (settings file, LCD lines, module names).
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace Cp1251 {
+
+// Characters Windows-1251 cannot hold become '?'.
+QByteArray Encode(const QString& text);
+QString Decode(const QByteArray& bytes);
+// A text the library wrote into a caller buffer: up to the first zero byte, at most `size` bytes.
+QString DecodeBuffer(const char* buffer, int size);
+
+} // namespace Cp1251

@@ -1,0 +1,33 @@
+#include "form_controls.h"
+
+#include "text_format.h"
+#include "updown.h"
+
+#include <QMouseEvent>
+
+TClickLabel::TClickLabel(const QString& name, const QString& caption, QWidget* parent)
+    : QLabel(caption, parent) {
+    setObjectName(name);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit Clicked();
+    QLabel::mouseReleaseEvent(event);
+}
+
+QToolButton* NewSuccessMark(const QString& name, QWidget* parent) {
+    auto* mark = new QToolButton(parent);
+    mark->setObjectName(name);
+    mark->setAutoRaise(true);
+    mark->setIcon(QIcon(QStringLiteral(":/LAMP_GREEN")));
+    mark->setFocusPolicy(Qt::NoFocus);
+    mark->hide();
+    return mark;
+}
+
+void TakeAddress(const TUpDown* upDown, QLineEdit* edit, uint8_t& address) {
+    address = static_cast<uint8_t>(upDown->Position());
+    edit->setText(HexText(address, 2));
+}

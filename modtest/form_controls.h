@@ -1,0 +1,36 @@
+// Small controls the panels share: the clickable label, the success mark, a
+// labelled edit, named widgets.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <cstdint>
+
+// A label that reports clicks (the search box's start/stop text).
+class TClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    TClickLabel(const QString& name, const QString& caption, QWidget* parent);
+signals:
+    void Clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// The success mark: a hidden flat button with the green lamp, shown beside an
+// operation's button while its last result was 0.
+QToolButton* NewSuccessMark(const QString& name, QWidget* parent);
+
+// Creates a widget of type W with its objectName set.
+template <class W, class... Args> W* Named(const QString& name, Args&&... args) {
+    auto* widget = new W(std::forward<Args>(args)...);
+    widget->setObjectName(name);
+    return widget;
+}
+
+class TUpDown;
+// The address up-downs' click rule: `address` takes the position, `edit` shows
+// it as two upper-case hexadecimal digits.
+void TakeAddress(const TUpDown* upDown, QLineEdit* edit, uint8_t& address);

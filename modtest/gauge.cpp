@@ -1,0 +1,17 @@
+#include "gauge.h"
+
+#include <algorithm>
+
+TGauge::TGauge(const QString& name, const QColor& colour, QWidget* parent) : QProgressBar(parent) {
+    setObjectName(name);
+    setTextVisible(false);
+    setStyleSheet(
+        QStringLiteral("QProgressBar::chunk { background-color: %1; }").arg(colour.name()));
+    setRange(0, maxValue_);
+    setValue(0);
+}
+
+void TGauge::SetMaxValue(int maxValue) {
+    maxValue_ = maxValue;
+    setRange(0, std::max(1, maxValue)); // a range of 0..0 would show a busy bar
+}

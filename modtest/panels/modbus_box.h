@@ -1,0 +1,17 @@
+// The MODBUS diagnostics box of the Main page ("Спецфункции MODBUS"), shown
+// under MODBUS over the mini terminal. Its diagnostics arrive with the box's
+// own functions.
+#pragma once
+
+#include <QGroupBox>
+
+class TFmain;
+
+class TModbusBox : public QGroupBox {
+    Q_OBJECT
+public:
+    TModbusBox(TFmain& fmain, QWidget* parent);
+
+private:
+    TFmain& Fmain;
+};

@@ -1,0 +1,25 @@
+#include "port_tables.h"
+
+#include <array>
+
+namespace {
+constexpr std::array<const char*, 5> kPortNames{"None", "COM1", "COM2", "COM3", "COM4"};
+constexpr std::array<int, 9> kBaudRates{300, 600, 1200, 2400, 9600, 19200, 38400, 57600, 115200};
+} // namespace
+
+QString PortName(int portNumber) {
+    if (portNumber < 0 || portNumber >= static_cast<int>(kPortNames.size())) portNumber = 0;
+    return QString::fromLatin1(kPortNames[portNumber]);
+}
+
+int BaudTable(int speedIndex) {
+    if (speedIndex < kBaudIndexMin) speedIndex = kBaudIndexMin;
+    if (speedIndex > kBaudIndexMax) speedIndex = kBaudIndexMax;
+    return kBaudRates[speedIndex - 1];
+}
+
+int SpeedIndexOfRateText(const QString& rate) {
+    for (int i = kBaudIndexMin; i <= kBaudIndexMax; ++i)
+        if (QString::number(BaudTable(i)) == rate) return i;
+    return 0;
+}

@@ -1,0 +1,16 @@
+// The port names and the baud-rate table the port controls index.
+#pragma once
+
+#include <QString>
+
+// Port number 0..4 -> "None", "COM1".."COM4"; a number outside the table shows "None".
+QString PortName(int portNumber);
+
+constexpr int kBaudIndexMin = 1;
+constexpr int kBaudIndexMax = 9;
+// Speed index 1..9 -> 300, 600, 1200, 2400, 9600, 19200, 38400, 57600, 115200 bit/s.
+// 4800 bit/s is not offered. An index outside 1..9 (a hand-edited settings file)
+// gives the nearest end of the table, the rate the speed up-down can show.
+int BaudTable(int speedIndex);
+// The speed index whose rate's decimal text is `rate`, or 0 when none is.
+int SpeedIndexOfRateText(const QString& rate);

@@ -1,0 +1,14 @@
+// The Russian text of every result code a panel can receive.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Code 50: the program's own code for a failed protocol switch.
+constexpr int kProtocolSwitchFailed = 50;
+
+// The status-bar message of a known code; nothing for an unknown one.
+std::optional<QString> ResultMessage(int code);
+
+// Shown in a box, without time stamp, for a code the table does not hold.
+QString UnknownResultMessage();

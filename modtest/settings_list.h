@@ -1,0 +1,29 @@
+// The settings file held in memory as an ordered list of lines "key=value".
+// Keys are found case-insensitively as the text before the first '='; lines the
+// program does not know, and lines without '=', stay where they are.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class TSettingsList {
+public:
+    TSettingsList() = default;
+    explicit TSettingsList(QStringList lines) : lines_(std::move(lines)) {}
+
+    const QStringList& Lines() const { return lines_; }
+
+    // The value of the first line holding `key`, or the empty text.
+    QString Value(const QString& key) const;
+    // Replaces the value in place, or appends "key=value" as the last line.
+    void SetValue(const QString& key, const QString& value);
+
+    // File contents: Windows-1251, lines ended by CR LF (CR or LF alone also end a line on load).
+    static TSettingsList FromBytes(const QByteArray& bytes);
+    QByteArray ToBytes() const;
+
+private:
+    int IndexOf(const QString& key) const;
+    QStringList lines_;
+};

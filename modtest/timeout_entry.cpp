@@ -1,0 +1,15 @@
+#include "timeout_entry.h"
+
+#include "strict_int.h"
+
+#include <QLineEdit>
+
+bool TakeTimeoutText(QLineEdit* edit, int& value) {
+    const QString text = edit->text();
+    if (!text.isEmpty() && text.back() >= u'0' && text.back() <= u'9') {
+        value = StrToInt(text);
+        return true;
+    }
+    edit->clear();
+    return false;
+}

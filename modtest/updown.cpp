@@ -1,0 +1,32 @@
+#include "updown.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+TUpDown::TUpDown(const QString& name, int min, int max, int position, QWidget* parent)
+    : QWidget(parent), min_(min), max_(max), position_(std::clamp(position, min, max)) {
+    setObjectName(name);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (auto [arrow, delta] : {std::pair{Qt::UpArrow, +1}, std::pair{Qt::DownArrow, -1}}) {
+        auto* button = new QToolButton(this);
+        button->setArrowType(arrow);
+        button->setFixedSize(17, 11);
+        button->setAutoRepeat(true);
+        connect(button, &QToolButton::clicked, this, [this, delta = delta] { Step(delta); });
+        layout->addWidget(button);
+    }
+    setFixedSize(17, 22);
+}
+
+void TUpDown::SetPosition(int position) {
+    position_ = std::clamp(position, min_, max_);
+}
+
+void TUpDown::Step(int delta) {
+    emit Changing();
+    position_ = std::clamp(position_ + delta, min_, max_);
+    emit Click();
+}

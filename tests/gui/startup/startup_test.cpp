@@ -1,0 +1,319 @@
+// Start-up, the settings file and shutdown of the main window.
+#include "gui_bench.h"
+#include "panels/main_page.h"
+#include "panels/search_box.h"
+#include "program.h"
+#include "strict_int.h"
+#include "updown.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <cstdlib>
+#include <modsim/bus.h>
+
+using namespace guitest;
+
+namespace {
+
+const QByteArray kFreshFile =
+    SettingsLines({"Port=1", "Speed=1", "AutoOpen=0", "PortI702x=1", "SpeedI702x=1",
+                   "PortTimeout=100", "PortTimeoutI702x=50", "Protocol=DCON"});
+
+QByteArray CompleteFile(const QByteArray& protocol = "DCON", const QByteArray& autoOpen = "0") {
+    return SettingsLines({"Port=1", "Speed=5", "AutoOpen=" + autoOpen, "PortI702x=2",
+                          "SpeedI702x=6", "PortTimeout=20", "PortTimeoutI702x=30",
+                          "Protocol=" + protocol});
+}
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void missingFileIsRecreatedAndTheProgramEnds();
+    void completeFileFillsStateAndControls();
+    void protocolValueSelectsProtocolAndBanners_data();
+    void protocolValueSelectsProtocolAndBanners();
+    void portAndSpeedValues_data();
+    void portAndSpeedValues();
+    void damagedFileStopsStartUpAtTheBadKey_data();
+    void damagedFileStopsStartUpAtTheBadKey();
+    void autoOpenOpensThePortAndComKeysReachTheLibrary();
+    void saveKeepsOtherLinesAndUpdatesKeysInPlace();
+    void saveWithABadTimeOutWritesNothing();
+    void exitClosesTheWindowAndThePort();
+    void programStartsItsWindowsAndAboutOpensBesideTheMainWindow();
+};
+
+void StartupTest::missingFileIsRecreatedAndTheProgramEnds() {
+    TGuiBench bench;
+    {
+        FmainPtr fmain = bench.Start();
+        QVERIFY(fmain->TerminateRequested());
+        QCOMPARE(bench.Boxes,
+                 QStringList{QStringLiteral("Ошибка!|Отсутствует либо поврежден файл c "
+                                            "настройками!.\n Файл будет создан заново. "
+                                            "Перезапустите приложение и сохраните настройки.")});
+    }
+    QCOMPARE(bench.ReadSettings(), kFreshFile);
+
+    bench.Boxes.clear();
+    FmainPtr again = bench.Start();
+    QVERIFY(!again->TerminateRequested());
+    QVERIFY(bench.Boxes.isEmpty());
+    QCOMPARE(Control<QLineEdit>(*again, "Edit2")->text(), QStringLiteral("300"));
+}
+
+void StartupTest::completeFileFillsStateAndControls() {
+    TGuiBench bench;
+    bench.WriteSettings(CompleteFile());
+    FmainPtr fmain = bench.Start();
+    TFmain& f = *fmain;
+    QVERIFY(bench.Boxes.isEmpty());
+    QVERIFY(!f.TerminateRequested());
+
+    QCOMPARE(f.PortNumber, 1);
+    QCOMPARE(Control<QLineEdit>(f, "Edit1")->text(), QStringLiteral("COM1"));
+    QCOMPARE(Control<TUpDown>(f, "UpDown2")->Position(), 5);
+    QCOMPARE(f.PortBaud, 9600);
+    QCOMPARE(Control<QLineEdit>(f, "Edit2")->text(), QStringLiteral("9600"));
+    QCOMPARE(f.DacPortNumber, 2);
+    QCOMPARE(Control<QLineEdit>(f, "Edit40")->text(), QStringLiteral("COM2"));
+    QCOMPARE(f.DacPortBaud, 19200);
+    QCOMPARE(Control<TUpDown>(f, "UpDown23")->Position(), 6);
+    QCOMPARE(Control<QLineEdit>(f, "Edit41")->text(), QStringLiteral("19200"));
+    QCOMPARE(f.PortTimeout, 20);
+    QCOMPARE(Control<QLineEdit>(f, "LabeledEdit7")->text(), QStringLiteral("20"));
+    QCOMPARE(f.PortTimeoutI702x, 30);
+    QCOMPARE(Control<QLineEdit>(f, "Edit45")->text(), QStringLiteral("30"));
+
+    QCOMPARE(f.windowTitle(),
+             QStringLiteral("Тестовая утилита для модулей производства VORDA Data Systems."));
+    QCOMPARE(f.pos(), QPoint(10, 10));
+    QCOMPARE(f.ProgramVersion, QStringLiteral("2.1"));
+    QCOMPARE(f.LibraryVersion, QString::number(DllVer()));
+    QCOMPARE(f.FactoryMode, 0); // the library reports an even version
+    QCOMPARE(Control<QLineEdit>(f, "Edit3")->text(), QStringLiteral("01"));
+    QCOMPARE(f.HmiAddress, 1);
+    QCOMPARE(Control<TUpDown>(f, "UpDown3")->Position(), 0);
+    QVERIFY(!f.CellPicture1.isNull() && !f.CellPicture2.isNull());
+    QCOMPARE(f.CellPicture1.size(), QSize(10, 10));
+    QVERIFY(!f.PollRoutine);
+    QVERIFY(f.Timer4->isActive());
+    QCOMPARE(f.Timer4->interval(), 5000);
+
+    auto* pages = Control<QTabWidget>(f, "PageControl1");
+    QStringList captions;
+    for (int i = 0; i < pages->count(); ++i)
+        captions << pages->tabText(i);
+    QCOMPARE(captions, (QStringList{"Main", "HMI-XXX", "QLEX-ADC", "QLEX-DIO", "I-702x DAC",
+                                    QStringLiteral("Тест KBD")}));
+    QVERIFY(!pages->isTabVisible(5));
+    QCOMPARE(pages->currentIndex(), 0);
+    QVERIFY(Shown(Control<QWidget>(f, "GroupBox23")));
+    QVERIFY(!Shown(Control<QWidget>(f, "GroupBox36")));
+    QCOMPARE(f.PortHandle, modproto_handle(0));
+    QCOMPARE(Control<QPushButton>(f, "Button1")->text(), QStringLiteral("Открыть"));
+    QVERIFY(!Control<QPushButton>(f, "Button2")->isEnabled());
+}
+
+void StartupTest::protocolValueSelectsProtocolAndBanners_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("protocol");
+    QTest::addColumn<bool>("dconBanner");
+    QTest::addColumn<bool>("modbusBanner");
+    QTest::addColumn<bool>("modbusBox");
+    QTest::newRow("DCON") << QByteArray("DCON") << 1 << true << false << false;
+    QTest::newRow("MODBUS") << QByteArray("MODBUS") << 2 << false << true << true;
+    // Only the exact words count; anything else is DCON with both banners as designed.
+    QTest::newRow("modbus") << QByteArray("modbus") << 1 << true << true << false;
+    QTest::newRow("empty") << QByteArray("") << 1 << true << true << false;
+}
+
+void StartupTest::protocolValueSelectsProtocolAndBanners() {
+    QFETCH(QByteArray, value);
+    QFETCH(int, protocol);
+    QFETCH(bool, dconBanner);
+    QFETCH(bool, modbusBanner);
+    QFETCH(bool, modbusBox);
+    TGuiBench bench;
+    bench.WriteSettings(CompleteFile(value));
+    FmainPtr fmain = bench.Start();
+    QCOMPARE(fmain->ProtocolNumber, protocol);
+    QCOMPARE(Shown(Control<QLabel>(*fmain, "Image1")), dconBanner);
+    QCOMPARE(Shown(Control<QLabel>(*fmain, "Image2")), modbusBanner);
+    QCOMPARE(Shown(Control<QWidget>(*fmain, "GroupBox36")), modbusBox);
+    // The terminal is made visible at start-up in any case; under MODBUS the
+    // MODBUS box lies over it.
+    QVERIFY(Shown(Control<QWidget>(*fmain, "GroupBox23")));
+    QVERIFY(bench.Boxes.isEmpty());
+}
+
+void StartupTest::portAndSpeedValues_data() {
+    QTest::addColumn<QByteArray>("port");
+    QTest::addColumn<QByteArray>("speed");
+    QTest::addColumn<int>("portNumber");
+    QTest::addColumn<QString>("portName");
+    QTest::addColumn<int>("baud");
+    QTest::newRow("COM4 at 115200") << QByteArray("4") << QByteArray("9") << 4 << "COM4" << 115200;
+    QTest::newRow("no port, 19200") << QByteArray("0") << QByteArray("6") << 0 << "None" << 19200;
+    // Outside the tables: no port, and the nearest end of the rate table.
+    QTest::newRow("port 7, speed 0") << QByteArray("7") << QByteArray("0") << 0 << "None" << 300;
+    QTest::newRow("port -1, speed 12")
+        << QByteArray("-1") << QByteArray("12") << 0 << "None" << 115200;
+}
+
+void StartupTest::portAndSpeedValues() {
+    QFETCH(QByteArray, port);
+    QFETCH(QByteArray, speed);
+    QFETCH(int, portNumber);
+    QFETCH(QString, portName);
+    QFETCH(int, baud);
+    TGuiBench bench;
+    bench.WriteSettings(
+        SettingsLines({"Port=" + port, "Speed=" + speed, "PortI702x=" + port, "SpeedI702x=" + speed,
+                       "PortTimeout=20", "PortTimeoutI702x=20", "Protocol=DCON"}));
+    FmainPtr fmain = bench.Start();
+    QVERIFY(bench.Boxes.isEmpty());
+    QCOMPARE(fmain->PortNumber, portNumber);
+    QCOMPARE(Control<QLineEdit>(*fmain, "Edit1")->text(), portName);
+    QCOMPARE(fmain->PortBaud, baud);
+    QCOMPARE(Control<QLineEdit>(*fmain, "Edit2")->text(), QString::number(baud));
+    QCOMPARE(fmain->DacPortNumber, portNumber);
+    QCOMPARE(Control<QLineEdit>(*fmain, "Edit40")->text(), portName);
+    QCOMPARE(Control<QLineEdit>(*fmain, "Edit41")->text(), QString::number(baud));
+}
+
+void StartupTest::damagedFileStopsStartUpAtTheBadKey_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("edit2"); // filled by the step for Speed
+    QTest::addColumn<QString>("edit7"); // filled by the step for PortTimeout
+    QTest::newRow("speed not a number") << SettingsLines({"Port=2", "Speed=fast", "PortTimeout=20"})
+                                        << "modtest|'fast' is not a valid integer value."
+                                        << ""
+                                        << "100";
+    QTest::newRow("time-out missing")
+        << SettingsLines({"Port=2", "Speed=5", "PortI702x=1", "SpeedI702x=1", "Protocol=DCON"})
+        << "modtest|'' is not a valid integer value."
+        << "9600"
+        << "100";
+    QTest::newRow("blank after the number")
+        << SettingsLines({"Port=2", "Speed=5", "PortI702x=1", "SpeedI702x=1", "PortTimeout=20 "})
+        << "modtest|'20 ' is not a valid integer value."
+        << "9600"
+        << "100";
+}
+
+void StartupTest::damagedFileStopsStartUpAtTheBadKey() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, box);
+    QFETCH(QString, edit2);
+    QFETCH(QString, edit7);
+    TGuiBench bench;
+    bench.WriteSettings(file);
+    FmainPtr fmain = bench.Start();
+    QCOMPARE(bench.Boxes, QStringList{box});
+    QVERIFY(!fmain->TerminateRequested()); // the window opens with the earlier steps done
+    QCOMPARE(Control<QLineEdit>(*fmain, "Edit1")->text(), QStringLiteral("COM2"));
+    QCOMPARE(Control<QLineEdit>(*fmain, "Edit2")->text(), edit2);
+    QCOMPARE(Control<QLineEdit>(*fmain, "LabeledEdit7")->text(), edit7);
+    QVERIFY(fmain->windowTitle().isEmpty()); // a later step
+}
+
+void StartupTest::autoOpenOpensThePortAndComKeysReachTheLibrary() {
+    modsim::Bus bus;
+    bus.start();
+    TGuiBench bench;
+    bench.WriteSettings(CompleteFile("DCON", "1") +
+                        SettingsLines({"COM1=" + QByteArray::fromStdString(bus.devicePath())}));
+    FmainPtr fmain = bench.Start();
+    QVERIFY(bench.Boxes.isEmpty());
+    QCOMPARE(qEnvironmentVariable("MODPROTO_COM1"), QString::fromStdString(bus.devicePath()));
+    QVERIFY(Control<QCheckBox>(*fmain, "CheckBox1")->isChecked());
+    QVERIFY(fmain->PortHandle != 0);
+    QCOMPARE(Control<QPushButton>(*fmain, "Button1")->text(), QStringLiteral("Закрыть"));
+    QVERIFY(Shown(Control<QWidget>(*fmain, "SpeedButton1")));
+    QVERIFY(Control<QPushButton>(*fmain, "Button2")->isEnabled());
+}
+
+void StartupTest::saveKeepsOtherLinesAndUpdatesKeysInPlace() {
+    TGuiBench bench;
+    // Unknown keys, a line without '=', a key in another case, Cyrillic text
+    // in Windows-1251, and no AutoOpen/Protocol lines (they are appended).
+    QByteArray cyrillic = "; \xcf\xf0\xee\xe2\xe5\xf0\xea\xe0"; // "; Проверка"
+    bench.WriteSettings(
+        SettingsLines({"port=3", cyrillic, "Speed=5", "COM3=/dev/null", "PortI702x=1",
+                       "SpeedI702x=1", "PORTTIMEOUT=20", "PortTimeoutI702x=40", "Extra=a=b"}));
+    FmainPtr fmain = bench.Start();
+    QVERIFY(bench.Boxes.isEmpty());
+    QCOMPARE(fmain->PortNumber, 3);
+    Control<TUpDown>(*fmain, "UpDown2")->ClickUp(); // 19200: index 6
+    Control<QCheckBox>(*fmain, "CheckBox1")->setChecked(true);
+    fmain->BitBtn5Click(); // MODBUS
+    fmain->SaveSettings1Click();
+    QCOMPARE(bench.ReadSettings(),
+             SettingsLines({"port=3", cyrillic, "Speed=6", "COM3=/dev/null", "PortI702x=1",
+                            "SpeedI702x=1", "PORTTIMEOUT=20", "PortTimeoutI702x=40", "Extra=a=b",
+                            "AutoOpen=1", "Protocol=MODBUS"}));
+}
+
+void StartupTest::saveWithABadTimeOutWritesNothing() {
+    TGuiBench bench;
+    const QByteArray file = CompleteFile();
+    bench.WriteSettings(file);
+    FmainPtr fmain = bench.Start();
+    Control<QLineEdit>(*fmain, "LabeledEdit7")->setText(QString()); // a cleared field
+    QVERIFY_THROWS_EXCEPTION(EConvertError, fmain->SaveSettings1Click());
+    QCOMPARE(bench.ReadSettings(), file);
+}
+
+void StartupTest::exitClosesTheWindowAndThePort() {
+    modsim::Bus bus;
+    bus.start();
+    TGuiBench bench;
+    bench.WriteSettings(CompleteFile("DCON", "1") +
+                        SettingsLines({"COM1=" + QByteArray::fromStdString(bus.devicePath())}));
+    FmainPtr fmain = bench.Start();
+    QVERIFY(fmain->PortHandle != 0);
+    fmain->PollRoutine = [] {};
+    fmain->Timer1->start();
+    fmain->show();
+    fmain->Exit1->trigger(); // "В&ыход" closes the window like its close box
+    QVERIFY(!fmain->isVisible());
+    QCOMPARE(fmain->PortHandle, modproto_handle(0));
+    QVERIFY(!fmain->Timer1->isActive());
+    QVERIFY(!fmain->PollRoutine);
+    QVERIFY(fmain->CellPicture1.isNull());
+    // The port is free again: a fresh open succeeds.
+    int32_t result = -1;
+    const modproto_handle h = OpenPort(1, 9600, 8, 0, 1, 20, &result);
+    QCOMPARE(result, 0);
+    ClosePort(h, &result);
+}
+
+void StartupTest::programStartsItsWindowsAndAboutOpensBesideTheMainWindow() {
+    TGuiBench bench;
+    bench.WriteSettings(CompleteFile());
+    TProgram program;
+    QCOMPARE(program.Fmain.FStat, &program.FStat);
+    QCOMPARE(program.Fmain.FAbout, &program.FAbout);
+    QVERIFY(!program.FAbout.isVisible());
+    program.Fmain.show();
+    for (int i = 0; i < 2; ++i)
+        program.Fmain.About1->trigger();
+    QVERIFY(program.FAbout.isVisible());
+    QCOMPARE(program.FAbout.pos(), program.Fmain.pos() + QPoint(300, 248));
+    const QString library = program.FAbout.findChild<QLabel*>(QStringLiteral("Label2"))->text();
+    QVERIFY(library.endsWith(QStringLiteral(" (пользовательская)")));
+    QCOMPARE(library.count(QStringLiteral("пользовательская")), 1);
+    QVERIFY(library.contains(program.Fmain.LibraryVersion));
+    program.Fmain.close();
+}
+
+MODTEST_GUI_MAIN(StartupTest)
+#include "startup_test.moc"

@@ -1,0 +1,84 @@
+#include "codec.h"
+#include "port_tables.h"
+#include "strict_int.h"
+#include "text_format.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(HexText, GivenNumberOfUpperCaseDigitsZeroPadded) {
+    const struct {
+        int value, digits;
+        const char* text;
+    } cases[] = {{1, 2, "01"},  {255, 2, "FF"},      {0x1F, 2, "1F"}, {0xABC, 4, "0ABC"},
+                 {0xF, 1, "F"}, {0xFFFF, 4, "FFFF"}, {0, 3, "000"},   {0x123, 2, "23"},
+                 {5, 0, ""},    {5, 5, ""},          {5, -1, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(HexText(c.value, c.digits), QString::fromLatin1(c.text))
+            << c.value << "/" << c.digits;
+}
+
+TEST(HexDigitValue, UpperCaseDigitsOnly) {
+    EXPECT_EQ(HexDigitValue(u'0'), 0);
+    EXPECT_EQ(HexDigitValue(u'9'), 9);
+    EXPECT_EQ(HexDigitValue(u'A'), 10);
+    EXPECT_EQ(HexDigitValue(u'F'), 15);
+    for (char16_t c : {u'a', u'f', u'G', u' ', u'/', u':', u'@'})
+        EXPECT_EQ(HexDigitValue(c), 255);
+}
+
+TEST(TimeStampText, PlainNumbersJoinedByColons) {
+    EXPECT_EQ(TimeStampText(QTime(9, 5, 7, 42)), "9:5:7:42 > ");
+    EXPECT_EQ(TimeStampText(QTime(0, 0, 0, 0)), "0:0:0:0 > ");
+    EXPECT_EQ(TimeStampText(QTime(23, 59, 59, 999)), "23:59:59:999 > ");
+    EXPECT_EQ(TimeStampText(QTime(12, 30, 5, 100)), "12:30:5:100 > ");
+}
+
+TEST(StrToInt, WholeDecimalNumbersOnly) {
+    const std::pair<const char*, int> good[] = {{"0", 0},
+                                                {"-5", -5},
+                                                {"+7", 7},
+                                                {"  12", 12},
+                                                {"007", 7},
+                                                {"2147483647", 2147483647},
+                                                {"-2147483648", -2147483647 - 1}};
+    for (const auto& [text, value] : good)
+        EXPECT_EQ(StrToInt(QString::fromLatin1(text)), value) << text;
+    for (const char* text : {"", " ", "-", "1a", "12 ", "1 2", "2147483648", "-2147483649",
+                             "99999999999999999999", "0x10", "1.0", "\xd9"}) {
+        try {
+            StrToInt(QString::fromLatin1(text));
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(
+                QString::fromUtf8(e.what()),
+                QStringLiteral("'%1' is not a valid integer value").arg(QString::fromLatin1(text)));
+        }
+    }
+}
+
+TEST(PortTables, NamesRatesAndTheirEnds) {
+    EXPECT_EQ(PortName(0), "None");
+    EXPECT_EQ(PortName(4), "COM4");
+    EXPECT_EQ(PortName(5), "None");
+    const int rates[] = {300, 600, 1200, 2400, 9600, 19200, 38400, 57600, 115200};
+    for (int i = 1; i <= 9; ++i) {
+        EXPECT_EQ(BaudTable(i), rates[i - 1]);
+        EXPECT_EQ(SpeedIndexOfRateText(QString::number(rates[i - 1])), i);
+    }
+    EXPECT_EQ(BaudTable(0), 300);
+    EXPECT_EQ(BaudTable(10), 115200);
+    EXPECT_EQ(SpeedIndexOfRateText("4800"), 0);
+    EXPECT_EQ(SpeedIndexOfRateText(""), 0);
+}
+
+TEST(Cp1251, BufferTextStopsAtZeroOrSize) {
+    const char full[4] = {'\xcf', 'A', 'B', 'C'}; // no terminator anywhere
+    EXPECT_EQ(Cp1251::DecodeBuffer(full, 4), QString::fromUtf8("ПABC"));
+    const char shorter[6] = {'O', 'P', 0, 'X', 0, 0};
+    EXPECT_EQ(Cp1251::DecodeBuffer(shorter, 6), "OP");
+    EXPECT_EQ(Cp1251::Encode(QString::fromUtf8("Ж€")), QByteArray("\xc6\x88"));
+}
+
+} // namespace
