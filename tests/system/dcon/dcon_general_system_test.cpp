@@ -80,20 +80,20 @@ TEST(DconGeneral, WatchdogStatusAndSafeValues) {
     EXPECT_EQ(s.state(0).safeOutputs, 0xC3u);
     EXPECT_EQ(s.state(0).powerUpOutputs, 0x18u);
 
-    EXPECT_EQ(run([&](int32_t* r) { SetWDTValue(h, 1, 2, 1, 0, r); }), 0); // 0.2 s
+    EXPECT_EQ(run([&](int32_t* r) { SetWDTValue(h, 1, 10, 1, 0, r); }), 0); // 1 s
     uint8_t value = 0, enabled = 0, expired = 9;
     EXPECT_EQ(run([&](int32_t* r) { ReadWDTValue(h, 1, &value, &enabled, 0, r); }), 0);
-    EXPECT_EQ(value, 2);
+    EXPECT_EQ(value, 10);
     EXPECT_EQ(enabled, 1);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(run([&](int32_t* r) { HostOK(h, 0, r); }), 0); // 8 x 30 ms, alive
+        EXPECT_EQ(run([&](int32_t* r) { HostOK(h, 0, r); }), 0);
     EXPECT_EQ(run([&](int32_t* r) { ReadModuleStatus(h, 1, &expired, 0, r); }), 0);
     EXPECT_EQ(expired, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
     EXPECT_EQ(run([&](int32_t* r) { ReadModuleStatus(h, 1, &expired, 0, r); }), 0);
     EXPECT_EQ(expired, 1);
     EXPECT_EQ(s.state(0).outputs, 0xC3u);
-    EXPECT_EQ(run([&](int32_t* r) { SetWDTValue(h, 1, 2, 0, 0, r); }), 0);
+    EXPECT_EQ(run([&](int32_t* r) { SetWDTValue(h, 1, 10, 0, 0, r); }), 0);
     EXPECT_EQ(run([&](int32_t* r) { ResetModuleStatus(h, 1, 0, r); }), 0);
     EXPECT_EQ(run([&](int32_t* r) { ReadModuleStatus(h, 1, &expired, 0, r); }), 0);
     EXPECT_EQ(expired, 0);

@@ -124,10 +124,11 @@ TEST(ModbusSystem, WatchdogSafeValuesAndStatus) {
     EXPECT_EQ(run([&](int32_t* r) { SetSafePupValue(h, 7, 1, 0, r); }), 0);
     EXPECT_EQ(s.state(0).safeOutputs, 0x3Cu);
     EXPECT_EQ(s.state(0).powerUpOutputs, 0x01u);
-    EXPECT_EQ(run([&](int32_t* r) { SetWDTValue(h, 7, 2, 1, 0, r); }), MODPROTO_RESTART_NEEDED);
+    // 1 s: every status read (two exchanges) fits well inside it.
+    EXPECT_EQ(run([&](int32_t* r) { SetWDTValue(h, 7, 10, 1, 0, r); }), MODPROTO_RESTART_NEEDED);
     uint8_t value = 0, enabled = 0, expired = 9;
     EXPECT_EQ(run([&](int32_t* r) { ReadWDTValue(h, 7, &value, &enabled, 0, r); }), 0);
-    EXPECT_EQ(value, 2);
+    EXPECT_EQ(value, 10);
     EXPECT_EQ(enabled, 1);
     s.bus.restartModule(s.ids[0]);
     EXPECT_EQ(s.state(0).outputs, 0x01u);
@@ -135,7 +136,7 @@ TEST(ModbusSystem, WatchdogSafeValuesAndStatus) {
         EXPECT_EQ(run([&](int32_t* r) { HostOK(h, 0, r); }), 0);
     EXPECT_EQ(run([&](int32_t* r) { ReadModuleStatus(h, 7, &expired, 0, r); }), 0);
     EXPECT_EQ(expired, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
     EXPECT_EQ(s.state(0).outputs, 0x3Cu);
     EXPECT_EQ(run([&](int32_t* r) { ReadModuleStatus(h, 7, &expired, 0, r); }), 0);
     EXPECT_EQ(expired, 1);

@@ -17,7 +17,9 @@ namespace systemtest {
 
 class SimulatedBusSession {
 public:
-    static constexpr int kTimeoutMs = 30;
+    // Long enough that the simulator's answer lands in the window even on a
+    // machine busy with parallel tests.
+    static constexpr int kTimeoutMs = 100;
 
     SimulatedBusSession(int protocol, std::initializer_list<const char*> specs,
                         int32_t baud = 9600) {

@@ -24,7 +24,7 @@ Bytes withoutCrc(const Bytes& frame);
 
 // Read window for sessions a FakePanel serves from its thread: its answers
 // must arrive within it even on a busy machine.
-inline constexpr int kServedWindowMs = 50;
+inline constexpr int kServedWindowMs = 150;
 
 struct FakePanel {
     uint8_t moduleType = 1;
