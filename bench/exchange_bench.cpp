@@ -48,12 +48,12 @@ void BM_DconReadAnalog(benchmark::State& state) {
     for (auto _ : state) {
         int32_t r = -1;
         TADCReadAnalog(sim.handle, 2, values, 0, 7, &count, 0, &r);
-        missed += r != 0;  // a window too short for the reply
+        missed += r != 0; // a window too short for the reply
     }
-    state.counters["reads/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
-    state.counters["missed"] = benchmark::Counter(static_cast<double>(missed),
-                                                  benchmark::Counter::kAvgIterations);
+    state.counters["reads/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["missed"] =
+        benchmark::Counter(static_cast<double>(missed), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DconReadAnalog)
     ->ArgsProduct({{2, 5, 10, 20, 100}, {0, 1}})
@@ -71,9 +71,9 @@ void BM_ModbusWriteLcd(benchmark::State& state) {
         HMIWriteLcd(sim.handle, 7, 0, 1, "Benchmark line 12345", 0, &r);
         missed += r != 0;
     }
-    state.counters["missed"] = benchmark::Counter(static_cast<double>(missed),
-                                                  benchmark::Counter::kAvgIterations);
+    state.counters["missed"] =
+        benchmark::Counter(static_cast<double>(missed), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ModbusWriteLcd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace

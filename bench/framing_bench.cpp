@@ -32,4 +32,4 @@ void BM_DconVerifyChecksum(benchmark::State& state) {
 }
 BENCHMARK(BM_DconVerifyChecksum);
 
-}  // namespace
+} // namespace

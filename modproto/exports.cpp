@@ -15,23 +15,27 @@ TModProto* CurrentProtocol = nullptr;
 
 // Forwards to the selected object; with none selected the operation is not
 // supported (-1) and nothing else happens.
-template <typename Call>
-void forward(int32_t* result, Call call) {
+template <typename Call> void forward(int32_t* result, Call call) {
     if (CurrentProtocol)
         call(*CurrentProtocol);
     else
         modproto::report(result, modproto::kNotSupported);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
 int32_t ProtocolSwitch(int32_t protocol) {
     switch (protocol) {
-    case 1: CurrentProtocol = &asciiProtocol; return 1;
-    case 2: CurrentProtocol = &modbusProtocol; return 1;
-    default: return 0;
+    case 1:
+        CurrentProtocol = &asciiProtocol;
+        return 1;
+    case 2:
+        CurrentProtocol = &modbusProtocol;
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -43,7 +47,9 @@ void ProtocolDone(void) {
     if (CurrentProtocol) CurrentProtocol->ProtocolDone();
 }
 
-int32_t DllVer(void) { return CurrentProtocol ? CurrentProtocol->DllVer() : 0; }
+int32_t DllVer(void) {
+    return CurrentProtocol ? CurrentProtocol->DllVer() : 0;
+}
 
 modproto_handle OpenPort(uint8_t port, int32_t baud, uint8_t dataBits, uint8_t parity,
                          uint8_t stopBits, int32_t timeoutMs, int32_t* result) {
@@ -76,8 +82,7 @@ void ReadModuleName(modproto_handle h, uint8_t addr, char* text, uint8_t crc, in
     forward(result, [&](TModProto& p) { p.ReadModuleName(h, addr, text, crc, result); });
 }
 
-void ReadModuleFirmVer(modproto_handle h, uint8_t addr, char* text, uint8_t crc,
-                       int32_t* result) {
+void ReadModuleFirmVer(modproto_handle h, uint8_t addr, char* text, uint8_t crc, int32_t* result) {
     forward(result, [&](TModProto& p) { p.ReadModuleFirmVer(h, addr, text, crc, result); });
 }
 
@@ -112,8 +117,8 @@ void HMISetActiveCodepage(modproto_handle h, uint8_t addr, uint8_t table, uint8_
     forward(result, [&](TModProto& p) { p.HMISetActiveCodepage(h, addr, table, crc, result); });
 }
 
-void HMIReplaseOneUkrChar(modproto_handle h, uint8_t addr, uint8_t slot, uint8_t code,
-                          uint8_t crc, int32_t* result) {
+void HMIReplaseOneUkrChar(modproto_handle h, uint8_t addr, uint8_t slot, uint8_t code, uint8_t crc,
+                          int32_t* result) {
     forward(result,
             [&](TModProto& p) { p.HMIReplaseOneUkrChar(h, addr, slot, code, crc, result); });
 }
@@ -199,8 +204,9 @@ void HMIReadSynchroniseSample(modproto_handle h, uint8_t addr, uint8_t* bits, ui
 
 void HMIReadConfig(modproto_handle h, uint8_t addr, uint8_t* addrOut, int32_t* baud,
                    uint8_t* checksumOn, uint8_t crc, int32_t* result) {
-    forward(result,
-            [&](TModProto& p) { p.HMIReadConfig(h, addr, addrOut, baud, checksumOn, crc, result); });
+    forward(result, [&](TModProto& p) {
+        p.HMIReadConfig(h, addr, addrOut, baud, checksumOn, crc, result);
+    });
 }
 
 void ReadModuleStatus(modproto_handle h, uint8_t addr, uint8_t* wdtExpired, uint8_t crc,
@@ -222,8 +228,7 @@ void SetWDTValue(modproto_handle h, uint8_t addr, uint8_t value, uint8_t enable,
     forward(result, [&](TModProto& p) { p.SetWDTValue(h, addr, value, enable, crc, result); });
 }
 
-void SetSafePupValue(modproto_handle h, uint8_t addr, uint8_t which, uint8_t crc,
-                     int32_t* result) {
+void SetSafePupValue(modproto_handle h, uint8_t addr, uint8_t which, uint8_t crc, int32_t* result) {
     forward(result, [&](TModProto& p) { p.SetSafePupValue(h, addr, which, crc, result); });
 }
 
@@ -303,4 +308,4 @@ void MBDiagnosticResult(modproto_handle h, uint8_t addr, uint8_t subFunction, in
             [&](TModProto& p) { p.MBDiagnosticResult(h, addr, subFunction, value, crc, result); });
 }
 
-}  // extern "C"
+} // extern "C"

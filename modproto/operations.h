@@ -14,17 +14,17 @@ public:
     virtual ~TModProto() = default;
 
     // Library control and the serial channel (slots 0 to 7).
-    virtual void ProtocolInit() = 0;                                      // 0
-    virtual void ProtocolDone() = 0;                                      // 1
-    virtual int32_t DllVer() = 0;                                         // 2
+    virtual void ProtocolInit() = 0; // 0
+    virtual void ProtocolDone() = 0; // 1
+    virtual int32_t DllVer() = 0;    // 2
     virtual intptr_t OpenPort(uint8_t port, int32_t baud, uint8_t dataBits, uint8_t parity,
-                              uint8_t stopBits, int32_t timeoutMs, int32_t* result) = 0;  // 3
-    virtual intptr_t ClosePort(intptr_t h, int32_t* result) = 0;                      // 4
-    virtual void Echo(intptr_t h, int32_t* result) = 0;                                // 5
+                              uint8_t stopBits, int32_t timeoutMs, int32_t* result) = 0; // 3
+    virtual intptr_t ClosePort(intptr_t h, int32_t* result) = 0;                         // 4
+    virtual void Echo(intptr_t h, int32_t* result) = 0;                                  // 5
     virtual void PSend(intptr_t h, uint8_t* frame, int32_t length, uint8_t crc,
-                       int32_t* result) = 0;                                           // 6
+                       int32_t* result) = 0; // 6
     virtual void PRead(intptr_t h, uint8_t* buffer, int32_t* length, uint8_t crc,
-                       int32_t* result) = 0;                                           // 7
+                       int32_t* result) = 0; // 7
 
     // Identity and configuration (8 to 11).
     virtual void ReadModuleName(intptr_t, uint8_t, char*, uint8_t, int32_t* r) { unsupported(r); }
@@ -34,8 +34,8 @@ public:
     virtual void ReadModuleSerialNum(intptr_t, uint8_t, char*, uint8_t, int32_t* r) {
         unsupported(r);
     }
-    virtual void ReadConfig(intptr_t, uint8_t, uint8_t*, char*, char*, int32_t*, uint8_t*,
-                            uint8_t, int32_t* r) {
+    virtual void ReadConfig(intptr_t, uint8_t, uint8_t*, char*, char*, int32_t*, uint8_t*, uint8_t,
+                            int32_t* r) {
         unsupported(r);
     }
 
@@ -71,7 +71,7 @@ public:
     }
     virtual void HMIReserved(intptr_t, uint8_t, uint8_t, uint8_t, uint8_t, int32_t* r) {
         unsupported(r);
-    }  // 22: no export
+    } // 22: no export
     virtual void HMISetDO(intptr_t, uint8_t, uint8_t, uint8_t, uint8_t, int32_t* r) {
         unsupported(r);
     }
@@ -97,9 +97,7 @@ public:
     virtual void HMISetKBBufSize(intptr_t, uint8_t, uint8_t, uint8_t, int32_t* r) {
         unsupported(r);
     }
-    virtual void HMISetUserLed(intptr_t, uint8_t, uint8_t, uint8_t, int32_t* r) {
-        unsupported(r);
-    }
+    virtual void HMISetUserLed(intptr_t, uint8_t, uint8_t, uint8_t, int32_t* r) { unsupported(r); }
 
     // General module functions (34 to 41).
     virtual void ReadModuleStatus(intptr_t, uint8_t, uint8_t*, uint8_t, int32_t* r) {
@@ -121,7 +119,7 @@ public:
     }
     virtual void ModuleReserved(intptr_t, uint8_t, uint8_t, uint8_t, int32_t* r) {
         unsupported(r);
-    }  // 41: no export
+    } // 41: no export
 
     // Analog input modules (42 to 48).
     virtual void TADCReadAnalog(intptr_t, uint8_t, int16_t*, uint8_t, uint8_t, uint8_t*, uint8_t,
@@ -153,9 +151,7 @@ public:
     // Discrete I/O modules (49 to 51).
     virtual void DIOSetDO(intptr_t, uint8_t, uint8_t*, uint8_t, int32_t* r) { unsupported(r); }
     virtual void DIOReadDI(intptr_t, uint8_t, uint8_t*, uint8_t, int32_t* r) { unsupported(r); }
-    virtual void DIORetDIDOCfg(intptr_t, uint8_t, uint8_t*, uint8_t, int32_t* r) {
-        unsupported(r);
-    }
+    virtual void DIORetDIDOCfg(intptr_t, uint8_t, uint8_t*, uint8_t, int32_t* r) { unsupported(r); }
 
     // MODBUS diagnostics (52).
     virtual void MBDiagnosticResult(intptr_t, uint8_t, uint8_t, int32_t*, uint8_t, int32_t* r) {
@@ -166,4 +162,4 @@ protected:
     static void unsupported(int32_t* result) { report(result, kNotSupported); }
 };
 
-}  // namespace modproto
+} // namespace modproto

@@ -21,7 +21,7 @@ enum ResultCode : int32_t {
     kBadChecksum = 19,
     kBadArgument = 20,
     kModuleError = 21,
-    kModbusException = 40,  // + exception code
+    kModbusException = 40, // + exception code
     kNotSupported = -1,
     kRestartNeeded = -2,
 };
@@ -31,4 +31,4 @@ inline void report(int32_t* result, int32_t code) {
     if (result) *result = code;
 }
 
-}  // namespace modproto
+} // namespace modproto

@@ -9,7 +9,9 @@ void TSerialProtocol::ProtocolInit() {
     channel_.emplace();
 }
 
-void TSerialProtocol::ProtocolDone() { channel_.reset(); }
+void TSerialProtocol::ProtocolDone() {
+    channel_.reset();
+}
 
 intptr_t TSerialProtocol::OpenPort(uint8_t port, int32_t baud, uint8_t dataBits, uint8_t parity,
                                    uint8_t stopBits, int32_t timeoutMs, int32_t* result) {
@@ -72,7 +74,7 @@ void TSerialProtocol::PRead(intptr_t h, uint8_t* buffer, int32_t* length, uint8_
 }
 
 void TSerialProtocol::Echo(intptr_t h, int32_t* result) {
-    static constexpr char kEchoText[] = "Echo Test";  // only its first byte goes out
+    static constexpr char kEchoText[] = "Echo Test"; // only its first byte goes out
     uint8_t frame[3] = {static_cast<uint8_t>(kEchoText[0])};
     int32_t code = send(h, frame, 1, 0);
     if (code == kOk) {
@@ -86,4 +88,4 @@ void TSerialProtocol::Echo(intptr_t h, int32_t* result) {
     report(result, code);
 }
 
-}  // namespace modproto
+} // namespace modproto

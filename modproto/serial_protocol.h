@@ -24,8 +24,7 @@ public:
     intptr_t ClosePort(intptr_t h, int32_t* result) override;
     void Echo(intptr_t h, int32_t* result) override;
     void PSend(intptr_t h, uint8_t* frame, int32_t length, uint8_t crc, int32_t* result) override;
-    void PRead(intptr_t h, uint8_t* buffer, int32_t* length, uint8_t crc,
-               int32_t* result) override;
+    void PRead(intptr_t h, uint8_t* buffer, int32_t* length, uint8_t crc, int32_t* result) override;
 
     // The port record, while one exists (between ProtocolInit and ProtocolDone).
     const TSerialChannel* channel() const { return channel_ ? &*channel_ : nullptr; }
@@ -52,4 +51,4 @@ private:
     std::optional<TSerialChannel> channel_;
 };
 
-}  // namespace modproto
+} // namespace modproto

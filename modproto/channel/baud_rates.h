@@ -8,8 +8,8 @@
 
 namespace modproto {
 
-inline constexpr std::array<int32_t, 10> kBaudRates = {300,   600,   1200,  2400,  4800,
-                                                       9600,  19200, 38400, 57600, 115200};
+inline constexpr std::array<int32_t, 10> kBaudRates = {300,  600,   1200,  2400,  4800,
+                                                       9600, 19200, 38400, 57600, 115200};
 
 // Position 1..10 of a rate in kBaudRates, or 0 when it is not one of them.
 constexpr int baudPosition(int32_t baud) {
@@ -25,4 +25,4 @@ constexpr int32_t baudAtPosition(int position) {
                : 0;
 }
 
-}  // namespace modproto
+} // namespace modproto

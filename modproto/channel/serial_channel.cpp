@@ -27,16 +27,26 @@ constexpr int kWriteStallMs = 2000;
 
 speed_t speedFor(int32_t baud) {
     switch (baud) {
-    case 300: return B300;
-    case 600: return B600;
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    default: return B115200;
+    case 300:
+        return B300;
+    case 600:
+        return B600;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    default:
+        return B115200;
     }
 }
 
@@ -46,7 +56,7 @@ int remainingMs(Clock::time_point deadline) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-}  // namespace
+} // namespace
 
 TSerialChannel::~TSerialChannel() = default;
 
@@ -92,7 +102,7 @@ int32_t TSerialChannel::open(uint8_t port, int32_t baud, uint8_t dataBits, uint8
         return kOpenFailed;
     }
     handle_ = fd;
-    applyLineSettings(fd);  // failures leave the device's own settings, as a driver would
+    applyLineSettings(fd); // failures leave the device's own settings, as a driver would
     tcflush(fd, TCIOFLUSH);
     return kOk;
 }
@@ -105,11 +115,20 @@ void TSerialChannel::applyLineSettings(int fd) const {
     tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
     tio.c_cflag |= CREAD | CLOCAL | (dataBits_ == 7 ? CS7 : CS8);
     switch (parityCode_) {
-    case 1: tio.c_cflag |= PARENB | PARODD; break;
-    case 2: tio.c_cflag |= PARENB; break;
-    case 3: tio.c_cflag |= PARENB | PARODD | CMSPAR; break;
-    case 4: tio.c_cflag |= PARENB | CMSPAR; break;
-    default: break;
+    case 1:
+        tio.c_cflag |= PARENB | PARODD;
+        break;
+    case 2:
+        tio.c_cflag |= PARENB;
+        break;
+    case 3:
+        tio.c_cflag |= PARENB | PARODD | CMSPAR;
+        break;
+    case 4:
+        tio.c_cflag |= PARENB | CMSPAR;
+        break;
+    default:
+        break;
     }
     // POSIX lines know one or two stop bits; one and a half is sent as two,
     // which every receiver expecting one and a half accepts.
@@ -127,7 +146,7 @@ void TSerialChannel::applyLineSettings(int fd) const {
 void TSerialChannel::release() {
     int fd = static_cast<int>(handle_);
     ioctl(fd, TIOCNXCL);
-    ::close(fd);  // drops the flock too
+    ::close(fd); // drops the flock too
     handle_ = kNoHandle;
 }
 
@@ -162,7 +181,7 @@ std::size_t TSerialChannel::read(uint8_t* buffer, std::size_t capacity) {
         pollfd p{fd, POLLIN, 0};
         int ready = poll(&p, 1, remainingMs(deadline));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) break;  // window over
+        if (ready <= 0) break; // window over
         if (p.revents & POLLIN) {
             ssize_t n = ::read(fd, buffer + got, capacity - got);
             if (n > 0) {
@@ -177,4 +196,4 @@ std::size_t TSerialChannel::read(uint8_t* buffer, std::size_t capacity) {
     return got;
 }
 
-}  // namespace modproto
+} // namespace modproto

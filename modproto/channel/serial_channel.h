@@ -19,7 +19,7 @@ public:
     static constexpr std::size_t kReadMax = 349;
 
     TSerialChannel() = default;
-    ~TSerialChannel();  // leaves an open device open, as the protocol's life cycle asks
+    ~TSerialChannel(); // leaves an open device open, as the protocol's life cycle asks
     TSerialChannel(const TSerialChannel&) = delete;
     TSerialChannel& operator=(const TSerialChannel&) = delete;
 
@@ -57,13 +57,13 @@ private:
     void applyLineSettings(int fd) const;
     void release();
 
-    std::string deviceName_;  // "COM1".."COM4"
+    std::string deviceName_; // "COM1".."COM4"
     int32_t baud_ = 0;
     intptr_t handle_ = kNoHandle;
     uint8_t dataBits_ = 8;
-    uint8_t stopBitCode_ = 0;  // 0 one, 1 one and a half, 2 two
-    uint8_t parityCode_ = 0;   // 0 none, 1 odd, 2 even, 3 mark, 4 space
+    uint8_t stopBitCode_ = 0; // 0 one, 1 one and a half, 2 two
+    uint8_t parityCode_ = 0;  // 0 none, 1 odd, 2 even, 3 mark, 4 space
     uint32_t readTimeoutMs_ = 100;
 };
 
-}  // namespace modproto
+} // namespace modproto

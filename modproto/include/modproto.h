@@ -94,13 +94,13 @@ enum {
 
 /* Sizes of caller buffers. */
 enum {
-    MODPROTO_READ_MAX = 349,     /* PRead buffer, bytes */
-    MODPROTO_TEXT_MAX = 30,      /* identity texts: at most 30 bytes are written */
-    MODPROTO_NAME_SIZE = 20,     /* SetModuleName: exactly 20 bytes are sent */
-    MODPROTO_KEYS_MAX = 15,      /* HMIReadKbd: at most 15 key codes are written */
-    MODPROTO_PATTERN_SIZE = 40,  /* HMISetCharPattern: 8 rows x 5 dots */
-    MODPROTO_ANALOG_MAX = 17,    /* TADCReadAnalog: at most last-first+1 <= 17 values */
-    MODPROTO_DIO_BYTES = 4       /* DIOSetDO, DIOReadDI, DIORetDIDOCfg */
+    MODPROTO_READ_MAX = 349,    /* PRead buffer, bytes */
+    MODPROTO_TEXT_MAX = 30,     /* identity texts: at most 30 bytes are written */
+    MODPROTO_NAME_SIZE = 20,    /* SetModuleName: exactly 20 bytes are sent */
+    MODPROTO_KEYS_MAX = 15,     /* HMIReadKbd: at most 15 key codes are written */
+    MODPROTO_PATTERN_SIZE = 40, /* HMISetCharPattern: 8 rows x 5 dots */
+    MODPROTO_ANALOG_MAX = 17,   /* TADCReadAnalog: at most last-first+1 <= 17 values */
+    MODPROTO_DIO_BYTES = 4      /* DIOSetDO, DIOReadDI, DIORetDIDOCfg */
 };
 
 typedef intptr_t modproto_handle;
@@ -132,9 +132,8 @@ MODPROTO_API int32_t DllVer(void);
  * extra). Any port the record holds open is closed first. Returns the handle
  * or 0. Result 0, 1..5 for the checks in that order, 6 when the device does
  * not open (missing, busy, or held by another program). */
-MODPROTO_API modproto_handle OpenPort(uint8_t port, int32_t baud, uint8_t dataBits,
-                                      uint8_t parity, uint8_t stopBits, int32_t timeoutMs,
-                                      int32_t* result);
+MODPROTO_API modproto_handle OpenPort(uint8_t port, int32_t baud, uint8_t dataBits, uint8_t parity,
+                                      uint8_t stopBits, int32_t timeoutMs, int32_t* result);
 /* Closes the protocol's own port whatever `h` says; returns the record's
  * handle afterwards (0). Result 0, or 10 when nothing is open. */
 MODPROTO_API modproto_handle ClosePort(modproto_handle h, int32_t* result);
@@ -205,8 +204,8 @@ MODPROTO_API void HMISetCursorPos(modproto_handle h, uint8_t addr, uint8_t colum
 /* DCON: the reply is not examined; only whether one came (17 if none). */
 MODPROTO_API void HMIClearLcd(modproto_handle h, uint8_t addr, uint8_t crc, int32_t* result);
 /* Code table 0 or 1 (DCON: above 1 reports 20). */
-MODPROTO_API void HMISetActiveCodepage(modproto_handle h, uint8_t addr, uint8_t table,
-                                       uint8_t crc, int32_t* result);
+MODPROTO_API void HMISetActiveCodepage(modproto_handle h, uint8_t addr, uint8_t table, uint8_t crc,
+                                       int32_t* result);
 /* User-character slot 0..7 gets `code`. DCON only. */
 MODPROTO_API void HMIReplaseOneUkrChar(modproto_handle h, uint8_t addr, uint8_t slot, uint8_t code,
                                        uint8_t crc, int32_t* result);
@@ -221,8 +220,8 @@ MODPROTO_API void HMISetCharPattern(modproto_handle h, uint8_t addr, uint8_t slo
 /* Each flag 0 or 1, else 20 and nothing is sent. MODBUS ignores the value
  * of `save`. */
 MODPROTO_API void HMIDisplayMode(modproto_handle h, uint8_t addr, uint8_t blinkingCursor,
-                                 uint8_t steadyCursor, uint8_t displayOn, uint8_t save,
-                                 uint8_t crc, int32_t* result);
+                                 uint8_t steadyCursor, uint8_t displayOn, uint8_t save, uint8_t crc,
+                                 int32_t* result);
 /* Level 0..15. MODBUS on/off mode: level 0 switches the light on, any
  * other level off. MODBUS smooth mode: level 0 off, 1..15 on at that
  * brightness; above 15 reports 20 before anything is sent. */
@@ -282,8 +281,7 @@ MODPROTO_API void HMISetUserLed(modproto_handle h, uint8_t addr, uint8_t on, uin
  * without examining its answer. */
 MODPROTO_API void ReadModuleStatus(modproto_handle h, uint8_t addr, uint8_t* wdtExpired,
                                    uint8_t crc, int32_t* result);
-MODPROTO_API void ResetModuleStatus(modproto_handle h, uint8_t addr, uint8_t crc,
-                                    int32_t* result);
+MODPROTO_API void ResetModuleStatus(modproto_handle h, uint8_t addr, uint8_t crc, int32_t* result);
 MODPROTO_API void ReadWDTValue(modproto_handle h, uint8_t addr, uint8_t* value, uint8_t* enabled,
                                uint8_t crc, int32_t* result);
 /* MODBUS reports -2 on success. */

@@ -38,4 +38,4 @@ private:
     modproto_handle handle_ = 0;
 };
 
-}  // namespace testsupport
+} // namespace testsupport

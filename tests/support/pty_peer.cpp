@@ -76,9 +76,8 @@ termios PtyPeer::slaveSettings() const {
 void PtyPeer::serve(Framing framing, Handler handler) {
     stopServing();
     serving_ = true;
-    server_ = std::thread([this, framing, handler = std::move(handler)] {
-        serveLoop(framing, handler);
-    });
+    server_ =
+        std::thread([this, framing, handler = std::move(handler)] { serveLoop(framing, handler); });
 }
 
 void PtyPeer::stopServing() {
@@ -146,4 +145,4 @@ std::string hex(const Bytes& bytes) {
     return out;
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -22,7 +22,7 @@
 
 namespace testsupport {
 
-using Bytes = std::string;  // raw bytes, embedded zeros allowed
+using Bytes = std::string; // raw bytes, embedded zeros allowed
 
 class PtyPeer {
 public:
@@ -78,6 +78,8 @@ private:
 // Bytes as spaced upper-case hex, for readable failure messages.
 std::string hex(const Bytes& bytes);
 // "\r"-terminated text helper: dcon("$01M") == "$01M\r".
-inline Bytes dcon(const std::string& body) { return body + "\r"; }
+inline Bytes dcon(const std::string& body) {
+    return body + "\r";
+}
 
-}  // namespace testsupport
+} // namespace testsupport

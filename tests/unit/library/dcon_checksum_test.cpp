@@ -28,17 +28,18 @@ Verified verify(std::string reply) {
     return {ok, reply, n};
 }
 
-}  // namespace
+} // namespace
 
 TEST(DconChecksum, InsertsTwoUpperCaseDigitsBeforeTheLastByte) {
     EXPECT_EQ(sealed("$01M\r"), "$01MD2\r");
-    EXPECT_EQ(sealed("#**\r"), "#**77\r");  // 0x23 + 0x2A + 0x2A
+    EXPECT_EQ(sealed("#**\r"), "#**77\r"); // 0x23 + 0x2A + 0x2A
     EXPECT_EQ(sealed("\r"), "00\r");       // nothing before the last byte: sum 0
 }
 
 TEST(DconChecksum, SumWrapsModulo256) {
     // 0xFF + 0xFF + 0x03 = 0x201 -> 0x01
-    EXPECT_EQ(sealed("\xFF\xFF\x03\r"), "\xFF\xFF\x03" "01\r");
+    EXPECT_EQ(sealed("\xFF\xFF\x03\r"), "\xFF\xFF\x03"
+                                        "01\r");
 }
 
 TEST(DconChecksum, VerificationStripsDigitsAndKeepsTrailingBytes) {

@@ -13,7 +13,7 @@
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
-}  // namespace
+} // namespace
 
 // Paired with the deletes below, which free what this malloc returned.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -23,16 +23,19 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 using namespace testsupport;
 
 namespace {
 
 // Runs `exchange` with the counter on and returns how many allocations it made.
-template <typename F>
-long allocationsDuring(F exchange) {
+template <typename F> long allocationsDuring(F exchange) {
     allocations = 0;
     counting = true;
     exchange();
@@ -84,4 +87,4 @@ TEST(Allocation, ModuleOperationsAllocateNothing) {
     }
 }
 
-}  // namespace
+} // namespace

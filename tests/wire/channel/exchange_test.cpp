@@ -80,7 +80,7 @@ TEST(PRead, SilenceReportsSeventeenAfterTheWholeWindow) {
 TEST(PRead, DeliversEverythingThatArrivedInTheWindow) {
     LibrarySession s(1);
     s.peer().send("!01AB\r");
-    s.peer().send(Bytes("!02\0CD\r", 7));  // null bytes pass through
+    s.peer().send(Bytes("!02\0CD\r", 7)); // null bytes pass through
     int32_t r = -1, length = -1;
     Bytes got = readReply(s, 0, r, length);
     EXPECT_EQ(r, 0);
@@ -117,7 +117,7 @@ TEST(PRead, VerifiesAndStripsTheChecksum) {
 TEST(Echo, PassesOnALoopedLineAndFailsOnSilenceOrAWrongByte) {
     LibrarySession s(1);
     int32_t r = -1;
-    s.peer().send("E");  // a converter that echoes what it sends
+    s.peer().send("E"); // a converter that echoes what it sends
     Echo(s.handle(), &r);
     EXPECT_EQ(r, 0);
     EXPECT_EQ(s.peer().receive(100), "E") << "only the first byte of the test text goes out";
@@ -138,7 +138,7 @@ TEST(Channel, APortThatVanishesEndsTheExchangeWithAnError) {
     int32_t r = -1;
     modproto_handle h = OpenPort(1, 9600, 8, 0, 1, 1000, &r);
     ASSERT_EQ(r, 0);
-    peer.reset();  // the adapter is pulled out
+    peer.reset(); // the adapter is pulled out
     uint8_t buf[MODPROTO_READ_MAX];
     int32_t length = -1;
     auto start = Clock::now();
@@ -153,4 +153,4 @@ TEST(Channel, APortThatVanishesEndsTheExchangeWithAnError) {
     ProtocolDone();
 }
 
-}  // namespace
+} // namespace

@@ -198,4 +198,4 @@ TEST(ClosePort, DeviceMappingIsReadAtEveryOpen) {
     ProtocolDone();
 }
 
-}  // namespace
+} // namespace

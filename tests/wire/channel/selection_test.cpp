@@ -12,7 +12,8 @@ TEST(ProtocolSwitch, AcceptsOneAndTwoOnly) {
     EXPECT_EQ(ProtocolSwitch(2), 1);
     EXPECT_EQ(ProtocolSwitch(1), 1);
     EXPECT_EQ(ProtocolSwitch(1), 1);
-    for (int bad : {0, 3, -1, 256}) EXPECT_EQ(ProtocolSwitch(bad), 0) << bad;
+    for (int bad : {0, 3, -1, 256})
+        EXPECT_EQ(ProtocolSwitch(bad), 0) << bad;
 }
 
 TEST(ProtocolSwitch, ARefusedSwitchKeepsTheSelection) {
@@ -68,7 +69,7 @@ TEST(ProtocolObjects, EachKeepsItsOwnPortRecord) {
 
 TEST(ProtocolObjects, OperationsWithoutARecordReportPortErrors) {
     ProtocolSwitch(1);
-    ProtocolDone();  // no record
+    ProtocolDone(); // no record
     int32_t r = -1;
     EXPECT_EQ(OpenPort(1, 9600, 8, 0, 1, 20, &r), 0);
     EXPECT_EQ(r, 6);
@@ -79,4 +80,4 @@ TEST(ProtocolObjects, OperationsWithoutARecordReportPortErrors) {
     EXPECT_EQ(r, 15);
 }
 
-}  // namespace
+} // namespace
