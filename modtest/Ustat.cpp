@@ -9,12 +9,12 @@
 #include <QTableWidget>
 #include <algorithm>
 
-// Row mapping. The step list follows the classic string grid, whose row count includes its one
-// fixed header row: it starts with 2 rows (header + one empty row) and the current row starts at
-// the row count, one past the last row. Here the header is the QTableWidget's horizontal header, so
-// data row r of that grid (r >= 1) is QTableWidget row r - 1, and its row count is rowCount() + 1.
-// All row numbers in this file are QTableWidget rows: the grid starts with rowCount() == 1 and the
-// current row starts at rowCount(), still one past the last row.
+// Row mapping. Step rows are counted with the header as row 0: the list starts with 2 rows
+// (header + one empty row) and the current row starts at the row count, one past the last row.
+// The header is the QTableWidget's horizontal header, so step row r (r >= 1) is QTableWidget row
+// r - 1, and the step row count is rowCount() + 1. All row numbers in this file are QTableWidget
+// rows: the table starts with rowCount() == 1 and the current row starts at rowCount(), still one
+// past the last row.
 
 namespace {
 

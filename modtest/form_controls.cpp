@@ -1,8 +1,5 @@
 #include "form_controls.h"
 
-#include "text_format.h"
-#include "updown.h"
-
 #include <QMouseEvent>
 
 TClickLabel::TClickLabel(const QString& name, const QString& caption, QWidget* parent)
@@ -25,9 +22,4 @@ QToolButton* NewSuccessMark(const QString& name, QWidget* parent) {
     mark->setFocusPolicy(Qt::NoFocus);
     mark->hide();
     return mark;
-}
-
-void TakeAddress(const TUpDown* upDown, QLineEdit* edit, uint8_t& address) {
-    address = static_cast<uint8_t>(upDown->Position());
-    edit->setText(HexText(address, 2));
 }

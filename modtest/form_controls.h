@@ -1,5 +1,5 @@
-// Small controls the panels share: the clickable label, the success mark, a
-// labelled edit, named widgets.
+// Small controls the panels share: the clickable label, the success mark,
+// named widgets.
 #pragma once
 
 #include <QLabel>
@@ -29,8 +29,3 @@ template <class W, class... Args> W* Named(const QString& name, Args&&... args) 
     widget->setObjectName(name);
     return widget;
 }
-
-class TUpDown;
-// The address up-downs' click rule: `address` takes the position, `edit` shows
-// it as two upper-case hexadecimal digits.
-void TakeAddress(const TUpDown* upDown, QLineEdit* edit, uint8_t& address);

@@ -5,7 +5,7 @@ int main(int argc, char* argv[]) {
     TApplication app(argc, argv);
     TProgram program;
     // Without a settings file start-up has written a fresh one and asked to end.
-    if (program.Fmain.TerminateRequested()) return 0;
+    if (program.Fmain.terminateRequested()) return 0;
     program.Fmain.show();
     return app.exec(); // closing the main window ends it
 }

@@ -23,3 +23,11 @@ int SpeedIndexOfRateText(const QString& rate) {
         if (QString::number(BaudTable(i)) == rate) return i;
     return 0;
 }
+
+int PortNumberOf(int value) {
+    return value >= 0 && value < static_cast<int>(kPortNames.size()) ? value : 0;
+}
+
+int SpeedIndexOf(int value) {
+    return value < kBaudIndexMin ? kBaudIndexMin : value > kBaudIndexMax ? kBaudIndexMax : value;
+}

@@ -14,3 +14,10 @@ constexpr int kBaudIndexMax = 9;
 int BaudTable(int speedIndex);
 // The speed index whose rate's decimal text is `rate`, or 0 when none is.
 int SpeedIndexOfRateText(const QString& rate);
+
+// A port number read from the settings file: 0..4 as it stands, any other
+// number (a hand-edited file) counts as no port, 0.
+int PortNumberOf(int value);
+// A speed index read from the settings file: outside 1..9 it takes the
+// nearest end of the table, the rate the speed arrows can show.
+int SpeedIndexOf(int value);

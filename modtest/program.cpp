@@ -1,7 +1,6 @@
 #include "program.h"
 
 TProgram::TProgram()
-    : FAbout(Fmain.LibraryVersion.toInt(), Fmain.ProgramVersion, Fmain.FactoryMode) {
-    Fmain.FStat = &FStat;
-    Fmain.FAbout = &FAbout;
+    : FAbout(Fmain.libraryVersion().toInt(), Fmain.programVersion(), Fmain.factoryMode() ? 1 : 0) {
+    Fmain.setOtherWindows(&FStat, &FAbout);
 }

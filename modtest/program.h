@@ -5,7 +5,7 @@
 
 #include "Ustat.h"
 #include "about.h"
-#include "shell.h"
+#include "main_window.h"
 
 class TProgram {
 public:

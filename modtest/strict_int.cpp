@@ -1,10 +1,10 @@
 #include "strict_int.h"
 
+#include "message_box.h"
+
 #include <limits>
 
-EConvertError::EConvertError(const QString& message) : std::runtime_error(message.toStdString()) {}
-
-int StrToInt(const QString& text) {
+std::optional<int> ParseStrictInt(const QString& text) {
     int i = 0;
     while (i < text.size() && text[i] == u' ')
         ++i;
@@ -21,6 +21,16 @@ int StrToInt(const QString& text) {
     if (negative) value = -value;
     if (i != text.size() || i == firstDigit || value > std::numeric_limits<int>::max() ||
         value < std::numeric_limits<int>::min())
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        return std::nullopt;
     return static_cast<int>(value);
+}
+
+QString ConversionErrorText(const QString& text) {
+    return QStringLiteral("'%1' is not a valid integer value.").arg(text);
+}
+
+std::optional<int> TakeInt(const QString& text) {
+    const std::optional<int> value = ParseStrictInt(text);
+    if (!value) ShowMessage(ConversionErrorText(text));
+    return value;
 }

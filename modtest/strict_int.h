@@ -1,14 +1,19 @@
-// Strict integer conversion of a control's text. A text that is not a whole
-// number throws EConvertError; the application's event hook shows the error box.
+// Strict integer conversion of a control's or a settings value's text.
+//
+// A handler that needs a number asks TakeInt: a text that is not a whole
+// number shows the program's conversion error box once and yields no value, and
+// the handler returns without changing anything further. Nothing is thrown:
+// an exception must never travel through Qt's event loop.
 #pragma once
 
 #include <QString>
-#include <stdexcept>
-
-class EConvertError : public std::runtime_error {
-public:
-    explicit EConvertError(const QString& message);
-};
+#include <optional>
 
 // Optional leading blanks, optional sign, decimal digits, 32-bit range; nothing else.
-int StrToInt(const QString& text);
+std::optional<int> ParseStrictInt(const QString& text);
+
+// The error text for a value that is not a whole number, as the box shows it.
+QString ConversionErrorText(const QString& text);
+
+// ParseStrictInt, and the conversion error box when the text is not a number.
+std::optional<int> TakeInt(const QString& text);

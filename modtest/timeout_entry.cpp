@@ -7,7 +7,9 @@
 bool TakeTimeoutText(QLineEdit* edit, int& value) {
     const QString text = edit->text();
     if (!text.isEmpty() && text.back() >= u'0' && text.back() <= u'9') {
-        value = StrToInt(text);
+        const std::optional<int> number = TakeInt(text);
+        if (!number) return false;
+        value = *number;
         return true;
     }
     edit->clear();

@@ -4,6 +4,6 @@ class QLineEdit;
 
 // The rule of the time-out fields, applied on every change of their text: a
 // text ending in a decimal digit is converted as a whole (strictly, so "1a5"
-// throws) into `value`, and true is returned; any other text empties the field
-// and keeps `value`.
+// shows the conversion error box and keeps `value`) into `value`, and true is
+// returned; any other text empties the field and keeps `value`.
 bool TakeTimeoutText(QLineEdit* edit, int& value);

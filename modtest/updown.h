@@ -13,8 +13,8 @@ public:
     TUpDown(const QString& name, int min, int max, int position, QWidget* parent);
 
     int Position() const { return position_; }
-    // Moves the position (clamped to the range) without any event, like the
-    // form setting it in code.
+    // Moves the position (clamped to the range) without any event: the
+    // program setting it, not the user.
     void SetPosition(int position);
     int Min() const { return min_; }
     int Max() const { return max_; }

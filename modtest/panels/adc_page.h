@@ -1,21 +1,20 @@
-// The "QLEX-ADC" page: one analog input module at AdcAddress.
+// The "QLEX-ADC" page: one analog input module, chosen by the page's selector.
 #pragma once
 
 #include "page.h"
 
-class QLineEdit;
-class TUpDown;
+class ModuleSelector;
 
 class TAdcPage : public TPage {
     Q_OBJECT
 public:
     explicit TAdcPage(TFmain& fmain);
 
-    QLineEdit* Edit36; // group "Параметры модуля"
-    TUpDown* UpDown19;
+    ModuleSelector* moduleSelector() const { return moduleSelector_; }
 
-    void UpDown19Click(); // its changing event does nothing
+    QString servedModuleName() const override { return QStringLiteral("QLEX-ADC"); }
+    void selectFoundModule(uint8_t address, int speedIndex, uint8_t checksum) override;
 
-    QString FoundModuleName() const override { return QStringLiteral("QLEX-ADC"); }
-    void SelectFoundModule(uint8_t address, int speedIndex, uint8_t checksum) override;
+private:
+    ModuleSelector* moduleSelector_;
 };

@@ -1,9 +1,11 @@
-// The "I-702x DAC" page: an I-702x output module on its own line (port, speed,
-// time-out), at DacAddress.
+// The "I-702x DAC" page: an I-702x output module on a line of its own (port,
+// speed, time-out), which the page swaps in for the main line while it talks.
 #pragma once
 
+#include "connection.h"
 #include "page.h"
 
+class ModuleSelector;
 class QLineEdit;
 class TUpDown;
 
@@ -12,24 +14,32 @@ class TDacPage : public TPage {
 public:
     explicit TDacPage(TFmain& fmain);
 
-    // Group "Параметры коммуникации".
-    QLineEdit* Edit40; // port name
-    TUpDown* UpDown22;
-    QLineEdit* Edit41; // rate
-    TUpDown* UpDown23;
-    QLineEdit* Edit45; // time-out, ms
-    QLineEdit* Edit42; // address
-    TUpDown* UpDown24;
+    ModuleSelector* moduleSelector() const { return moduleSelector_; }
+    // The page's own line.
+    const Connection::LineSettings& line() const { return line_; }
 
-    void UpDown22Click();
-    void UpDown23Click();
-    void UpDown24Click();
-    void Edit45Change();
-    // Hook: reads the module's name over the I-702x line; arrives with the
+    // Keys PortI702x, SpeedI702x and PortTimeoutI702x.
+    bool loadSettings(const TSettingsList& settings) override;
+    bool saveSettings(TSettingsList& settings) const override;
+
+    // Hook: reads the module's name over the page's line; arrives with the
     // page's output functions.
-    void Button39Click();
+    void readModuleName();
 
-    QString FoundModuleName() const override { return QStringLiteral("7024"); }
-    void SelectFoundModule(uint8_t address, int speedIndex, uint8_t checksum) override;
-    void ReadFoundModule() override { Button39Click(); }
+    QString servedModuleName() const override { return QStringLiteral("7024"); }
+    void selectFoundModule(uint8_t address, int speedIndex, uint8_t checksum) override;
+    void readFoundModule() override { readModuleName(); }
+
+private:
+    void portStepped();
+    void speedStepped();
+    void timeoutEdited();
+
+    Connection::LineSettings line_;
+    QLineEdit* portEdit_;
+    TUpDown* portArrows_;
+    QLineEdit* speedEdit_;
+    TUpDown* speedArrows_;
+    QLineEdit* timeoutEdit_;
+    ModuleSelector* moduleSelector_;
 };

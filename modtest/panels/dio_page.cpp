@@ -1,44 +1,31 @@
 #include "dio_page.h"
 
-#include "form_controls.h"
-#include "shell.h"
-#include "updown.h"
+#include "module_selector.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLineEdit>
+#include <QVBoxLayout>
 
 TDioPage::TDioPage(TFmain& fmain)
-    : TPage(fmain, QStringLiteral("TabSheet4"), QStringLiteral("QLEX-DIO")) {
+    : TPage(fmain, QStringLiteral("dioPage"), QStringLiteral("QLEX-DIO")) {
     auto* module = new QGroupBox(QStringLiteral("Параметры модуля"), this);
-    Edit30 = Named<QLineEdit>(QStringLiteral("Edit30"), QStringLiteral("01"), module);
-    Edit30->setFixedWidth(40);
-    UpDown27 = new TUpDown(QStringLiteral("UpDown27"), 0, 255, 1, module);
-    UpDown27->setToolTip(QStringLiteral("Адрес"));
-    auto* row = new QHBoxLayout(module);
-    row->addWidget(Edit30);
-    row->addWidget(UpDown27);
-    row->addStretch();
+    ModuleSelector::Options options;
+    options.hint = QStringLiteral("Адрес");
+    moduleSelector_ = new ModuleSelector(QStringLiteral("dioModule"), options, module);
+    auto* column = new QVBoxLayout(module);
+    column->addWidget(moduleSelector_);
 
     auto* page = new QGridLayout(this);
     page->addWidget(module, 0, 0);
     page->setRowStretch(1, 1);
     page->setColumnStretch(1, 1);
-
-    connect(UpDown27, &TUpDown::Click, this, &TDioPage::UpDown27Click);
 }
 
-void TDioPage::UpDown27Click() {
-    TakeAddress(UpDown27, Edit30, Fmain.DioAddress);
-}
+void TDioPage::loadConfiguration() {}
 
-void TDioPage::BitBtn4Click() {}
+void TDioPage::buildChannelRows(int /*channels*/) {}
 
-void TDioPage::BuildChannelRows(int /*channels*/) {}
-
-void TDioPage::SelectFoundModule(uint8_t address, int /*speedIndex*/, uint8_t checksum) {
-    UpDown27->SetPosition(address);
-    UpDown27Click();
-    Fmain.DioChecksum = checksum;
+void TDioPage::selectFoundModule(uint8_t address, int /*speedIndex*/, uint8_t checksum) {
+    moduleSelector_->setAddress(address);
+    moduleSelector_->setChecksum(checksum);
 }

@@ -1,30 +1,31 @@
-// The "QLEX-DIO" page: one discrete I/O module at DioAddress.
+// The "QLEX-DIO" page: one discrete I/O module, chosen by the page's selector.
 #pragma once
 
 #include "page.h"
 
-class QLineEdit;
-class TUpDown;
+class ModuleSelector;
 
 class TDioPage : public TPage {
     Q_OBJECT
 public:
     explicit TDioPage(TFmain& fmain);
 
-    QLineEdit* Edit30; // group "Параметры модуля"
-    TUpDown* UpDown27;
+    ModuleSelector* moduleSelector() const { return moduleSelector_; }
 
-    void UpDown27Click();
     // Hook: loads the module's input/output configuration ("Загр.конф."); arrives
     // with the channel rows.
-    void BitBtn4Click();
-    // Hook: builds the indicator rows for `channels` points at start-up; arrives
-    // with the channel rows.
-    void BuildChannelRows(int channels);
+    void loadConfiguration();
+    // Hook: builds the indicator rows for `channels` points; arrives with the
+    // channel rows.
+    void buildChannelRows(int channels);
 
+    void startUp() override { buildChannelRows(27); }
     // The page reads the configuration whenever the user makes it active.
-    void PageActivated() override { BitBtn4Click(); }
-    QString FoundModuleName() const override { return QStringLiteral("QLEX-DIO"); }
-    void SelectFoundModule(uint8_t address, int speedIndex, uint8_t checksum) override;
-    void ReadFoundModule() override { BitBtn4Click(); }
+    void activated() override { loadConfiguration(); }
+    QString servedModuleName() const override { return QStringLiteral("QLEX-DIO"); }
+    void selectFoundModule(uint8_t address, int speedIndex, uint8_t checksum) override;
+    void readFoundModule() override { loadConfiguration(); }
+
+private:
+    ModuleSelector* moduleSelector_;
 };

@@ -1,26 +1,20 @@
 // The general-functions box of the Main page ("Функции общего назначения"):
-// commands every module understands, against GeneralAddress/GeneralChecksum.
+// commands every module understands, sent to the module its selector names.
 #pragma once
 
 #include <QGroupBox>
 
-class QCheckBox;
-class QLineEdit;
+class ModuleSelector;
 class TFmain;
-class TUpDown;
 
 class TGeneralBox : public QGroupBox {
     Q_OBJECT
 public:
     TGeneralBox(TFmain& fmain, QWidget* parent);
 
-    QLineEdit* Edit37; // box "Выбор адреса"
-    TUpDown* UpDown20;
-    QCheckBox* CheckBox16;
-
-    void UpDown20Click(); // also the changing event
-    void CheckBox16Click();
+    ModuleSelector* moduleSelector() const { return moduleSelector_; }
 
 private:
-    TFmain& Fmain;
+    TFmain& fmain_;
+    ModuleSelector* moduleSelector_;
 };

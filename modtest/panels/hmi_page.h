@@ -1,33 +1,28 @@
-// The "HMI-XXX" page: one operator panel, chosen by HmiAddress/HmiChecksum.
+// The "HMI-XXX" page: one operator panel, chosen by the page's module selector.
 #pragma once
 
 #include "page.h"
 
+class ModuleSelector;
 class QCheckBox;
-class QLabel;
-class QLineEdit;
-class TUpDown;
 
 class THmiPage : public TPage {
     Q_OBJECT
 public:
     explicit THmiPage(TFmain& fmain);
 
-    // Box "Инфо о модуле": the page's module address and checksum mode.
-    QLabel* Label2;
-    QLineEdit* Edit3; // typing into it changes nothing
-    TUpDown* UpDown3;
-    QCheckBox* CheckBox9;
-    // "Контр. сумма" as the module reports it (address/baud box).
-    QCheckBox* CheckBox10;
+    ModuleSelector* moduleSelector() const { return moduleSelector_; }
 
-    void UpDown3Click(); // also the changing event
-    void CheckBox9Click();
-    // Hook: reads the module's name, firmware and serial number; arrives with
+    // Hook: reads the panel's name, firmware and serial number; arrives with
     // the identity box.
-    void Button3Click();
+    void readIdentity();
 
-    QString FoundModuleName() const override { return QStringLiteral("OPXDISP"); }
-    void SelectFoundModule(uint8_t address, int speedIndex, uint8_t checksum) override;
-    void ReadFoundModule() override { Button3Click(); }
+    QString servedModuleName() const override { return QStringLiteral("OPXDISP"); }
+    void selectFoundModule(uint8_t address, int speedIndex, uint8_t checksum) override;
+    void readFoundModule() override { readIdentity(); }
+
+private:
+    ModuleSelector* moduleSelector_;
+    // "Контр. сумма" as the panel reports it (address/baud box).
+    QCheckBox* reportedChecksumBox_;
 };

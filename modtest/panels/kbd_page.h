@@ -1,28 +1,26 @@
-// The "Тест KBD" page: the keyboard test of a panel or keypad module at
-// KbdTestAddress. Its tab is hidden until it is opened.
+// The "Тест KBD" page: the keyboard test of a panel or keypad module. Its tab
+// is hidden until the page is opened from the panel page or the search.
 #pragma once
 
 #include "page.h"
 
-class QCheckBox;
-class QLineEdit;
-class TUpDown;
+class ModuleSelector;
 
 class TKbdPage : public TPage {
     Q_OBJECT
 public:
     explicit TKbdPage(TFmain& fmain);
 
-    QLineEdit* Edit49; // group "Параметры модуля"
-    TUpDown* UpDown28;
-    QCheckBox* CheckBox19;
+    ModuleSelector* moduleSelector() const { return moduleSelector_; }
 
-    void UpDown28Click();
-    void CheckBox19Click();
     // Hook: reads the module's name; arrives with the keyboard test.
-    void Button45Click();
+    void readModuleType();
 
-    QString FoundModuleName() const override { return QStringLiteral("OPXKEYS"); }
-    void SelectFoundModule(uint8_t address, int speedIndex, uint8_t checksum) override;
-    void ReadFoundModule() override { Button45Click(); }
+    bool hiddenAtStart() const override { return true; }
+    QString servedModuleName() const override { return QStringLiteral("OPXKEYS"); }
+    void selectFoundModule(uint8_t address, int speedIndex, uint8_t checksum) override;
+    void readFoundModule() override { readModuleType(); }
+
+private:
+    ModuleSelector* moduleSelector_;
 };

@@ -1,43 +1,82 @@
 #include "main_page.h"
 
+#include "connection.h"
 #include "general_box.h"
+#include "main_window.h"
 #include "modbus_box.h"
+#include "module_selector.h"
 #include "port_panel.h"
+#include "port_tables.h"
 #include "search_box.h"
 #include "terminal_box.h"
 
 #include <QGridLayout>
 
 TMainPage::TMainPage(TFmain& fmain)
-    : TPage(fmain, QStringLiteral("TabSheet1"), QStringLiteral("Main")) {
-    PortPanel = new TPortPanel(fmain, this);
-    SearchBox = new TSearchBox(fmain, this);
-    GeneralBox = new TGeneralBox(fmain, this);
-    TerminalBox = new TTerminalBox(fmain, this);
-    ModbusBox = new TModbusBox(fmain, this); // created last: it lies above the terminal
+    : TPage(fmain, QStringLiteral("mainPage"), QStringLiteral("Main")) {
+    portPanel_ = new TPortPanel(fmain, this);
+    searchBox_ = new TSearchBox(fmain, this);
+    generalBox_ = new TGeneralBox(fmain, this);
+    terminalBox_ = new TTerminalBox(fmain, this);
+    modbusBox_ = new TModbusBox(fmain, this); // created last: it lies above the terminal
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(PortPanel, 0, 0);
-    grid->addWidget(SearchBox, 1, 0, 2, 1);
-    grid->addWidget(GeneralBox, 0, 1, 2, 1);
-    grid->addWidget(TerminalBox, 2, 1);
-    grid->addWidget(ModbusBox, 2, 1);
+    grid->addWidget(portPanel_, 0, 0);
+    grid->addWidget(searchBox_, 1, 0, 2, 1);
+    grid->addWidget(generalBox_, 0, 1, 2, 1);
+    grid->addWidget(terminalBox_, 2, 1);
+    grid->addWidget(modbusBox_, 2, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(2, 1);
+
+    connect(searchBox_, &TSearchBox::moduleChosen, this, &TMainPage::openFoundModule);
 }
 
-void TMainPage::ShowProtocolBoxes(int protocol) {
-    if (protocol == 1) {
-        TerminalBox->show();
-        ModbusBox->hide();
-    } else if (protocol == 2) {
-        TerminalBox->hide();
-        ModbusBox->show();
-    }
+bool TMainPage::loadSettings(const TSettingsList& settings) {
+    return portPanel_->loadSettings(settings);
+}
+
+bool TMainPage::saveSettings(TSettingsList& settings) const {
+    return portPanel_->saveSettings(settings);
+}
+
+void TMainPage::startUp() {
+    portPanel_->openIfAsked();
+    terminalBox_->clearLog();
+    connectionChanged();
+}
+
+// The protocol's own box lies in front.
+void TMainPage::connectionChanged() {
+    const bool modbus = connection().protocol() == Connection::Modbus;
+    terminalBox_->setVisible(!modbus);
+    modbusBox_->setVisible(modbus);
 }
 
 // Closing the window during a scan ends the scan rather than letting it run on
 // behind a closed window.
-void TMainPage::FormClosing() {
-    SearchBox->StopClear();
+void TMainPage::closing() {
+    searchBox_->stopClear();
+}
+
+void TMainPage::openFoundModule(uint8_t address, int speedIndex, const QString& name,
+                                uint8_t checksum) {
+    searchBox_->stopClear();
+    connection().close(); // not reported: the line is opened again at once
+    if (const int32_t result = connection().openAt(BaudTable(speedIndex)); result != 0) {
+        reportResult(result);
+        return;
+    }
+    generalBox_->moduleSelector()->setAddress(address);
+    portPanel_->showSpeed(speedIndex);
+
+    for (TPage* page : fmain().pages()) {
+        if (page->servedModuleName().isEmpty() || page->servedModuleName() != name) continue;
+        page->selectFoundModule(address, speedIndex, checksum);
+        // A hidden tab (the keyboard test) is shown with its page.
+        fmain().activatePage(page);
+        page->readFoundModule();
+        break;
+    }
+    generalBox_->moduleSelector()->setChecksum(checksum);
 }

@@ -1,5 +1,5 @@
 // The "Main" page: port panel, module search, general functions, and the
-// protocol's box (mini terminal or MODBUS diagnostics) in one place.
+// protocol's box (mini terminal under DCON, MODBUS diagnostics under MODBUS).
 #pragma once
 
 #include "page.h"
@@ -15,15 +15,25 @@ class TMainPage : public TPage {
 public:
     explicit TMainPage(TFmain& fmain);
 
-    TPortPanel* PortPanel;
-    TSearchBox* SearchBox;
-    TGeneralBox* GeneralBox;
-    TTerminalBox* TerminalBox;
-    TModbusBox* ModbusBox;
+    TPortPanel* portPanel() const { return portPanel_; }
+    TSearchBox* searchBox() const { return searchBox_; }
+    TGeneralBox* generalBox() const { return generalBox_; }
 
-    // 1 (DCON): the mini terminal shown, the MODBUS box hidden; 2: the reverse;
-    // any other value changes nothing.
-    void ShowProtocolBoxes(int protocol);
+    bool loadSettings(const TSettingsList& settings) override;
+    bool saveSettings(TSettingsList& settings) const override;
+    void startUp() override;
+    void closing() override;
+    void connectionChanged() override;
 
-    void FormClosing() override;
+    // A module chosen in the search list: the line is opened at its speed, the
+    // general functions take its address and checksum, and the page that
+    // serves its name takes it over and reads it.
+    void openFoundModule(uint8_t address, int speedIndex, const QString& name, uint8_t checksum);
+
+private:
+    TPortPanel* portPanel_;
+    TSearchBox* searchBox_;
+    TGeneralBox* generalBox_;
+    TTerminalBox* terminalBox_;
+    TModbusBox* modbusBox_;
 };

@@ -1,6 +1,6 @@
 // The MODBUS diagnostics box of the Main page ("Спецфункции MODBUS"), shown
-// under MODBUS over the mini terminal. Its diagnostics arrive with the box's
-// own functions.
+// under MODBUS in the place of the mini terminal. Its diagnostics arrive with
+// the box's own functions.
 #pragma once
 
 #include <QGroupBox>
@@ -13,5 +13,5 @@ public:
     TModbusBox(TFmain& fmain, QWidget* parent);
 
 private:
-    TFmain& Fmain;
+    TFmain& fmain_;
 };

@@ -1,40 +1,74 @@
-// A page of the main tab control. Each page builds its own controls and
-// handlers and reaches the shared state through TFmain; the shell calls the
-// hooks below, and a page overrides the ones it needs.
+// A page of the main window's tabs.
+//
+// Each page owns its widgets and its module target, and reaches what the whole
+// program shares through the main window: the connection (the main line), the
+// poller, the result reporter. The main window calls the hooks below; a page
+// overrides the ones it needs. No page touches another page's widgets.
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
 
+class Connection;
+class Poller;
 class TFmain;
+class TSettingsList;
 
 class TPage : public QWidget {
     Q_OBJECT
 public:
     TPage(TFmain& fmain, const QString& name, const QString& caption);
 
-    const QString& Caption() const { return caption_; }
+    const QString& caption() const { return caption_; }
 
-    // The user made this page active on the tab control.
-    virtual void PageActivated() {}
-    // The main window is closing: stop loops, timers and polling.
-    virtual void FormClosing() {}
+    // ---- Settings file: the page reads and writes its own keys. Returning
+    // false stops start-up (a value was refused and reported) or the save.
+    virtual bool loadSettings(const TSettingsList& /*settings*/) { return true; }
+    virtual bool saveSettings(TSettingsList& /*settings*/) const { return true; }
+    // Start-up is done: settings loaded, protocol selected.
+    virtual void startUp() {}
+    // The page's tab is hidden until the program shows the page.
+    virtual bool hiddenAtStart() const { return false; }
+
+    // ---- Life on the tab control.
+    // The user made this page active (not when the program shows it itself).
+    virtual void activated() {}
+    // The user left this page for another.
+    virtual void deactivated() {}
+    // The main window is closing: end loops and runs.
+    virtual void closing() {}
     // The library reported an odd version: factory functions become usable.
-    virtual void EnterFactoryMode() {}
+    virtual void enterFactoryMode() {}
+    // The main line was opened, closed, or its settings or protocol changed.
+    virtual void connectionChanged() {}
 
-    // Module search: the module name (as ReadModuleName returns it) this page
-    // serves, or the empty text.
-    virtual QString FoundModuleName() const { return {}; }
-    // A found module was double-clicked: take over its address, speed index
-    // and checksum flag into this page's selectors and shared state.
-    virtual void SelectFoundModule(uint8_t /*address*/, int /*speedIndex*/, uint8_t /*checksum*/) {}
+    // ---- Module search.
+    // The module name (as ReadModuleName returns it) this page serves, or empty.
+    virtual QString servedModuleName() const { return {}; }
+    // A found module was double-clicked: take its address, speed index and
+    // checksum flag into this page's selectors.
+    virtual void selectFoundModule(uint8_t /*address*/, int /*speedIndex*/, uint8_t /*checksum*/) {}
     // ... then, once the page is active, read the module there.
-    virtual void ReadFoundModule() {}
+    virtual void readFoundModule() {}
 
 protected:
-    TFmain& Fmain;
+    TFmain& fmain() const { return fmain_; }
+    Connection& connection() const;
+    Poller& poller() const;
+    // A non-zero result code in the status bar (or the unknown-code box).
+    void reportResult(int code) const;
+
+    // A control that starts an exchange on the main line: disabled while a
+    // long run of another owner holds the line.
+    void addLineControl(QWidget* control);
 
 private:
+    void lineBusyChanged();
+
+    TFmain& fmain_;
     QString caption_;
+    QList<QPointer<QWidget>> lineControls_;
 };

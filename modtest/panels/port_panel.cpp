@@ -1,8 +1,11 @@
 #include "port_panel.h"
 
+#include "connection.h"
 #include "form_controls.h"
+#include "main_window.h"
 #include "port_tables.h"
-#include "shell.h"
+#include "settings_list.h"
+#include "strict_int.h"
 #include "timeout_entry.h"
 #include "updown.h"
 
@@ -12,125 +15,139 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-const QString kOpen = QStringLiteral("Открыть");
-const QString kClose = QStringLiteral("Закрыть");
-} // namespace
-
 TPortPanel::TPortPanel(TFmain& fmain, QWidget* parent)
-    : QGroupBox(QStringLiteral("Настр. порта"), parent), Fmain(fmain) {
-    setObjectName(QStringLiteral("GroupBox1"));
-    Label1 = Named<QLabel>(QStringLiteral("Label1"), QStringLiteral("Порт"), this);
-    Edit1 = Named<QLineEdit>(QStringLiteral("Edit1"), this);
-    UpDown1 = new TUpDown(QStringLiteral("UpDown1"), 1, 4, 1, this);
-    Edit2 = Named<QLineEdit>(QStringLiteral("Edit2"), this);
-    UpDown2 = new TUpDown(QStringLiteral("UpDown2"), 1, 9, 1, this);
-    Button1 = Named<QPushButton>(QStringLiteral("Button1"), kOpen, this);
-    SpeedButton1 = NewSuccessMark(QStringLiteral("SpeedButton1"), this);
-    Button2 = Named<QPushButton>(QStringLiteral("Button2"), QStringLiteral("Эхо"), this);
-    Button2->setEnabled(false);
-    SpeedButton2 = NewSuccessMark(QStringLiteral("SpeedButton2"), this);
-    CheckBox1 = Named<QCheckBox>(QStringLiteral("CheckBox1"),
-                                 QStringLiteral("Открывать при запуске"), this);
+    : QGroupBox(QStringLiteral("Настр. порта"), parent), fmain_(fmain),
+      connection_(fmain.connection()) {
+    setObjectName(QStringLiteral("portPanel"));
+    auto* portLabel = Named<QLabel>(QStringLiteral("portLabel"), QStringLiteral("Порт"), this);
+    portEdit_ = Named<QLineEdit>(QStringLiteral("portEdit"), this);
+    portArrows_ = new TUpDown(QStringLiteral("portArrows"), 1, 4, 1, this);
+    speedEdit_ = Named<QLineEdit>(QStringLiteral("speedEdit"), this);
+    speedArrows_ = new TUpDown(QStringLiteral("speedArrows"), 1, 9, 1, this);
+    openButton_ = Named<QPushButton>(QStringLiteral("openButton"), QStringLiteral("Открыть"), this);
+    openMark_ = NewSuccessMark(QStringLiteral("openMark"), this);
+    echoButton_ = Named<QPushButton>(QStringLiteral("echoButton"), QStringLiteral("Эхо"), this);
+    echoButton_->setEnabled(false);
+    echoMark_ = NewSuccessMark(QStringLiteral("echoMark"), this);
+    openAtStartBox_ = Named<QCheckBox>(QStringLiteral("openAtStartBox"),
+                                       QStringLiteral("Открывать при запуске"), this);
     auto* timeoutLabel =
-        Named<QLabel>(QStringLiteral("LabeledEdit7Label"), QStringLiteral("Таймаут,ms"), this);
-    LabeledEdit7 = Named<QLineEdit>(QStringLiteral("LabeledEdit7"), QStringLiteral("100"), this);
-    timeoutLabel->setBuddy(LabeledEdit7);
+        Named<QLabel>(QStringLiteral("timeoutLabel"), QStringLiteral("Таймаут,ms"), this);
+    timeoutEdit_ = Named<QLineEdit>(QStringLiteral("timeoutEdit"), QStringLiteral("100"), this);
+    timeoutLabel->setBuddy(timeoutEdit_);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(Label1, 0, 0);
-    grid->addWidget(Edit1, 0, 1);
-    grid->addWidget(UpDown1, 0, 2);
-    grid->addWidget(Button1, 0, 3);
-    grid->addWidget(SpeedButton1, 0, 4);
-    grid->addWidget(Edit2, 1, 1);
-    grid->addWidget(UpDown2, 1, 2);
-    grid->addWidget(Button2, 1, 3);
-    grid->addWidget(SpeedButton2, 1, 4);
-    grid->addWidget(CheckBox1, 2, 0, 1, 3);
+    grid->addWidget(portLabel, 0, 0);
+    grid->addWidget(portEdit_, 0, 1);
+    grid->addWidget(portArrows_, 0, 2);
+    grid->addWidget(openButton_, 0, 3);
+    grid->addWidget(openMark_, 0, 4);
+    grid->addWidget(speedEdit_, 1, 1);
+    grid->addWidget(speedArrows_, 1, 2);
+    grid->addWidget(echoButton_, 1, 3);
+    grid->addWidget(echoMark_, 1, 4);
+    grid->addWidget(openAtStartBox_, 2, 0, 1, 3);
     grid->addWidget(timeoutLabel, 3, 0, 1, 2);
-    grid->addWidget(LabeledEdit7, 4, 0, 1, 2);
+    grid->addWidget(timeoutEdit_, 4, 0, 1, 2);
 
-    // The "changing" events of both up-downs do nothing.
-    connect(UpDown1, &TUpDown::Click, this, &TPortPanel::UpDown1Click);
-    connect(UpDown2, &TUpDown::Click, this, &TPortPanel::UpDown2Click);
-    connect(Button1, &QPushButton::clicked, this, &TPortPanel::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TPortPanel::Button2Click);
-    connect(LabeledEdit7, &QLineEdit::textChanged, this, &TPortPanel::LabeledEdit7Change);
+    connect(portArrows_, &TUpDown::Click, this, &TPortPanel::portStepped);
+    connect(speedArrows_, &TUpDown::Click, this, &TPortPanel::speedStepped);
+    connect(openButton_, &QPushButton::clicked, this, &TPortPanel::toggleOpen);
+    connect(echoButton_, &QPushButton::clicked, this, &TPortPanel::echoTest);
+    connect(timeoutEdit_, &QLineEdit::textChanged, this, &TPortPanel::timeoutEdited);
+    connect(&connection_, &Connection::stateChanged, this, &TPortPanel::showState);
+    connect(&connection_, &Connection::runChanged, this, &TPortPanel::showState);
 }
 
-bool TPortPanel::ShowsOpen() const {
-    return Button1->text() == kClose;
+bool TPortPanel::loadSettings(const TSettingsList& settings) {
+    const std::optional<int> port = TakeInt(settings.Value(QStringLiteral("Port")));
+    if (!port) return false;
+    connection_.setPort(PortNumberOf(*port));
+    portArrows_->SetPosition(connection_.port());
+    portEdit_->setText(PortName(connection_.port()));
+
+    const std::optional<int> speed = TakeInt(settings.Value(QStringLiteral("Speed")));
+    if (!speed) return false;
+    const int speedIndex = SpeedIndexOf(*speed);
+    speedArrows_->SetPosition(speedIndex);
+    connection_.setBaud(BaudTable(speedIndex));
+    speedEdit_->setText(QString::number(connection_.baud()));
+
+    const std::optional<int> timeout = TakeInt(settings.Value(QStringLiteral("PortTimeout")));
+    if (!timeout) return false;
+    connection_.setTimeout(*timeout);
+    const QSignalBlocker quiet(timeoutEdit_); // showing the stored value reopens nothing
+    timeoutEdit_->setText(QString::number(*timeout));
+
+    if (settings.Value(QStringLiteral("AutoOpen")) == QStringLiteral("1"))
+        openAtStartBox_->setChecked(true);
+    return true;
 }
 
-void TPortPanel::ShowPortState() {
-    SpeedButton1->setVisible(Fmain.PortHandle != 0);
-    Button1->setText(Fmain.PortHandle != 0 ? kClose : kOpen);
+bool TPortPanel::saveSettings(TSettingsList& settings) const {
+    const std::optional<int> timeout = TakeInt(timeoutEdit_->text());
+    if (!timeout) return false;
+    settings.SetValue(QStringLiteral("Port"), QString::number(portArrows_->Position()));
+    settings.SetValue(QStringLiteral("Speed"), QString::number(speedArrows_->Position()));
+    settings.SetValue(QStringLiteral("AutoOpen"),
+                      openAtStartBox_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    settings.SetValue(QStringLiteral("PortTimeout"), QString::number(*timeout));
+    return true;
 }
 
-void TPortPanel::Button1Click() {
+void TPortPanel::openIfAsked() {
+    if (openAtStartBox_->isChecked() && !connection_.isOpen()) toggleOpen();
+}
+
+void TPortPanel::showState() {
+    const bool open = connection_.isOpen();
+    const bool free = !connection_.isBusy();
+    openMark_->setVisible(open);
+    openButton_->setText(open ? QStringLiteral("Закрыть") : QStringLiteral("Открыть"));
+    echoButton_->setEnabled(open && free);
+    for (QWidget* control :
+         {static_cast<QWidget*>(openButton_), static_cast<QWidget*>(portArrows_),
+          static_cast<QWidget*>(speedArrows_), static_cast<QWidget*>(timeoutEdit_)})
+        control->setEnabled(free);
+}
+
+void TPortPanel::toggleOpen() {
+    const int32_t result = connection_.isOpen() ? connection_.close() : connection_.open();
+    if (result != 0) fmain_.reportResult(result); // a failed close leaves the line as it was
+}
+
+void TPortPanel::echoTest() {
     int32_t result = -1;
-    if (!ShowsOpen()) {
-        Fmain.PortHandle = Fmain.OpenMainPort(Fmain.PortBaud, &result);
-        if (result != 0) {
-            Fmain.ReportResult(result);
-            Fmain.PortHandle = 0;
-        } else {
-            SpeedButton1->show();
-            Button1->setText(kClose);
-        }
-    } else {
-        if (Fmain.PortHandle == 0)
-            result = 0;
-        else
-            ClosePort(Fmain.PortHandle, &result);
-        if (result != 0) {
-            Fmain.ReportResult(result); // the connection stays as it was
-        } else {
-            SpeedButton1->hide();
-            Button1->setText(kOpen);
-            Fmain.PortHandle = 0;
-        }
-    }
-    Button2->setEnabled(Fmain.PortHandle != 0);
+    Echo(connection_.handle(), &result);
+    echoMark_->setVisible(result == 0);
+    if (result != 0) fmain_.reportResult(result);
 }
 
-void TPortPanel::Button2Click() {
-    int32_t result = -1;
-    Echo(Fmain.PortHandle, &result);
-    if (result == 0) {
-        SpeedButton2->show();
-    } else {
-        Fmain.ReportResult(result);
-        SpeedButton2->hide();
-    }
+// A new port or speed takes effect at the next open, so an open line is closed.
+void TPortPanel::portStepped() {
+    portEdit_->setText(PortName(portArrows_->Position()));
+    connection_.setPort(portArrows_->Position());
+    if (connection_.isOpen()) toggleOpen();
 }
 
-void TPortPanel::UpDown1Click() {
-    Edit1->setText(PortName(UpDown1->Position()));
-    Fmain.PortNumber = UpDown1->Position();
-    if (ShowsOpen()) Button1Click(); // a new port takes effect at the next open
+void TPortPanel::showSpeed(int speedIndex) {
+    speedArrows_->SetPosition(speedIndex);
+    connection_.setBaud(BaudTable(speedIndex));
+    speedEdit_->setText(QString::number(connection_.baud()));
 }
 
-void TPortPanel::UpDown2Click() {
-    Fmain.PortBaud = BaudTable(UpDown2->Position());
-    Edit2->setText(QString::number(Fmain.PortBaud));
-    if (ShowsOpen()) Button1Click();
+void TPortPanel::speedStepped() {
+    connection_.setBaud(BaudTable(speedArrows_->Position()));
+    speedEdit_->setText(QString::number(connection_.baud()));
+    if (connection_.isOpen()) toggleOpen();
 }
 
-void TPortPanel::LabeledEdit7Change() {
-    if (!TakeTimeoutText(LabeledEdit7, Fmain.PortTimeout) || Fmain.PortHandle == 0) return;
-    int32_t result = -1;
-    ClosePort(Fmain.PortHandle, &result);
-    if (result != 0) {
-        Fmain.ReportResult(result);
-        SpeedButton1->hide();
-    }
-    result = -1;
-    Fmain.PortHandle = Fmain.OpenMainPort(Fmain.PortBaud, &result);
-    if (result != 0) {
-        Fmain.ReportResult(result);
-        Fmain.PortHandle = 0;
-        ShowPortState();
-    }
+// A new time-out takes effect at once: an open line is reopened with it.
+void TPortPanel::timeoutEdited() {
+    int timeout = connection_.timeout();
+    if (!TakeTimeoutText(timeoutEdit_, timeout)) return;
+    connection_.setTimeout(timeout);
+    if (!connection_.isOpen()) return;
+    if (const int32_t result = connection_.close(); result != 0) fmain_.reportResult(result);
+    if (const int32_t result = connection_.open(); result != 0) fmain_.reportResult(result);
 }

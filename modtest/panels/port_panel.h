@@ -1,15 +1,17 @@
 // The port panel of the Main page ("Настр. порта"): port and speed of the main
-// connection, open/close, echo test, read time-out.
+// line, open/close, echo test, read time-out, open at start. It shows the
+// connection's state and changes it only through the connection.
 #pragma once
 
 #include <QGroupBox>
 
+class Connection;
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
 class TFmain;
+class TSettingsList;
 class TUpDown;
 
 class TPortPanel : public QGroupBox {
@@ -17,30 +19,34 @@ class TPortPanel : public QGroupBox {
 public:
     TPortPanel(TFmain& fmain, QWidget* parent);
 
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    TUpDown* UpDown1;
-    QLineEdit* Edit2;
-    TUpDown* UpDown2;
-    QPushButton* Button1;
-    QToolButton* SpeedButton1;
-    QPushButton* Button2;
-    QToolButton* SpeedButton2;
-    QCheckBox* CheckBox1;
-    QLineEdit* LabeledEdit7;
+    // Keys Port, Speed, AutoOpen and PortTimeout.
+    bool loadSettings(const TSettingsList& settings);
+    bool saveSettings(TSettingsList& settings) const;
+    // Opens the line when "Открывать при запуске" is ticked.
+    void openIfAsked();
 
-    void Button1Click();
-    void Button2Click();
-    void UpDown1Click();
-    void UpDown2Click();
-    void LabeledEdit7Change();
+    // The speed of a module found by the search, taken without reopening.
+    void showSpeed(int speedIndex);
 
-    // Open mark and open/close caption after a handler outside the panel opened
-    // or closed the main connection (search, protocol switch, time-out reopen),
-    // so the next click on Button1 does what its caption says.
-    void ShowPortState();
-    bool ShowsOpen() const;
+    void toggleOpen();
+    void echoTest();
 
 private:
-    TFmain& Fmain;
+    void portStepped();
+    void speedStepped();
+    void timeoutEdited();
+    void showState();
+
+    TFmain& fmain_;
+    Connection& connection_;
+    QLineEdit* portEdit_;
+    TUpDown* portArrows_;
+    QLineEdit* speedEdit_;
+    TUpDown* speedArrows_;
+    QPushButton* openButton_;
+    QToolButton* openMark_;
+    QPushButton* echoButton_;
+    QToolButton* echoMark_;
+    QCheckBox* openAtStartBox_;
+    QLineEdit* timeoutEdit_;
 };

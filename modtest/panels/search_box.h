@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <cstdint>
 
+class Connection;
 class QListWidget;
 class QTableWidget;
 class TClickLabel;
@@ -16,29 +17,35 @@ class TSearchBox : public QGroupBox {
 public:
     TSearchBox(TFmain& fmain, QWidget* parent);
 
-    QListWidget* CheckListBox1;
-    TClickLabel* Label30;
-    TGauge* CGauge5;
-    QTableWidget* StringGrid1;
+    // A scan runs, or a finished scan's list is shown (the next click clears it).
+    bool isActive() const { return active_; }
+    int selectedRow() const { return selectedRow_; }
 
-    int SearchActive = 0;
-    int SelectedRow = 0;
-
-    void Label30Click();
-    void StringGrid1SelectCell(int row);
-    void StringGrid1DblClick();
-    void OpenFoundModule(uint8_t address, int speedIndex, const QString& name, uint8_t checksum);
+    // The start/stop text was clicked: starts a scan, or ends or clears one.
+    void startOrStop();
     // Ends a scan or clears a finished one: list hidden, progress 0, "Начать поиск".
-    void StopClear();
+    void stopClear();
+
+signals:
+    // A listed module was double-clicked.
+    void moduleChosen(uint8_t address, int speedIndex, const QString& name, uint8_t checksum);
 
 private:
-    void Scan();
-    void ProbeAddress(int address, int rate);
-    void AddFoundRow(int address, int rate, const QString& name, bool withChecksum);
-    QString Cell(int row, int column) const;
-    void SetCell(int row, int column, const QString& text);
+    void scan();
+    void probeAddress(int address, int rate);
+    void addFoundRow(int address, int rate, const QString& name, bool withChecksum);
+    void openSelectedRow();
+    QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString& text);
 
-    TFmain& Fmain;
-    int scanGeneration_ =
-        0; // a click that starts a new scan inside a running one ends the old loop
+    TFmain& fmain_;
+    Connection& connection_;
+    QListWidget* rateList_;
+    TClickLabel* startLabel_;
+    TGauge* progress_;
+    QTableWidget* foundGrid_;
+    bool active_ = false;
+    int selectedRow_ = 0;
+    // A click that starts a new scan inside a running one ends the old loop.
+    int scanGeneration_ = 0;
 };

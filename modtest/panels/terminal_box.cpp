@@ -7,17 +7,22 @@
 #include <QVBoxLayout>
 
 TTerminalBox::TTerminalBox(TFmain& fmain, QWidget* parent)
-    : QGroupBox(QStringLiteral("Мини терминалка (ASCII)"), parent), Fmain(fmain) {
-    setObjectName(QStringLiteral("GroupBox23"));
+    : QGroupBox(QStringLiteral("Мини терминалка (ASCII)"), parent), fmain_(fmain) {
+    setObjectName(QStringLiteral("terminalBox"));
     setAutoFillBackground(true);
-    Memo1 = Named<QPlainTextEdit>(QStringLiteral("Memo1"), this);
-    Memo1->setReadOnly(true);
-    Edit29 = Named<QLineEdit>(QStringLiteral("Edit29"), this);
+    log_ = Named<QPlainTextEdit>(QStringLiteral("terminalLog"), this);
+    log_->setReadOnly(true);
+    commandEdit_ = Named<QLineEdit>(QStringLiteral("terminalCommandEdit"), this);
     auto* column = new QVBoxLayout(this);
-    column->addWidget(Memo1, 1);
-    column->addWidget(Edit29);
+    column->addWidget(log_, 1);
+    column->addWidget(commandEdit_);
+    connect(commandEdit_, &QLineEdit::returnPressed, this, &TTerminalBox::sendCommand);
 }
 
-void TTerminalBox::Button31Click() {
-    (void)Fmain;
+void TTerminalBox::clearLog() {
+    log_->clear();
+}
+
+void TTerminalBox::sendCommand() {
+    (void)fmain_;
 }

@@ -13,13 +13,14 @@ class TTerminalBox : public QGroupBox {
 public:
     TTerminalBox(TFmain& fmain, QWidget* parent);
 
-    QPlainTextEdit* Memo1; // the exchange log
-    QLineEdit* Edit29;     // the command line
-
-    // Send command. Enter in Edit29 runs it too (the main window's key preview).
+    // Empties the exchange log.
+    void clearLog();
+    // Sends the command line (Enter in the command edit does it too).
     // Hook: the terminal's send and its log arrive with the terminal itself.
-    void Button31Click();
+    void sendCommand();
 
 private:
-    TFmain& Fmain;
+    TFmain& fmain_;
+    QPlainTextEdit* log_;
+    QLineEdit* commandEdit_;
 };

@@ -1,5 +1,6 @@
 // The port panel and the protocol switch, against simulated modules.
 #include "gui_bench.h"
+#include "panels/dac_page.h"
 #include "pty_peer.h"
 #include "updown.h"
 
@@ -32,7 +33,7 @@ bool ReportedNow(TFmain& fmain, const QString& message) {
 QString NameAt(TFmain& fmain, uint8_t address) {
     char name[30] = {};
     int32_t result = -1;
-    ReadModuleName(fmain.PortHandle, address, name, 0, &result);
+    ReadModuleName(fmain.connection().handle(), address, name, 0, &result);
     return result == 0 ? QString::fromLatin1(name) : QString::number(result);
 }
 
@@ -85,25 +86,25 @@ FmainPtr PortTest::StartOnBus(const QByteArray& port, const QByteArray& extra) {
                        "COM2=" + QByteArray::fromStdString(peer_->slavePath())}) +
         extra);
     FmainPtr fmain = bench_->Start();
-    fmain->Timer4->stop(); // the status bar is read right after each action
+    fmain->statusClearTimer()->stop(); // the status bar is read right after each action
     return fmain;
 }
 
 void PortTest::openAndClose() {
     FmainPtr fmain = StartOnBus();
-    auto* button1 = Control<QPushButton>(*fmain, "Button1");
-    auto* mark = Control<QWidget>(*fmain, "SpeedButton1");
-    auto* echo = Control<QPushButton>(*fmain, "Button2");
+    auto* button1 = Control<QPushButton>(*fmain, "openButton");
+    auto* mark = Control<QWidget>(*fmain, "openMark");
+    auto* echo = Control<QPushButton>(*fmain, "echoButton");
 
     button1->click();
-    QVERIFY(fmain->PortHandle != 0);
+    QVERIFY(fmain->connection().handle() != 0);
     QCOMPARE(button1->text(), QStringLiteral("Закрыть"));
     QVERIFY(Shown(mark));
     QVERIFY(echo->isEnabled());
     QCOMPARE(NameAt(*fmain, 1), QStringLiteral("OPXDISP"));
 
     button1->click();
-    QCOMPARE(fmain->PortHandle, modproto_handle(0));
+    QCOMPARE(fmain->connection().handle(), modproto_handle(0));
     QCOMPARE(button1->text(), QStringLiteral("Открыть"));
     QVERIFY(!Shown(mark));
     QVERIFY(!echo->isEnabled());
@@ -112,16 +113,16 @@ void PortTest::openAndClose() {
 
 void PortTest::echoTest() {
     FmainPtr fmain = StartOnBus("2");
-    auto* mark = Control<QWidget>(*fmain, "SpeedButton2");
-    Control<QPushButton>(*fmain, "Button1")->click();
-    QVERIFY(fmain->PortHandle != 0);
+    auto* mark = Control<QWidget>(*fmain, "echoMark");
+    Control<QPushButton>(*fmain, "openButton")->click();
+    QVERIFY(fmain->connection().handle() != 0);
 
     peer_->send("E"); // a loop-back plug returns the byte sent
-    Control<QPushButton>(*fmain, "Button2")->click();
+    Control<QPushButton>(*fmain, "echoButton")->click();
     QVERIFY(Shown(mark));
     QVERIFY(fmain->statusBar()->currentMessage().isEmpty());
 
-    Control<QPushButton>(*fmain, "Button2")->click(); // nothing comes back now
+    Control<QPushButton>(*fmain, "echoButton")->click(); // nothing comes back now
     QVERIFY(!Shown(mark));
     QVERIFY(ReportedNow(*fmain, QStringLiteral("Ошибка при чтении порта")));
 }
@@ -146,73 +147,73 @@ void PortTest::openFailures() {
         holder = ::open(bus_->devicePath().c_str(), O_RDWR | O_NOCTTY);
         QVERIFY(holder >= 0 && ::flock(holder, LOCK_EX | LOCK_NB) == 0);
     }
-    auto* button1 = Control<QPushButton>(*fmain, "Button1");
+    auto* button1 = Control<QPushButton>(*fmain, "openButton");
     button1->click();
     if (holder >= 0) ::close(holder);
-    QCOMPARE(fmain->PortHandle, modproto_handle(0));
+    QCOMPARE(fmain->connection().handle(), modproto_handle(0));
     QCOMPARE(button1->text(), QStringLiteral("Открыть"));
-    QVERIFY(!Control<QPushButton>(*fmain, "Button2")->isEnabled());
-    QVERIFY(!Shown(Control<QWidget>(*fmain, "SpeedButton1")));
+    QVERIFY(!Control<QPushButton>(*fmain, "echoButton")->isEnabled());
+    QVERIFY(!Shown(Control<QWidget>(*fmain, "openMark")));
     QVERIFY(ReportedNow(*fmain, message));
 }
 
 void PortTest::portOrSpeedChangeClosesAnOpenPort() {
     FmainPtr fmain = StartOnBus();
-    auto* button1 = Control<QPushButton>(*fmain, "Button1");
+    auto* button1 = Control<QPushButton>(*fmain, "openButton");
     button1->click();
-    Control<TUpDown>(*fmain, "UpDown2")->ClickUp();
-    QCOMPARE(fmain->PortBaud, 19200);
-    QCOMPARE(Control<QLineEdit>(*fmain, "Edit2")->text(), QStringLiteral("19200"));
-    QCOMPARE(fmain->PortHandle, modproto_handle(0));
+    Control<TUpDown>(*fmain, "speedArrows")->ClickUp();
+    QCOMPARE(fmain->connection().baud(), 19200);
+    QCOMPARE(Control<QLineEdit>(*fmain, "speedEdit")->text(), QStringLiteral("19200"));
+    QCOMPARE(fmain->connection().handle(), modproto_handle(0));
     QCOMPARE(button1->text(), QStringLiteral("Открыть"));
-    QVERIFY(!Control<QPushButton>(*fmain, "Button2")->isEnabled());
+    QVERIFY(!Control<QPushButton>(*fmain, "echoButton")->isEnabled());
 
-    Control<TUpDown>(*fmain, "UpDown2")->ClickDown(); // closed: only the rate changes
+    Control<TUpDown>(*fmain, "speedArrows")->ClickDown(); // closed: only the rate changes
     button1->click();
     QCOMPARE(NameAt(*fmain, 1), QStringLiteral("OPXDISP")); // 9600 again
-    Control<TUpDown>(*fmain, "UpDown1")->ClickUp();
-    QCOMPARE(fmain->PortNumber, 2);
-    QCOMPARE(Control<QLineEdit>(*fmain, "Edit1")->text(), QStringLiteral("COM2"));
-    QCOMPARE(fmain->PortHandle, modproto_handle(0));
+    Control<TUpDown>(*fmain, "portArrows")->ClickUp();
+    QCOMPARE(fmain->connection().port(), 2);
+    QCOMPARE(Control<QLineEdit>(*fmain, "portEdit")->text(), QStringLiteral("COM2"));
+    QCOMPARE(fmain->connection().handle(), modproto_handle(0));
     QCOMPARE(button1->text(), QStringLiteral("Открыть"));
 }
 
 void PortTest::timeOutEditReopensAnOpenPort() {
     FmainPtr fmain = StartOnBus();
-    Control<QPushButton>(*fmain, "Button1")->click();
-    auto* edit = Control<QLineEdit>(*fmain, "LabeledEdit7");
+    Control<QPushButton>(*fmain, "openButton")->click();
+    auto* edit = Control<QLineEdit>(*fmain, "timeoutEdit");
     edit->selectAll();
     QTest::keyClicks(edit, "35");
-    QCOMPARE(fmain->PortTimeout, 35);
-    QVERIFY(fmain->PortHandle != 0);
-    QVERIFY(Shown(Control<QWidget>(*fmain, "SpeedButton1")));
+    QCOMPARE(fmain->connection().timeout(), 35);
+    QVERIFY(fmain->connection().handle() != 0);
+    QVERIFY(Shown(Control<QWidget>(*fmain, "openMark")));
     QCOMPARE(NameAt(*fmain, 1), QStringLiteral("OPXDISP")); // the reopened port works
     QVERIFY(fmain->statusBar()->currentMessage().isEmpty());
 }
 
 void PortTest::timeOutEditKeepsItsValueForOtherTexts() {
     FmainPtr fmain = StartOnBus();
-    auto* edit = Control<QLineEdit>(*fmain, "LabeledEdit7");
+    auto* edit = Control<QLineEdit>(*fmain, "timeoutEdit");
     QTest::keyClicks(edit, "x"); // "20x"
     QCOMPARE(edit->text(), QString());
-    QCOMPARE(fmain->PortTimeout, 20);
+    QCOMPARE(fmain->connection().timeout(), 20);
     QTest::keyClicks(edit, "50");
-    QCOMPARE(fmain->PortTimeout, 50);
-    QCOMPARE(fmain->PortHandle, modproto_handle(0)); // a closed port stays closed
+    QCOMPARE(fmain->connection().timeout(), 50);
+    QCOMPARE(fmain->connection().handle(), modproto_handle(0)); // a closed port stays closed
 
     // The I-702x field follows the same rule and reopens nothing.
-    auto* dac = Control<QLineEdit>(*fmain, "Edit45");
+    auto* dac = Control<QLineEdit>(*fmain, "dacTimeoutEdit");
     dac->selectAll();
     QTest::keyClicks(dac, "45");
-    QCOMPARE(fmain->PortTimeoutI702x, 45);
+    QCOMPARE(fmain->dacPage()->line().timeout, 45);
     QTest::keyClicks(dac, "m");
     QCOMPARE(dac->text(), QString());
-    QCOMPARE(fmain->PortTimeoutI702x, 45);
+    QCOMPARE(fmain->dacPage()->line().timeout, 45);
 }
 
 void PortTest::badTimeOutTextShowsTheErrorBox() {
     FmainPtr fmain = StartOnBus();
-    auto* edit = Control<QLineEdit>(*fmain, "LabeledEdit7");
+    auto* edit = Control<QLineEdit>(*fmain, "timeoutEdit");
     edit->selectAll();
     QTest::keyClicks(edit, "12");
     QTest::keyClick(edit, Qt::Key_Left);
@@ -220,32 +221,34 @@ void PortTest::badTimeOutTextShowsTheErrorBox() {
     QCOMPARE(bench_->Boxes,
              QStringList{QStringLiteral("modtest|'1a2' is not a valid integer value.")});
     QCOMPARE(edit->text(), QStringLiteral("1a2")); // what the handler met stays
-    QCOMPARE(fmain->PortTimeout, 12);
+    QCOMPARE(fmain->connection().timeout(), 12);
 }
 
 void PortTest::protocolSwitchWithThePortClosedAndOpen() {
     FmainPtr fmain = StartOnBus();
-    auto* button1 = Control<QPushButton>(*fmain, "Button1");
-    auto* image1 = Control<QLabel>(*fmain, "Image1");
-    auto* image2 = Control<QLabel>(*fmain, "Image2");
-    QCOMPARE(Control<QPushButton>(*fmain, "BitBtn5")->text(), QStringLiteral("Смена протокола"));
+    auto* button1 = Control<QPushButton>(*fmain, "openButton");
+    auto* image1 = Control<QLabel>(*fmain, "dconBanner");
+    auto* image2 = Control<QLabel>(*fmain, "modbusBanner");
+    QCOMPARE(Control<QPushButton>(*fmain, "protocolSwitchButton")->text(),
+             QStringLiteral("Смена протокола"));
 
-    Control<QPushButton>(*fmain, "BitBtn5")->click(); // closed -> MODBUS, open
-    QCOMPARE(fmain->ProtocolNumber, 2);
+    Control<QPushButton>(*fmain, "protocolSwitchButton")->click(); // closed -> MODBUS, open
+    QCOMPARE(fmain->connection().protocol(), 2);
     QVERIFY(!Shown(image1) && Shown(image2));
-    QVERIFY(fmain->PortHandle != 0);
+    QVERIFY(fmain->connection().handle() != 0);
     QCOMPARE(button1->text(), QStringLiteral("Закрыть"));
-    QVERIFY(Shown(Control<QWidget>(*fmain, "SpeedButton1")));
-    QVERIFY(!Control<QPushButton>(*fmain, "Button2")->isEnabled()); // only open/close sets it
-    QVERIFY(Shown(Control<QWidget>(*fmain, "GroupBox36")));
-    QVERIFY(!Shown(Control<QWidget>(*fmain, "GroupBox23")));
+    QVERIFY(Shown(Control<QWidget>(*fmain, "openMark")));
+    // The echo test is usable whenever the line is open, however it was opened.
+    QVERIFY(Control<QPushButton>(*fmain, "echoButton")->isEnabled());
+    QVERIFY(Shown(Control<QWidget>(*fmain, "modbusBox")));
+    QVERIFY(!Shown(Control<QWidget>(*fmain, "terminalBox")));
 
-    Control<QPushButton>(*fmain, "BitBtn5")->click(); // open -> DCON, open again
-    QCOMPARE(fmain->ProtocolNumber, 1);
+    Control<QPushButton>(*fmain, "protocolSwitchButton")->click(); // open -> DCON, open again
+    QCOMPARE(fmain->connection().protocol(), 1);
     QVERIFY(Shown(image1) && !Shown(image2));
-    QVERIFY(fmain->PortHandle != 0);
-    QVERIFY(!Shown(Control<QWidget>(*fmain, "GroupBox36")));
-    QVERIFY(Shown(Control<QWidget>(*fmain, "GroupBox23")));
+    QVERIFY(fmain->connection().handle() != 0);
+    QVERIFY(!Shown(Control<QWidget>(*fmain, "modbusBox")));
+    QVERIFY(Shown(Control<QWidget>(*fmain, "terminalBox")));
     QCOMPARE(NameAt(*fmain, 1), QStringLiteral("OPXDISP")); // DCON speaks on the reopened port
     QVERIFY(fmain->statusBar()->currentMessage().isEmpty());
     QVERIFY(bench_->Boxes.isEmpty());
@@ -253,17 +256,17 @@ void PortTest::protocolSwitchWithThePortClosedAndOpen() {
 
 void PortTest::protocolSwitchWhoseReopenFails() {
     FmainPtr fmain = StartOnBus();
-    auto* button1 = Control<QPushButton>(*fmain, "Button1");
+    auto* button1 = Control<QPushButton>(*fmain, "openButton");
     button1->click();
-    QVERIFY(fmain->PortHandle != 0);
+    QVERIFY(fmain->connection().handle() != 0);
     qputenv("MODPROTO_COM1", "/nonexistent/tty"); // the line is gone when it is reopened
-    Control<QPushButton>(*fmain, "BitBtn5")->click();
-    QCOMPARE(fmain->ProtocolNumber, 2);
+    Control<QPushButton>(*fmain, "protocolSwitchButton")->click();
+    QCOMPARE(fmain->connection().protocol(), 2);
     QVERIFY(ReportedNow(*fmain, QStringLiteral("Ошибка при открытии порта")));
-    QCOMPARE(fmain->PortHandle, modproto_handle(0));
+    QCOMPARE(fmain->connection().handle(), modproto_handle(0));
     // The panel shows the port closed, so its button opens it next.
     QCOMPARE(button1->text(), QStringLiteral("Открыть"));
-    QVERIFY(!Shown(Control<QWidget>(*fmain, "SpeedButton1")));
+    QVERIFY(!Shown(Control<QWidget>(*fmain, "openMark")));
 }
 
 MODTEST_GUI_MAIN(PortTest)

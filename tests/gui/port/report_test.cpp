@@ -29,7 +29,7 @@ void ReportTest::initTestCase() {
     bench_->WriteSettings(SettingsLines({"Port=1", "Speed=5", "PortI702x=1", "SpeedI702x=1",
                                          "PortTimeout=20", "PortTimeoutI702x=20"}));
     fmain_ = bench_->Start();
-    fmain_->Timer4->stop();
+    fmain_->statusClearTimer()->stop();
 }
 
 void ReportTest::cleanupTestCase() {
@@ -81,7 +81,7 @@ void ReportTest::knownCodes() {
     QFETCH(QString, message);
     fmain_->statusBar()->clearMessage();
     const QTime before = QTime::currentTime();
-    fmain_->ReportResult(code);
+    fmain_->reportResult(code);
     const QTime after = QTime::currentTime();
     const auto match = QRegularExpression(QStringLiteral("^(\\d+):(\\d+):(\\d+):(\\d+) > (.*)$"))
                            .match(fmain_->statusBar()->currentMessage());
@@ -106,18 +106,18 @@ void ReportTest::unknownCodes() {
     QFETCH(int, code);
     bench_->Boxes.clear();
     fmain_->statusBar()->showMessage(QStringLiteral("earlier"));
-    fmain_->ReportResult(code);
+    fmain_->reportResult(code);
     QCOMPARE(bench_->Boxes, QStringList{QStringLiteral("modtest|Неопознанная ошибка!")});
     QCOMPARE(fmain_->statusBar()->currentMessage(), QStringLiteral("earlier"));
 }
 
 void ReportTest::timerEmptiesTheStatusBar() {
-    fmain_->ReportResult(17);
+    fmain_->reportResult(17);
     QVERIFY(!fmain_->statusBar()->currentMessage().isEmpty());
-    fmain_->Timer4->setInterval(1); // the tick itself, without waiting 5 s
-    fmain_->Timer4->start();
+    fmain_->statusClearTimer()->setInterval(1); // the tick itself, without waiting 5 s
+    fmain_->statusClearTimer()->start();
     QTRY_VERIFY(fmain_->statusBar()->currentMessage().isEmpty());
-    fmain_->Timer4->stop();
+    fmain_->statusClearTimer()->stop();
 }
 
 MODTEST_GUI_MAIN(ReportTest)

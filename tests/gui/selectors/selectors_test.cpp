@@ -1,9 +1,11 @@
-// The address and checksum selectors each page keeps in the shared state.
+// The module selectors of the pages and the output module's own line.
 #include "gui_bench.h"
+#include "panels/dac_page.h"
 #include "updown.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QToolButton>
 
 using namespace guitest;
@@ -16,6 +18,7 @@ private slots:
     void addressUpDowns_data();
     void addressUpDowns();
     void arrowsOfTheGeneralAddressAreHeldAtTheEnds();
+    void typingIntoTheAddressEditChangesNothing();
     void checksumBoxes_data();
     void checksumBoxes();
     void outputModuleLine();
@@ -37,98 +40,94 @@ void SelectorsTest::cleanup() {
     bench_.reset();
 }
 
-using StateByte = uint8_t TFmain::*;
-Q_DECLARE_METATYPE(StateByte)
-
 void SelectorsTest::addressUpDowns_data() {
-    QTest::addColumn<QString>("upDown");
-    QTest::addColumn<QString>("edit");
-    QTest::addColumn<StateByte>("address");
+    QTest::addColumn<QString>("selector");
     QTest::addColumn<int>("clicks"); // > 0 up, < 0 down
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("value");
-    // The panel page starts at position 0 while showing the general address 01.
-    QTest::newRow("panel up") << "UpDown3"
-                              << "Edit3" << &TFmain::HmiAddress << 1 << "01" << 1;
-    QTest::newRow("panel down") << "UpDown3"
-                                << "Edit3" << &TFmain::HmiAddress << -1 << "00" << 0;
-    QTest::newRow("general") << "UpDown20"
-                             << "Edit37" << &TFmain::GeneralAddress << 30 << "1F" << 31;
-    QTest::newRow("analog") << "UpDown19"
-                            << "Edit36" << &TFmain::AdcAddress << 1 << "02" << 2;
-    QTest::newRow("discrete") << "UpDown27"
-                              << "Edit30" << &TFmain::DioAddress << -1 << "00" << 0;
-    QTest::newRow("output") << "UpDown24"
-                            << "Edit42" << &TFmain::DacAddress << 10 << "0A" << 10;
-    QTest::newRow("keypad") << "UpDown28"
-                            << "Edit49" << &TFmain::KbdTestAddress << 300 << "FF" << 255;
+    // The panel page's arrows start at position 0 while it shows the address 01.
+    QTest::newRow("panel up") << "hmiModule" << 1 << "01" << 1;
+    QTest::newRow("panel down") << "hmiModule" << -1 << "00" << 0;
+    QTest::newRow("general") << "generalModule" << 30 << "1F" << 31;
+    QTest::newRow("analog") << "adcModule" << 1 << "02" << 2;
+    QTest::newRow("discrete") << "dioModule" << -1 << "00" << 0;
+    QTest::newRow("output") << "dacModule" << 10 << "0A" << 10;
+    QTest::newRow("keypad") << "keyboardTestModule" << 300 << "FF" << 255;
 }
 
 void SelectorsTest::addressUpDowns() {
-    QFETCH(QString, upDown);
-    QFETCH(QString, edit);
-    QFETCH(StateByte, address);
+    QFETCH(QString, selector);
     QFETCH(int, clicks);
     QFETCH(QString, shown);
     QFETCH(int, value);
-    auto* control = fmain_->findChild<TUpDown*>(upDown);
-    QVERIFY(control);
+    ModuleSelector* target = Selector(*fmain_, selector.toLatin1().constData());
+    QSignalSpy changes(target, &ModuleSelector::addressChanged);
     for (int i = 0; i < std::abs(clicks); ++i)
-        clicks > 0 ? control->ClickUp() : control->ClickDown();
-    QCOMPARE(int((*fmain_).*address), value);
-    QCOMPARE(fmain_->findChild<QLineEdit*>(edit)->text(), shown);
+        clicks > 0 ? target->addressArrows()->ClickUp() : target->addressArrows()->ClickDown();
+    QCOMPARE(int(target->address()), value);
+    QCOMPARE(target->addressEdit()->text(), shown);
+    QCOMPARE(changes.size(), std::abs(clicks));
 }
 
 void SelectorsTest::arrowsOfTheGeneralAddressAreHeldAtTheEnds() {
     fmain_->show();
     QVERIFY(QTest::qWaitForWindowExposed(fmain_.get()));
-    const auto arrows = Control<TUpDown>(*fmain_, "UpDown20")->findChildren<QToolButton*>();
+    ModuleSelector* general = Selector(*fmain_, "generalModule");
+    const auto arrows = general->addressArrows()->findChildren<QToolButton*>();
     QCOMPARE(arrows.size(), 2);
     QTest::mouseClick(arrows[1], Qt::LeftButton); // down: 1 -> 0
-    QCOMPARE(fmain_->GeneralAddress, 0);
+    QCOMPARE(general->address(), 0);
     QTest::mouseClick(arrows[1], Qt::LeftButton); // held at 0
-    QCOMPARE(fmain_->GeneralAddress, 0);
-    QCOMPARE(Control<QLineEdit>(*fmain_, "Edit37")->text(), QStringLiteral("00"));
+    QCOMPARE(general->address(), 0);
+    QCOMPARE(general->addressEdit()->text(), QStringLiteral("00"));
     QTest::mouseClick(arrows[0], Qt::LeftButton);
-    QCOMPARE(fmain_->GeneralAddress, 1);
-    QCOMPARE(Control<QLineEdit>(*fmain_, "Edit37")->text(), QStringLiteral("01"));
+    QCOMPARE(general->address(), 1);
+    QCOMPARE(general->addressEdit()->text(), QStringLiteral("01"));
+}
+
+void SelectorsTest::typingIntoTheAddressEditChangesNothing() {
+    ModuleSelector* general = Selector(*fmain_, "generalModule");
+    general->addressEdit()->setText(QStringLiteral("7F"));
+    QCOMPARE(general->address(), 1);
 }
 
 void SelectorsTest::checksumBoxes_data() {
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<StateByte>("flag");
+    QTest::addColumn<QString>("selector");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("general") << "CheckBox16" << &TFmain::GeneralChecksum
+    QTest::newRow("general") << "generalModule"
                              << QStringLiteral("С включенной контрольной суммой");
-    QTest::newRow("panel") << "CheckBox9" << &TFmain::HmiChecksum << QStringLiteral("Контр.сумма");
-    QTest::newRow("keypad") << "CheckBox19" << &TFmain::KbdTestChecksum
-                            << QStringLiteral("Контрольная сумма");
+    QTest::newRow("panel") << "hmiModule" << QStringLiteral("Контр.сумма");
+    QTest::newRow("keypad") << "keyboardTestModule" << QStringLiteral("Контрольная сумма");
 }
 
 void SelectorsTest::checksumBoxes() {
-    QFETCH(QString, box);
-    QFETCH(StateByte, flag);
+    QFETCH(QString, selector);
     QFETCH(QString, caption);
-    auto* check = fmain_->findChild<QCheckBox*>(box);
+    ModuleSelector* target = Selector(*fmain_, selector.toLatin1().constData());
+    QCheckBox* check = target->checksumBox();
+    QVERIFY(check);
     QCOMPARE(check->text(), caption);
-    QCOMPARE(int((*fmain_).*flag), 0);
+    QCOMPARE(int(target->checksum()), 0);
     check->click();
-    QCOMPARE(int((*fmain_).*flag), 1);
+    QCOMPARE(int(target->checksum()), 1);
     check->click();
-    QCOMPARE(int((*fmain_).*flag), 0);
+    QCOMPARE(int(target->checksum()), 0);
+    target->setChecksum(1); // a found module ticks the box
+    QVERIFY(check->isChecked());
 }
 
 void SelectorsTest::outputModuleLine() {
-    Control<TUpDown>(*fmain_, "UpDown22")->ClickUp();
-    QCOMPARE(fmain_->DacPortNumber, 2);
-    QCOMPARE(Control<QLineEdit>(*fmain_, "Edit40")->text(), QStringLiteral("COM2"));
+    Control<TUpDown>(*fmain_, "dacPortArrows")->ClickUp();
+    QCOMPARE(fmain_->dacPage()->line().port, 2);
+    QCOMPARE(Control<QLineEdit>(*fmain_, "dacPortEdit")->text(), QStringLiteral("COM2"));
     for (int i = 0; i < 9; ++i)
-        Control<TUpDown>(*fmain_, "UpDown23")->ClickUp();
-    QCOMPARE(fmain_->DacPortBaud, 115200);
-    QCOMPARE(Control<QLineEdit>(*fmain_, "Edit41")->text(), QStringLiteral("115200"));
-    Control<TUpDown>(*fmain_, "UpDown23")->ClickDown();
-    QCOMPARE(fmain_->DacPortBaud, 57600);
-    QCOMPARE(fmain_->PortHandle, modproto_handle(0)); // the main connection is not touched
+        Control<TUpDown>(*fmain_, "dacSpeedArrows")->ClickUp();
+    QCOMPARE(fmain_->dacPage()->line().baud, 115200);
+    QCOMPARE(Control<QLineEdit>(*fmain_, "dacSpeedEdit")->text(), QStringLiteral("115200"));
+    Control<TUpDown>(*fmain_, "dacSpeedArrows")->ClickDown();
+    QCOMPARE(fmain_->dacPage()->line().baud, 57600);
+    QCOMPARE(fmain_->connection().handle(),
+             modproto_handle(0)); // the main connection is not touched
 }
 
 MODTEST_GUI_MAIN(SelectorsTest)

@@ -1,11 +1,12 @@
 // Start-up, the settings file and shutdown of the main window.
 #include "gui_bench.h"
+#include "panels/dac_page.h"
 #include "panels/main_page.h"
 #include "panels/search_box.h"
 #include "program.h"
-#include "strict_int.h"
 #include "updown.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,7 +54,7 @@ void StartupTest::missingFileIsRecreatedAndTheProgramEnds() {
     TGuiBench bench;
     {
         FmainPtr fmain = bench.Start();
-        QVERIFY(fmain->TerminateRequested());
+        QVERIFY(fmain->terminateRequested());
         QCOMPARE(bench.Boxes,
                  QStringList{QStringLiteral("Ошибка!|Отсутствует либо поврежден файл c "
                                             "настройками!.\n Файл будет создан заново. "
@@ -63,9 +64,9 @@ void StartupTest::missingFileIsRecreatedAndTheProgramEnds() {
 
     bench.Boxes.clear();
     FmainPtr again = bench.Start();
-    QVERIFY(!again->TerminateRequested());
+    QVERIFY(!again->terminateRequested());
     QVERIFY(bench.Boxes.isEmpty());
-    QCOMPARE(Control<QLineEdit>(*again, "Edit2")->text(), QStringLiteral("300"));
+    QCOMPARE(Control<QLineEdit>(*again, "speedEdit")->text(), QStringLiteral("300"));
 }
 
 void StartupTest::completeFileFillsStateAndControls() {
@@ -74,39 +75,40 @@ void StartupTest::completeFileFillsStateAndControls() {
     FmainPtr fmain = bench.Start();
     TFmain& f = *fmain;
     QVERIFY(bench.Boxes.isEmpty());
-    QVERIFY(!f.TerminateRequested());
+    QVERIFY(!f.terminateRequested());
 
-    QCOMPARE(f.PortNumber, 1);
-    QCOMPARE(Control<QLineEdit>(f, "Edit1")->text(), QStringLiteral("COM1"));
-    QCOMPARE(Control<TUpDown>(f, "UpDown2")->Position(), 5);
-    QCOMPARE(f.PortBaud, 9600);
-    QCOMPARE(Control<QLineEdit>(f, "Edit2")->text(), QStringLiteral("9600"));
-    QCOMPARE(f.DacPortNumber, 2);
-    QCOMPARE(Control<QLineEdit>(f, "Edit40")->text(), QStringLiteral("COM2"));
-    QCOMPARE(f.DacPortBaud, 19200);
-    QCOMPARE(Control<TUpDown>(f, "UpDown23")->Position(), 6);
-    QCOMPARE(Control<QLineEdit>(f, "Edit41")->text(), QStringLiteral("19200"));
-    QCOMPARE(f.PortTimeout, 20);
-    QCOMPARE(Control<QLineEdit>(f, "LabeledEdit7")->text(), QStringLiteral("20"));
-    QCOMPARE(f.PortTimeoutI702x, 30);
-    QCOMPARE(Control<QLineEdit>(f, "Edit45")->text(), QStringLiteral("30"));
+    QCOMPARE(f.connection().port(), 1);
+    QCOMPARE(Control<QLineEdit>(f, "portEdit")->text(), QStringLiteral("COM1"));
+    QCOMPARE(Control<TUpDown>(f, "speedArrows")->Position(), 5);
+    QCOMPARE(f.connection().baud(), 9600);
+    QCOMPARE(Control<QLineEdit>(f, "speedEdit")->text(), QStringLiteral("9600"));
+    QCOMPARE(f.dacPage()->line().port, 2);
+    QCOMPARE(Control<QLineEdit>(f, "dacPortEdit")->text(), QStringLiteral("COM2"));
+    QCOMPARE(f.dacPage()->line().baud, 19200);
+    QCOMPARE(Control<TUpDown>(f, "dacSpeedArrows")->Position(), 6);
+    QCOMPARE(Control<QLineEdit>(f, "dacSpeedEdit")->text(), QStringLiteral("19200"));
+    QCOMPARE(f.connection().timeout(), 20);
+    QCOMPARE(Control<QLineEdit>(f, "timeoutEdit")->text(), QStringLiteral("20"));
+    QCOMPARE(f.dacPage()->line().timeout, 30);
+    QCOMPARE(Control<QLineEdit>(f, "dacTimeoutEdit")->text(), QStringLiteral("30"));
 
     QCOMPARE(f.windowTitle(),
              QStringLiteral("Тестовая утилита для модулей производства VORDA Data Systems."));
     QCOMPARE(f.pos(), QPoint(10, 10));
-    QCOMPARE(f.ProgramVersion, QStringLiteral("2.1"));
-    QCOMPARE(f.LibraryVersion, QString::number(DllVer()));
-    QCOMPARE(f.FactoryMode, 0); // the library reports an even version
-    QCOMPARE(Control<QLineEdit>(f, "Edit3")->text(), QStringLiteral("01"));
-    QCOMPARE(f.HmiAddress, 1);
-    QCOMPARE(Control<TUpDown>(f, "UpDown3")->Position(), 0);
-    QVERIFY(!f.CellPicture1.isNull() && !f.CellPicture2.isNull());
-    QCOMPARE(f.CellPicture1.size(), QSize(10, 10));
-    QVERIFY(!f.PollRoutine);
-    QVERIFY(f.Timer4->isActive());
-    QCOMPARE(f.Timer4->interval(), 5000);
+    QCOMPARE(f.programVersion(), QStringLiteral("2.1"));
+    QCOMPARE(f.libraryVersion(), QString::number(DllVer()));
+    QCOMPARE(f.factoryMode(), false); // the library reports an even version
+    ModuleSelector* panel = Selector(f, "hmiModule");
+    QCOMPARE(panel->addressEdit()->text(), QStringLiteral("01"));
+    QCOMPARE(panel->address(), 1);
+    QCOMPARE(panel->addressArrows()->Position(), 0);
+    QVERIFY(!f.dotOnPicture().isNull() && !f.dotOffPicture().isNull());
+    QCOMPARE(f.dotOnPicture().size(), QSize(10, 10));
+    QVERIFY(!f.poller().isRunning());
+    QVERIFY(f.statusClearTimer()->isActive());
+    QCOMPARE(f.statusClearTimer()->interval(), 5000);
 
-    auto* pages = Control<QTabWidget>(f, "PageControl1");
+    auto* pages = Control<QTabWidget>(f, "pageTabs");
     QStringList captions;
     for (int i = 0; i < pages->count(); ++i)
         captions << pages->tabText(i);
@@ -114,11 +116,11 @@ void StartupTest::completeFileFillsStateAndControls() {
                                     QStringLiteral("Тест KBD")}));
     QVERIFY(!pages->isTabVisible(5));
     QCOMPARE(pages->currentIndex(), 0);
-    QVERIFY(Shown(Control<QWidget>(f, "GroupBox23")));
-    QVERIFY(!Shown(Control<QWidget>(f, "GroupBox36")));
-    QCOMPARE(f.PortHandle, modproto_handle(0));
-    QCOMPARE(Control<QPushButton>(f, "Button1")->text(), QStringLiteral("Открыть"));
-    QVERIFY(!Control<QPushButton>(f, "Button2")->isEnabled());
+    QVERIFY(Shown(Control<QWidget>(f, "terminalBox")));
+    QVERIFY(!Shown(Control<QWidget>(f, "modbusBox")));
+    QCOMPARE(f.connection().handle(), modproto_handle(0));
+    QCOMPARE(Control<QPushButton>(f, "openButton")->text(), QStringLiteral("Открыть"));
+    QVERIFY(!Control<QPushButton>(f, "echoButton")->isEnabled());
 }
 
 void StartupTest::protocolValueSelectsProtocolAndBanners_data() {
@@ -143,13 +145,12 @@ void StartupTest::protocolValueSelectsProtocolAndBanners() {
     TGuiBench bench;
     bench.WriteSettings(CompleteFile(value));
     FmainPtr fmain = bench.Start();
-    QCOMPARE(fmain->ProtocolNumber, protocol);
-    QCOMPARE(Shown(Control<QLabel>(*fmain, "Image1")), dconBanner);
-    QCOMPARE(Shown(Control<QLabel>(*fmain, "Image2")), modbusBanner);
-    QCOMPARE(Shown(Control<QWidget>(*fmain, "GroupBox36")), modbusBox);
-    // The terminal is made visible at start-up in any case; under MODBUS the
-    // MODBUS box lies over it.
-    QVERIFY(Shown(Control<QWidget>(*fmain, "GroupBox23")));
+    QCOMPARE(fmain->connection().protocol(), protocol);
+    QCOMPARE(Shown(Control<QLabel>(*fmain, "dconBanner")), dconBanner);
+    QCOMPARE(Shown(Control<QLabel>(*fmain, "modbusBanner")), modbusBanner);
+    QCOMPARE(Shown(Control<QWidget>(*fmain, "modbusBox")), modbusBox);
+    // The protocol's own box is the one in front.
+    QCOMPARE(Shown(Control<QWidget>(*fmain, "terminalBox")), !modbusBox);
     QVERIFY(bench.Boxes.isEmpty());
 }
 
@@ -179,13 +180,13 @@ void StartupTest::portAndSpeedValues() {
                        "PortTimeout=20", "PortTimeoutI702x=20", "Protocol=DCON"}));
     FmainPtr fmain = bench.Start();
     QVERIFY(bench.Boxes.isEmpty());
-    QCOMPARE(fmain->PortNumber, portNumber);
-    QCOMPARE(Control<QLineEdit>(*fmain, "Edit1")->text(), portName);
-    QCOMPARE(fmain->PortBaud, baud);
-    QCOMPARE(Control<QLineEdit>(*fmain, "Edit2")->text(), QString::number(baud));
-    QCOMPARE(fmain->DacPortNumber, portNumber);
-    QCOMPARE(Control<QLineEdit>(*fmain, "Edit40")->text(), portName);
-    QCOMPARE(Control<QLineEdit>(*fmain, "Edit41")->text(), QString::number(baud));
+    QCOMPARE(fmain->connection().port(), portNumber);
+    QCOMPARE(Control<QLineEdit>(*fmain, "portEdit")->text(), portName);
+    QCOMPARE(fmain->connection().baud(), baud);
+    QCOMPARE(Control<QLineEdit>(*fmain, "speedEdit")->text(), QString::number(baud));
+    QCOMPARE(fmain->dacPage()->line().port, portNumber);
+    QCOMPARE(Control<QLineEdit>(*fmain, "dacPortEdit")->text(), portName);
+    QCOMPARE(Control<QLineEdit>(*fmain, "dacSpeedEdit")->text(), QString::number(baud));
 }
 
 void StartupTest::damagedFileStopsStartUpAtTheBadKey_data() {
@@ -218,10 +219,10 @@ void StartupTest::damagedFileStopsStartUpAtTheBadKey() {
     bench.WriteSettings(file);
     FmainPtr fmain = bench.Start();
     QCOMPARE(bench.Boxes, QStringList{box});
-    QVERIFY(!fmain->TerminateRequested()); // the window opens with the earlier steps done
-    QCOMPARE(Control<QLineEdit>(*fmain, "Edit1")->text(), QStringLiteral("COM2"));
-    QCOMPARE(Control<QLineEdit>(*fmain, "Edit2")->text(), edit2);
-    QCOMPARE(Control<QLineEdit>(*fmain, "LabeledEdit7")->text(), edit7);
+    QVERIFY(!fmain->terminateRequested()); // the window opens with the earlier steps done
+    QCOMPARE(Control<QLineEdit>(*fmain, "portEdit")->text(), QStringLiteral("COM2"));
+    QCOMPARE(Control<QLineEdit>(*fmain, "speedEdit")->text(), edit2);
+    QCOMPARE(Control<QLineEdit>(*fmain, "timeoutEdit")->text(), edit7);
     QVERIFY(fmain->windowTitle().isEmpty()); // a later step
 }
 
@@ -234,11 +235,11 @@ void StartupTest::autoOpenOpensThePortAndComKeysReachTheLibrary() {
     FmainPtr fmain = bench.Start();
     QVERIFY(bench.Boxes.isEmpty());
     QCOMPARE(qEnvironmentVariable("MODPROTO_COM1"), QString::fromStdString(bus.devicePath()));
-    QVERIFY(Control<QCheckBox>(*fmain, "CheckBox1")->isChecked());
-    QVERIFY(fmain->PortHandle != 0);
-    QCOMPARE(Control<QPushButton>(*fmain, "Button1")->text(), QStringLiteral("Закрыть"));
-    QVERIFY(Shown(Control<QWidget>(*fmain, "SpeedButton1")));
-    QVERIFY(Control<QPushButton>(*fmain, "Button2")->isEnabled());
+    QVERIFY(Control<QCheckBox>(*fmain, "openAtStartBox")->isChecked());
+    QVERIFY(fmain->connection().handle() != 0);
+    QCOMPARE(Control<QPushButton>(*fmain, "openButton")->text(), QStringLiteral("Закрыть"));
+    QVERIFY(Shown(Control<QWidget>(*fmain, "openMark")));
+    QVERIFY(Control<QPushButton>(*fmain, "echoButton")->isEnabled());
 }
 
 void StartupTest::saveKeepsOtherLinesAndUpdatesKeysInPlace() {
@@ -251,11 +252,11 @@ void StartupTest::saveKeepsOtherLinesAndUpdatesKeysInPlace() {
                        "SpeedI702x=1", "PORTTIMEOUT=20", "PortTimeoutI702x=40", "Extra=a=b"}));
     FmainPtr fmain = bench.Start();
     QVERIFY(bench.Boxes.isEmpty());
-    QCOMPARE(fmain->PortNumber, 3);
-    Control<TUpDown>(*fmain, "UpDown2")->ClickUp(); // 19200: index 6
-    Control<QCheckBox>(*fmain, "CheckBox1")->setChecked(true);
-    fmain->BitBtn5Click(); // MODBUS
-    fmain->SaveSettings1Click();
+    QCOMPARE(fmain->connection().port(), 3);
+    Control<TUpDown>(*fmain, "speedArrows")->ClickUp(); // 19200: index 6
+    Control<QCheckBox>(*fmain, "openAtStartBox")->setChecked(true);
+    fmain->switchProtocol(); // MODBUS
+    fmain->saveSettings();
     QCOMPARE(bench.ReadSettings(),
              SettingsLines({"port=3", cyrillic, "Speed=6", "COM3=/dev/null", "PortI702x=1",
                             "SpeedI702x=1", "PORTTIMEOUT=20", "PortTimeoutI702x=40", "Extra=a=b",
@@ -267,8 +268,9 @@ void StartupTest::saveWithABadTimeOutWritesNothing() {
     const QByteArray file = CompleteFile();
     bench.WriteSettings(file);
     FmainPtr fmain = bench.Start();
-    Control<QLineEdit>(*fmain, "LabeledEdit7")->setText(QString()); // a cleared field
-    QVERIFY_THROWS_EXCEPTION(EConvertError, fmain->SaveSettings1Click());
+    Control<QLineEdit>(*fmain, "timeoutEdit")->setText(QString()); // a cleared field
+    QVERIFY(!fmain->saveSettings());
+    QCOMPARE(bench.Boxes, QStringList{QStringLiteral("modtest|'' is not a valid integer value.")});
     QCOMPARE(bench.ReadSettings(), file);
 }
 
@@ -279,16 +281,18 @@ void StartupTest::exitClosesTheWindowAndThePort() {
     bench.WriteSettings(CompleteFile("DCON", "1") +
                         SettingsLines({"COM1=" + QByteArray::fromStdString(bus.devicePath())}));
     FmainPtr fmain = bench.Start();
-    QVERIFY(fmain->PortHandle != 0);
-    fmain->PollRoutine = [] {};
-    fmain->Timer1->start();
+    QVERIFY(fmain->connection().handle() != 0);
+    QObject owner;
+    int ticks = 0;
+    fmain->poller().start(&owner, 100, [&ticks] { ++ticks; });
     fmain->show();
-    fmain->Exit1->trigger(); // "В&ыход" closes the window like its close box
+    Control<QAction>(*fmain, "exitAction")
+        ->trigger(); // "В&ыход" closes the window like its close box
     QVERIFY(!fmain->isVisible());
-    QCOMPARE(fmain->PortHandle, modproto_handle(0));
-    QVERIFY(!fmain->Timer1->isActive());
-    QVERIFY(!fmain->PollRoutine);
-    QVERIFY(fmain->CellPicture1.isNull());
+    QCOMPARE(fmain->connection().handle(), modproto_handle(0));
+    QVERIFY(!fmain->poller().isRunning());
+    QCOMPARE(fmain->poller().owner(), nullptr);
+    QVERIFY(fmain->dotOnPicture().isNull());
     // The port is free again: a fresh open succeeds.
     int32_t result = -1;
     const modproto_handle h = OpenPort(1, 9600, 8, 0, 1, 20, &result);
@@ -300,18 +304,17 @@ void StartupTest::programStartsItsWindowsAndAboutOpensBesideTheMainWindow() {
     TGuiBench bench;
     bench.WriteSettings(CompleteFile());
     TProgram program;
-    QCOMPARE(program.Fmain.FStat, &program.FStat);
-    QCOMPARE(program.Fmain.FAbout, &program.FAbout);
+    QCOMPARE(program.Fmain.statisticsWindow(), &program.FStat);
     QVERIFY(!program.FAbout.isVisible());
     program.Fmain.show();
     for (int i = 0; i < 2; ++i)
-        program.Fmain.About1->trigger();
+        Control<QAction>(program.Fmain, "aboutAction")->trigger();
     QVERIFY(program.FAbout.isVisible());
     QCOMPARE(program.FAbout.pos(), program.Fmain.pos() + QPoint(300, 248));
     const QString library = program.FAbout.findChild<QLabel*>(QStringLiteral("Label2"))->text();
     QVERIFY(library.endsWith(QStringLiteral(" (пользовательская)")));
     QCOMPARE(library.count(QStringLiteral("пользовательская")), 1);
-    QVERIFY(library.contains(program.Fmain.LibraryVersion));
+    QVERIFY(library.contains(program.Fmain.libraryVersion()));
     program.Fmain.close();
 }
 

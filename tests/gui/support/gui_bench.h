@@ -4,8 +4,11 @@
 #pragma once
 
 #include "application.h"
+#include "connection.h"
+#include "main_window.h"
 #include "message_box.h"
-#include "shell.h"
+#include "module_selector.h"
+#include "poller.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -76,6 +79,11 @@ template <class W> W* Control(TFmain& fmain, const char* name) {
     W* widget = fmain.findChild<W*>(QString::fromLatin1(name));
     if (!widget) qFatal("no control %s", name);
     return widget;
+}
+
+// A page's module selector by its name ("generalModule", "hmiModule", ...).
+inline ModuleSelector* Selector(TFmain& fmain, const char* name) {
+    return Control<ModuleSelector>(fmain, name);
 }
 
 // Shown as far as the window goes (the window itself is not shown in tests).

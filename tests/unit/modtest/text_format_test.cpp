@@ -35,7 +35,7 @@ TEST(TimeStampText, PlainNumbersJoinedByColons) {
     EXPECT_EQ(TimeStampText(QTime(12, 30, 5, 100)), "12:30:5:100 > ");
 }
 
-TEST(StrToInt, WholeDecimalNumbersOnly) {
+TEST(ParseStrictInt, WholeDecimalNumbersOnly) {
     const std::pair<const char*, int> good[] = {{"0", 0},
                                                 {"-5", -5},
                                                 {"+7", 7},
@@ -44,18 +44,12 @@ TEST(StrToInt, WholeDecimalNumbersOnly) {
                                                 {"2147483647", 2147483647},
                                                 {"-2147483648", -2147483647 - 1}};
     for (const auto& [text, value] : good)
-        EXPECT_EQ(StrToInt(QString::fromLatin1(text)), value) << text;
+        EXPECT_EQ(ParseStrictInt(QString::fromLatin1(text)), value) << text;
     for (const char* text : {"", " ", "-", "1a", "12 ", "1 2", "2147483648", "-2147483649",
-                             "99999999999999999999", "0x10", "1.0", "\xd9"}) {
-        try {
-            StrToInt(QString::fromLatin1(text));
-            ADD_FAILURE() << "accepted " << text;
-        } catch (const EConvertError& e) {
-            EXPECT_EQ(
-                QString::fromUtf8(e.what()),
-                QStringLiteral("'%1' is not a valid integer value").arg(QString::fromLatin1(text)));
-        }
-    }
+                             "99999999999999999999", "0x10", "1.0", "\xd9"})
+        EXPECT_EQ(ParseStrictInt(QString::fromLatin1(text)), std::nullopt) << text;
+    EXPECT_EQ(ConversionErrorText(QStringLiteral("1a")),
+              QStringLiteral("'1a' is not a valid integer value."));
 }
 
 TEST(PortTables, NamesRatesAndTheirEnds) {

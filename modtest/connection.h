@@ -1,0 +1,98 @@
+// The main line: the one serial port every page talks through.
+//
+// Connection owns the port handle and what it was opened with (port number,
+// speed, read time-out, protocol). Nothing else opens or closes the main line:
+// the port panel, the search, the protocol switch, start-up and shutdown and the
+// pages ask it. It signals every change, so the panel, the banners and the
+// pages show what is true instead of being told.
+//
+// It also records which activity holds the line for a long run (the search,
+// the oscilloscope, a scripted test, the terminal loop): while one does,
+// controls that would start another exchange on the line are disabled.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <modproto.h>
+
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    enum Protocol { Dcon = 1, Modbus = 2 };
+
+    // What a line is opened with.
+    struct LineSettings {
+        int port = 0;      // 1 = COM1 ... 4 = COM4
+        int baud = 0;      // bit/s
+        int timeout = 100; // read time-out, ms
+    };
+
+    explicit Connection(QObject* parent = nullptr);
+
+    modproto_handle handle() const { return handle_; }
+    bool isOpen() const { return handle_ != 0; }
+    int protocol() const { return protocol_; }
+
+    // The main line's settings. A change is stored and takes effect at the
+    // next open; the panel that changes them decides whether to reopen.
+    const LineSettings& settings() const { return settings_; }
+    int port() const { return settings_.port; }
+    int baud() const { return settings_.baud; }
+    int timeout() const { return settings_.timeout; }
+    void setPort(int port);
+    void setBaud(int baud);
+    void setTimeout(int timeout);
+
+    // Each returns the library's result code; 0 is success. A failed open
+    // leaves the line closed; a failed close leaves it as it was.
+    int32_t open();
+    // Opens at `baud` for one probe (the search), the selected speed unchanged.
+    int32_t openAt(int baud);
+    // 0 and nothing done when the line is not open.
+    int32_t close();
+
+    // Selects the protocol in the library at start-up (nothing is open yet).
+    // False when the library refuses it.
+    bool selectProtocol(int protocol);
+    // The protocol switch: closes the line, selects `protocol`, opens the line
+    // again at its settings. Failures are passed to `report`; the return value
+    // says whether the library now speaks `protocol`.
+    bool switchProtocol(int protocol, const std::function<void(int32_t)>& report);
+
+    // The temporary swap to another line and back (a module on a line of its
+    // own): the main line is closed and `other` is opened in its place. Only
+    // one swap at a time; swapBack() closes the other line and opens the main
+    // line again if it was open before. Both return the first failure.
+    int32_t swapTo(const LineSettings& other);
+    int32_t swapBack();
+    bool isSwapped() const { return swapped_; }
+
+    // A long run holding the line. beginRun fails while another owner holds it.
+    bool beginRun(QObject* owner);
+    void endRun(QObject* owner);
+    bool isBusy() const { return !runOwner_.isNull(); }
+    QObject* runOwner() const { return runOwner_; }
+
+signals:
+    // Open or closed, settings, or protocol changed.
+    void stateChanged();
+    // Emitted before the line is closed or the protocol switched: whatever
+    // polls the line must stop now.
+    void aboutToClose();
+    // The protocol switch succeeded (the library speaks the new protocol).
+    void protocolSwitched(int protocol);
+    void runChanged(bool busy);
+
+private:
+    int32_t openLine(const LineSettings& line, int baud);
+    int32_t closeLine();
+
+    modproto_handle handle_ = 0;
+    int protocol_ = Dcon;
+    LineSettings settings_;
+    bool swapped_ = false;
+    bool reopenAfterSwap_ = false;
+    QPointer<QObject> runOwner_;
+};

@@ -1,0 +1,113 @@
+// The main window: the connection and the poller every page shares, the tabs
+// of pages, the protocol switch with its banners, the result reporter, the
+// settings file, start-up and shutdown.
+#pragma once
+
+#include "settings_list.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPixmap>
+
+class Connection;
+class Poller;
+class QAction;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class TPage;
+class TMainPage;
+class THmiPage;
+class TAdcPage;
+class TDioPage;
+class TDacPage;
+class TKbdPage;
+class TFStat;
+class TFAbout;
+
+class TFmain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFmain(QWidget* parent = nullptr);
+    ~TFmain() override;
+
+    Connection& connection() const { return *connection_; }
+    Poller& poller() const { return *poller_; }
+
+    // The pattern editor's cell pictures: a dot that is on, a dot that is off.
+    const QPixmap& dotOnPicture() const { return dotOnPicture_; }
+    const QPixmap& dotOffPicture() const { return dotOffPicture_; }
+    const QString& libraryVersion() const { return libraryVersion_; }
+    const QString& programVersion() const { return programVersion_; }
+    // An odd library version unlocks the factory functions.
+    bool factoryMode() const { return factoryMode_; }
+
+    // The program's other windows, created after this one (see TProgram).
+    void setOtherWindows(TFStat* statistics, TFAbout* about);
+    TFStat* statisticsWindow() const { return statisticsWindow_; }
+
+    // ---- Pages.
+    const QList<TPage*>& pages() const { return pages_; }
+    TMainPage* mainPage() const { return mainPage_; }
+    THmiPage* hmiPage() const { return hmiPage_; }
+    TAdcPage* adcPage() const { return adcPage_; }
+    TDioPage* dioPage() const { return dioPage_; }
+    TDacPage* dacPage() const { return dacPage_; }
+    TKbdPage* keyboardTestPage() const { return keyboardTestPage_; }
+    // Makes `page` active from code, showing a hidden tab; its activated() hook
+    // does not run (the caller reads the module itself).
+    void activatePage(TPage* page);
+
+    // A non-zero result code as a time-stamped status-bar message, or the
+    // "Неопознанная ошибка!" box for a code the program does not know.
+    void reportResult(int code);
+
+    // The "Сохранить настройки" command; false when nothing was written.
+    bool saveSettings();
+    void switchProtocol();
+    // Start-up found no settings file: the program is to end.
+    bool terminateRequested() const { return terminateRequested_; }
+
+    // Empties the status bar every 5 s.
+    QTimer* statusClearTimer() const { return statusClearTimer_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    void addPage(TPage* page);
+    void startUp();
+    bool loadSettings();
+    void shutDown();
+    void showProtocolBanner(int protocol);
+    void currentPageChanged(int index);
+    void showAbout();
+
+    Connection* connection_;
+    Poller* poller_;
+    TSettingsList settings_;
+    QList<TPage*> pages_;
+    TMainPage* mainPage_ = nullptr;
+    THmiPage* hmiPage_ = nullptr;
+    TAdcPage* adcPage_ = nullptr;
+    TDioPage* dioPage_ = nullptr;
+    TDacPage* dacPage_ = nullptr;
+    TKbdPage* keyboardTestPage_ = nullptr;
+    QTabWidget* pageTabs_ = nullptr;
+    QPushButton* protocolSwitchButton_ = nullptr;
+    QLabel* dconBanner_ = nullptr;
+    QLabel* modbusBanner_ = nullptr;
+    QTimer* statusClearTimer_ = nullptr;
+    TFStat* statisticsWindow_ = nullptr;
+    TFAbout* aboutWindow_ = nullptr;
+    QPixmap dotOnPicture_;
+    QPixmap dotOffPicture_;
+    QString libraryVersion_;
+    QString programVersion_;
+    bool factoryMode_ = false;
+    bool terminateRequested_ = false;
+    bool pageChangeFromCode_ = false;
+    TPage* currentPage_ = nullptr;
+};

@@ -1,0 +1,63 @@
+#include "module_selector.h"
+
+#include "text_format.h"
+#include "updown.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLineEdit>
+
+ModuleSelector::ModuleSelector(const QString& name, const Options& options, QWidget* parent)
+    : QWidget(parent), address_(static_cast<uint8_t>(options.initialAddress)) {
+    setObjectName(name);
+    edit_ = new QLineEdit(this);
+    edit_->setObjectName(QStringLiteral("addressEdit"));
+    edit_->setFixedWidth(40);
+    edit_->setText(options.initialText.isNull() ? HexText(address_, 2) : options.initialText);
+    const int position =
+        options.initialArrowPosition < 0 ? options.initialAddress : options.initialArrowPosition;
+    arrows_ = new TUpDown(QStringLiteral("addressArrows"), 0, 255, position, this);
+    if (!options.hint.isEmpty()) {
+        edit_->setToolTip(options.hint);
+        arrows_->setToolTip(options.hint);
+    }
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(edit_, 0, 0);
+    grid->addWidget(arrows_, 0, 1);
+    grid->setColumnStretch(2, 1);
+    if (!options.checksumCaption.isEmpty()) {
+        checksumBox_ = new QCheckBox(options.checksumCaption, this);
+        checksumBox_->setObjectName(QStringLiteral("checksumBox"));
+        grid->addWidget(checksumBox_, 1, 0, 1, 3);
+        connect(checksumBox_, &QCheckBox::toggled, this, [this](bool on) {
+            checksum_ = on ? 1 : 0;
+            emit checksumChanged(checksum_);
+        });
+    }
+    connect(arrows_, &TUpDown::Click, this, &ModuleSelector::takeArrowPosition);
+}
+
+void ModuleSelector::takeArrowPosition() {
+    showAddress(static_cast<uint8_t>(arrows_->Position()));
+}
+
+void ModuleSelector::setAddress(uint8_t address) {
+    arrows_->SetPosition(address);
+    showAddress(address);
+}
+
+void ModuleSelector::showAddress(uint8_t address) {
+    address_ = address;
+    edit_->setText(HexText(address_, 2));
+    emit addressChanged(address_);
+}
+
+void ModuleSelector::setChecksum(uint8_t checksum) {
+    if (checksumBox_) checksumBox_->setChecked(checksum != 0); // emits through the box
+    if (checksum_ != (checksum != 0 ? 1 : 0)) {
+        checksum_ = checksum != 0 ? 1 : 0;
+        emit checksumChanged(checksum_);
+    }
+}
