@@ -1,6 +1,6 @@
 #include "main_window.h"
 
-#include "about.h"
+#include "about_window.h"
 #include "connection.h"
 #include "message_box.h"
 #include "panels/adc_page.h"
@@ -147,7 +147,7 @@ void TFmain::showProtocolBanner(int protocol) {
 }
 
 void TFmain::showAbout() {
-    if (aboutWindow_) aboutWindow_->Open(this);
+    if (aboutWindow_) aboutWindow_->open(this);
 }
 
 void TFmain::closeEvent(QCloseEvent* event) {

@@ -3,9 +3,9 @@
 // the versions the main window read at start-up).
 #pragma once
 
-#include "Ustat.h"
-#include "about.h"
+#include "about_window.h"
 #include "main_window.h"
+#include "statistics_window.h"
 
 class TProgram {
 public:

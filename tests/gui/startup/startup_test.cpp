@@ -311,7 +311,8 @@ void StartupTest::programStartsItsWindowsAndAboutOpensBesideTheMainWindow() {
         Control<QAction>(program.Fmain, "aboutAction")->trigger();
     QVERIFY(program.FAbout.isVisible());
     QCOMPARE(program.FAbout.pos(), program.Fmain.pos() + QPoint(300, 248));
-    const QString library = program.FAbout.findChild<QLabel*>(QStringLiteral("Label2"))->text();
+    const QString library =
+        program.FAbout.findChild<QLabel*>(QStringLiteral("libraryVersionLabel"))->text();
     QVERIFY(library.endsWith(QStringLiteral(" (пользовательская)")));
     QCOMPARE(library.count(QStringLiteral("пользовательская")), 1);
     QVERIFY(library.contains(program.Fmain.libraryVersion()));

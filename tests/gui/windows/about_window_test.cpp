@@ -1,5 +1,5 @@
 // The About window: its lines, opening beside the main window, and the fade-out on a click.
-#include "about.h"
+#include "about_window.h"
 
 #include <QLabel>
 #include <QTest>
@@ -21,7 +21,7 @@ struct FadeTrace {
 
 void Record(TFAbout& about, FadeTrace& trace) {
     // Connected after the window's own handler, so it sees the state each tick leaves.
-    QObject::connect(Control<QTimer>(about, "Timer1"), &QTimer::timeout, &about, [&] {
+    QObject::connect(Control<QTimer>(about, "fadeTimer"), &QTimer::timeout, &about, [&] {
         trace.opacity << about.windowOpacity();
         trace.top << about.y();
     });
@@ -89,14 +89,14 @@ void AboutWindowTest::layout() {
     QCOMPARE(about.palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
     QVERIFY(about.isHidden());
 
-    auto* image = Control<QLabel>(about, "Image1");
+    auto* image = Control<QLabel>(about, "aboutPicture");
     QVERIFY(image);
     QCOMPARE(image->geometry(), QRect(0, 0, 241, 121));
     QVERIFY(!image->pixmap().isNull());
-    QCOMPARE(Control(about, "Label2")->y(), 142);
-    QCOMPARE(Control(about, "Label3")->y(), 160);
+    QCOMPARE(Control(about, "libraryVersionLabel")->y(), 142);
+    QCOMPARE(Control(about, "programVersionLabel")->y(), 160);
 
-    auto* timer = Control<QTimer>(about, "Timer1");
+    auto* timer = Control<QTimer>(about, "fadeTimer");
     QVERIFY(timer);
     QCOMPARE(timer->interval(), 1);
     QVERIFY(!timer->isActive());
@@ -117,20 +117,21 @@ void AboutWindowTest::versionLines() {
 
     TFAbout about(library, "2.1", factoryMode);
     for (int open = 0; open < 3; ++open) { // opening again never repeats the mark
-        about.Open(m_main.get());
-        QCOMPARE(Control<QLabel>(about, "Label2")->text(), libraryLine);
-        QCOMPARE(Control<QLabel>(about, "Label3")->text(),
+        about.open(m_main.get());
+        QCOMPARE(Control<QLabel>(about, "libraryVersionLabel")->text(), libraryLine);
+        QCOMPARE(Control<QLabel>(about, "programVersionLabel")->text(),
                  QStringLiteral("Версия оболочки   -  2.1"));
     }
-    for (const char* line : {"Label2", "Label3"}) // nothing of a line is cut off
+    for (const char* line :
+         {"libraryVersionLabel", "programVersionLabel"}) // nothing of a line is cut off
         QVERIFY(about.rect().contains(Control(about, line)->geometry()));
 }
 
 void AboutWindowTest::clickStartsFade_data() {
     QTest::addColumn<QString>("target");
-    QTest::newRow("picture") << "Image1";
-    QTest::newRow("library line") << "Label2";
-    QTest::newRow("program line") << "Label3";
+    QTest::newRow("picture") << "aboutPicture";
+    QTest::newRow("library line") << "libraryVersionLabel";
+    QTest::newRow("program line") << "programVersionLabel";
     QTest::newRow("background") << "";
 }
 
@@ -138,7 +139,7 @@ void AboutWindowTest::clickStartsFade() {
     QFETCH(QString, target);
 
     TFAbout about(4, "2.1", 0);
-    about.Open(m_main.get());
+    about.open(m_main.get());
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     QWidget* widget = target.isEmpty() ? &about : Control(about, target.toLatin1());
     QVERIFY(widget);
@@ -147,13 +148,13 @@ void AboutWindowTest::clickStartsFade() {
     QCOMPARE(about.childAt(widget->mapTo(&about, at)), target.isEmpty() ? nullptr : widget);
 
     QTest::mouseClick(widget, Qt::LeftButton, {}, at);
-    QVERIFY(Control<QTimer>(about, "Timer1")->isActive());
+    QVERIFY(Control<QTimer>(about, "fadeTimer")->isActive());
     QTRY_VERIFY(about.isHidden());
 }
 
 void AboutWindowTest::fadeSlidesDownAndHides() {
     TFAbout about(4, "2.1", 0);
-    about.Open(m_main.get());
+    about.open(m_main.get());
     QCOMPARE(about.pos(), m_main->pos() + QPoint(300, 248));
     QCOMPARE(about.windowOpacity(), 1.0);
     QVERIFY(about.isVisible());
@@ -161,35 +162,35 @@ void AboutWindowTest::fadeSlidesDownAndHides() {
 
     FadeTrace trace;
     Record(about, trace);
-    about.FormClick();
+    about.startFadeOut();
     QTRY_VERIFY(about.isHidden());
-    QVERIFY(!Control<QTimer>(about, "Timer1")->isActive());
+    QVERIFY(!Control<QTimer>(about, "fadeTimer")->isActive());
     CheckFullFade(trace, top);
 }
 
 void AboutWindowTest::reopenWhileFading() {
     TFAbout about(4, "2.1", 0);
-    about.Open(m_main.get());
+    about.open(m_main.get());
     const QPoint place = about.pos();
-    about.FormClick();
+    about.startFadeOut();
     for (int tick = 0; tick < 5; ++tick)
-        about.Timer1Timer();
+        about.fadeStep();
     QCOMPARE(about.pos(), place + QPoint(0, 50));
-    QCOMPARE(about.FadeLevel(), 255 - 30);
+    QCOMPARE(about.fadeLevel(), 255 - 30);
     QVERIFY(about.windowOpacity() < 1.0);
 
-    about.Open(m_main.get()); // placed and made opaque again; the fade goes on from 255
+    about.open(m_main.get()); // placed and made opaque again; the fade goes on from 255
     QCOMPARE(about.pos(), place);
     QCOMPARE(about.windowOpacity(), 1.0);
-    QCOMPARE(about.FadeLevel(), 255);
-    QVERIFY(Control<QTimer>(about, "Timer1")->isActive());
+    QCOMPARE(about.fadeLevel(), 255);
+    QVERIFY(Control<QTimer>(about, "fadeTimer")->isActive());
 
     FadeTrace trace;
     Record(about, trace);
     QTRY_VERIFY(about.isHidden());
     CheckFullFade(trace, place.y());
 
-    about.Open(m_main.get()); // after the fade: shown again, opaque, beside the main window
+    about.open(m_main.get()); // after the fade: shown again, opaque, beside the main window
     QVERIFY(about.isVisible());
     QCOMPARE(about.pos(), place);
     QCOMPARE(about.windowOpacity(), 1.0);

@@ -1,5 +1,5 @@
-// The statistics window: rows written by WriteStep, the key wait and closing the window.
-#include "Ustat.h"
+// The statistics window: rows written by writeStep, the key wait and closing the window.
+#include "statistics_window.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -17,7 +17,7 @@ struct Write {
 };
 
 QTableWidget* Grid(TFStat& stat) {
-    return stat.findChild<QTableWidget*>("StringGrid1");
+    return stat.findChild<QTableWidget*>("stepGrid");
 }
 
 // Every row of the grid as "name|answer|status".
@@ -56,7 +56,7 @@ void StatWindowTest::layout() {
     TFStat stat;
     QCOMPARE(stat.windowTitle(), QStringLiteral("Статистика"));
     QCOMPARE(stat.size(), QSize(696, 492));
-    auto* box = stat.findChild<QGroupBox*>("GroupBox1");
+    auto* box = stat.findChild<QGroupBox*>("stepListBox");
     QVERIFY(box);
     QCOMPARE(box->size(), QSize(673, 433));
     QTableWidget* grid = Grid(stat);
@@ -73,7 +73,7 @@ void StatWindowTest::layout() {
     }
     QCOMPARE(grid->rowHeight(0), 15);
     QCOMPARE(Rows(grid), QStringList{"||"});
-    QCOMPARE(stat.ErrorCount(), 0);
+    QCOMPARE(stat.errorCount(), 0);
 }
 
 void StatWindowTest::writeSteps_data() {
@@ -124,11 +124,11 @@ void StatWindowTest::writeSteps() {
     stat.show();
     QTableWidget* grid = Grid(stat);
     for (const Write& w : writes) {
-        stat.WriteStep(w.text, w.kind, w.code);
+        stat.writeStep(w.text, w.kind, w.code);
         QCOMPARE(grid->currentRow(), grid->rowCount() - 1); // the last row is selected
     }
     QCOMPARE(Rows(grid), rows);
-    QCOMPARE(stat.ErrorCount(), errors);
+    QCOMPARE(stat.errorCount(), errors);
 }
 
 void StatWindowTest::keyInGridEndsWait_data() {
@@ -153,21 +153,21 @@ void StatWindowTest::keyInGridEndsWait() {
     QList<int> seen; // what the wait had reported by the time each key is pressed
     QTimer::singleShot(0, grid, [&] {
         for (Qt::Key key : keys) {
-            seen << (stat.KeyFlag() ? stat.LastKey() : -1);
+            seen << (stat.keyFlag() ? stat.lastKey() : -1);
             QTest::keyClick(grid, key);
         }
     });
-    QCOMPARE(stat.WaitKey(), code);
-    QCOMPARE(stat.LastKey(), code);
+    QCOMPARE(stat.waitKey(), code);
+    QCOMPARE(stat.lastKey(), code);
     QCOMPARE(seen, QList<int>(keys.size(), -1)); // no key before the last one was reported
 }
 
 void StatWindowTest::closingWhileWaitingAnswersEsc() {
     TFStat stat;
     stat.show();
-    stat.WriteStep("Выключите-включите модуль и нажмите AnyKey! Ждем-с...", 0);
+    stat.writeStep("Выключите-включите модуль и нажмите AnyKey! Ждем-с...", 0);
     QTimer::singleShot(0, &stat, [&] { stat.close(); });
-    QCOMPARE(stat.WaitKey(), 27);
+    QCOMPARE(stat.waitKey(), 27);
     QVERIFY(stat.isHidden());
     QCOMPARE(Rows(Grid(stat)),
              QStringList{"Выключите-включите модуль и нажмите AnyKey! Ждем-с...||"});
@@ -182,7 +182,7 @@ void StatWindowTest::waitShowsClosedWindow() {
         visibleWhileWaiting = stat.isVisible();
         QTest::keyClick(Grid(stat), Qt::Key_Return);
     });
-    QCOMPARE(stat.WaitKey(), 13); // the Esc of the earlier close is not taken as the answer
+    QCOMPARE(stat.waitKey(), 13); // the Esc of the earlier close is not taken as the answer
     QVERIFY(visibleWhileWaiting);
 }
 
@@ -190,18 +190,18 @@ void StatWindowTest::polledKeysAreTakenOnce() {
     TFStat stat;
     stat.show();
     QTest::keyClick(Grid(stat), Qt::Key_X);
-    stat.ClearKey();
-    QVERIFY(!stat.KeyFlag());
-    QCOMPARE(stat.LastKey(), 0);
-    QCOMPARE(stat.TakeKey(), std::nullopt);
+    stat.clearKey();
+    QVERIFY(!stat.keyFlag());
+    QCOMPARE(stat.lastKey(), 0);
+    QCOMPARE(stat.takeKey(), std::nullopt);
 
     QTest::keyClick(Grid(stat), Qt::Key_Return);
-    QVERIFY(stat.KeyFlag());
-    QCOMPARE(stat.TakeKey(), std::optional<int>(13));
-    QCOMPARE(stat.TakeKey(), std::nullopt);
+    QVERIFY(stat.keyFlag());
+    QCOMPARE(stat.takeKey(), std::optional<int>(13));
+    QCOMPARE(stat.takeKey(), std::nullopt);
 
     stat.close(); // closing reports Esc to a polling test as well
-    QCOMPARE(stat.TakeKey(), std::optional<int>(27));
+    QCOMPARE(stat.takeKey(), std::optional<int>(27));
 }
 
 // Must stay last: it runs and ends the application's event loop.
@@ -223,7 +223,7 @@ void StatWindowTest::quittingEndsWait() {
     quit.setSingleShot(true);
     connect(&startWait, &QTimer::timeout, &stat, [&] {
         quit.start(0); // fires while the wait processes messages
-        key = stat.WaitKey();
+        key = stat.waitKey();
         waitReturned = true;
     });
     connect(&quit, &QTimer::timeout, &stat, [viaQuit] {
@@ -235,7 +235,7 @@ void StatWindowTest::quittingEndsWait() {
     // Should the wait miss the exit, a key code that is not Esc ends it rather than a hang.
     QTimer rescue;
     rescue.setSingleShot(true);
-    connect(&rescue, &QTimer::timeout, &stat, [&] { stat.StringGrid1KeyPress(0); });
+    connect(&rescue, &QTimer::timeout, &stat, [&] { stat.reportGridKey(0); });
     rescue.start(10000);
     startWait.start(0);
     QCoreApplication::exec();

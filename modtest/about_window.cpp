@@ -1,4 +1,4 @@
-#include "about.h"
+#include "about_window.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -26,7 +26,7 @@ TFAbout::TFAbout(int libraryVersion, const QString& programVersion, int factoryM
                  QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     InitAboutResources();
-    setObjectName(QStringLiteral("FAbout"));
+    setObjectName(QStringLiteral("aboutWindow"));
     setWindowTitle(QStringLiteral("О программе"));
     setFixedSize(240, 198);
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -36,36 +36,36 @@ TFAbout::TFAbout(int libraryVersion, const QString& programVersion, int factoryM
     setAutoFillBackground(true);
 
     // The labels ignore mouse presses, so a click on them reaches the window's own handlers.
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, 241, 121);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/ABOUT")));
+    picture_ = new QLabel(this);
+    picture_->setObjectName(QStringLiteral("aboutPicture"));
+    picture_->setGeometry(0, 0, 241, 121);
+    picture_->setPixmap(QPixmap(QStringLiteral(":/ABOUT")));
 
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    libraryLine_ = new QLabel(this);
+    libraryLine_->setObjectName(QStringLiteral("libraryVersionLabel"));
+    programLine_ = new QLabel(this);
+    programLine_->setObjectName(QStringLiteral("programVersionLabel"));
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1);
-    connect(Timer1, &QTimer::timeout, this, &TFAbout::Timer1Timer);
+    fadeTimer_ = new QTimer(this);
+    fadeTimer_->setObjectName(QStringLiteral("fadeTimer"));
+    fadeTimer_->setInterval(1);
+    connect(fadeTimer_, &QTimer::timeout, this, &TFAbout::fadeStep);
 
-    FormCreate(libraryVersion, programVersion, factoryMode);
+    build(libraryVersion, programVersion, factoryMode);
 }
 
-void TFAbout::FormCreate(int libraryVersion, const QString& programVersion, int factoryMode) {
+void TFAbout::build(int libraryVersion, const QString& programVersion, int factoryMode) {
     // Written once here, so opening the window again never repeats the user-build mark.
     QString library = QStringLiteral("Версия библиотеки -  ") + QString::number(libraryVersion);
     if (factoryMode == 0) library += QStringLiteral(" (пользовательская)");
-    Label2->setText(library);
-    Label3->setText(QStringLiteral("Версия оболочки   -  ") + programVersion);
-    FitLines({Label2, Label3});
-    Label2->move(LineLeft, 142);
-    Label3->move(LineLeft, 160);
+    libraryLine_->setText(library);
+    programLine_->setText(QStringLiteral("Версия оболочки   -  ") + programVersion);
+    fitLines({libraryLine_, programLine_});
+    libraryLine_->move(LineLeft, 142);
+    programLine_->move(LineLeft, 160);
 }
 
-void TFAbout::FitLines(std::initializer_list<QLabel*> lines) {
+void TFAbout::fitLines(std::initializer_list<QLabel*> lines) {
     // The lines were laid out for a narrow 8-point face; a wider one would cut off the end of
     // the library line, so shrink the face until every line fits across the window.
     QFont face = font();
@@ -84,7 +84,7 @@ void TFAbout::FitLines(std::initializer_list<QLabel*> lines) {
     }
 }
 
-void TFAbout::Open(const QWidget* mainWindow) {
+void TFAbout::open(const QWidget* mainWindow) {
     m_fadeLevel = FullOpacity;
     setWindowOpacity(1.0);
     if (mainWindow) move(mainWindow->pos() + QPoint(300, 248)); // pos(): the outer top-left
@@ -92,15 +92,15 @@ void TFAbout::Open(const QWidget* mainWindow) {
     raise();
 }
 
-void TFAbout::FormClick() {
+void TFAbout::startFadeOut() {
     // Per-window opacity needs no switching on here; a platform without it just ignores it.
     m_fadeLevel = FullOpacity;
-    Timer1->start();
+    fadeTimer_->start();
 }
 
-void TFAbout::Timer1Timer() {
+void TFAbout::fadeStep() {
     if (m_fadeLevel < FadeEnd) {
-        Timer1->stop();
+        fadeTimer_->stop();
         hide();
     } else {
         setWindowOpacity(m_fadeLevel / double(FullOpacity));
@@ -115,5 +115,5 @@ void TFAbout::mousePressEvent(QMouseEvent* event) {
 
 void TFAbout::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        FormClick();
+        startFadeOut();
 }

@@ -18,26 +18,26 @@ public:
             QWidget* parent = nullptr);
 
     // The menu item's handler: fully opaque, placed beside the main window, shown non-modal.
-    void Open(const QWidget* mainWindow);
+    void open(const QWidget* mainWindow);
 
-    int FadeLevel() const { return m_fadeLevel; }
+    int fadeLevel() const { return m_fadeLevel; }
 
 public slots:
-    void FormClick();   // a click on the window, the picture or either label: start fading out
-    void Timer1Timer(); // one fade step
+    void startFadeOut(); // a click on the window, the picture or either label: start fading out
+    void fadeStep();     // one fade step
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void FormCreate(int libraryVersion, const QString& programVersion, int factoryMode);
-    void FitLines(std::initializer_list<QLabel*> lines);
+    void build(int libraryVersion, const QString& programVersion, int factoryMode);
+    void fitLines(std::initializer_list<QLabel*> lines);
 
-    QLabel* Image1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QTimer* Timer1;
+    QLabel* picture_;
+    QLabel* libraryLine_;
+    QLabel* programLine_;
+    QTimer* fadeTimer_;
 
     int m_fadeLevel = 255; // opacity while fading, 0 to 255
 };

@@ -14,7 +14,7 @@ class TFStat : public QWidget {
     Q_OBJECT
 
 public:
-    // What a WriteStep call writes.
+    // What a writeStep call writes.
     enum StepKind : int {
         KindName = 0,    // the step name, into the current row
         KindStatus = 1,  // "ok"/"err" status (or a line of its own); opens a new row
@@ -28,20 +28,20 @@ public:
     explicit TFStat(QWidget* parent = nullptr);
 
     // The only way the test writes to the grid.
-    void WriteStep(const QString& text, int kind, int code = 0);
+    void writeStep(const QString& text, int kind, int code = 0);
 
     // Clears the key flag and processes window messages until a key is reported (a key in the
     // grid, or closing the window, which reports Esc). Returns the key's character code.
     // Returns Esc as well when the application quits meanwhile, so nothing hangs at exit.
-    int WaitKey();
+    int waitKey();
 
     // The key state, for a test that polls for keys between its own requests.
-    int LastKey() const { return m_lastKey; }
-    bool KeyFlag() const { return m_keyFlag; }
-    void ClearKey();              // last key := 0, key flag := false
-    std::optional<int> TakeKey(); // the reported key, if any; clears the flag
+    int lastKey() const { return m_lastKey; }
+    bool keyFlag() const { return m_keyFlag; }
+    void clearKey();              // last key := 0, key flag := false
+    std::optional<int> takeKey(); // the reported key, if any; clears the flag
 
-    int ErrorCount() const { return m_errorCount; }
+    int errorCount() const { return m_errorCount; }
 
 signals:
     // A key has been reported (key flag set).
@@ -49,20 +49,20 @@ signals:
 
 public slots:
     // A key pressed in the grid, as its character code.
-    void StringGrid1KeyPress(int key);
+    void reportGridKey(int key);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormCreate();
-    void FormClose();
-    void ReportKey(int key);
-    void SetCell(int row, int column, const QString& text);
+    void build();
+    void closeDown();
+    void reportKey(int key);
+    void setCell(int row, int column, const QString& text);
 
-    QGroupBox* m_groupBox;
-    QTableWidget* StringGrid1;
+    QGroupBox* stepBox_;
+    QTableWidget* stepGrid_;
 
     int m_currentRow = 0;   // the row that the last write addressed (grid data-row index)
     int m_errorCount = 0;   // "Error" statuses since the last summary

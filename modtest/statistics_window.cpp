@@ -1,4 +1,4 @@
-#include "Ustat.h"
+#include "statistics_window.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -43,127 +43,127 @@ int KeyCharCode(const QKeyEvent& event) {
 } // namespace
 
 TFStat::TFStat(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName(QStringLiteral("FStat"));
+    setObjectName(QStringLiteral("statisticsWindow"));
     setWindowTitle(QStringLiteral("Статистика"));
     resize(696, 492);
     // A secondary window: closing the main window ends the program even while this one is open.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    m_groupBox = new QGroupBox(this);
-    m_groupBox->setObjectName(QStringLiteral("GroupBox1"));
-    m_groupBox->setGeometry(8, 8, 673, 433);
+    stepBox_ = new QGroupBox(this);
+    stepBox_->setObjectName(QStringLiteral("stepListBox"));
+    stepBox_->setGeometry(8, 8, 673, 433);
 
-    StringGrid1 = new QTableWidget(1, 3, m_groupBox);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setGeometry(8, 16, 657, 409);
-    StringGrid1->verticalHeader()->hide(); // no fixed columns
-    StringGrid1->verticalHeader()->setMinimumSectionSize(15);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(15);
-    StringGrid1->horizontalHeader()->setDefaultSectionSize(164);
-    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->installEventFilter(this);
+    stepGrid_ = new QTableWidget(1, 3, stepBox_);
+    stepGrid_->setObjectName(QStringLiteral("stepGrid"));
+    stepGrid_->setGeometry(8, 16, 657, 409);
+    stepGrid_->verticalHeader()->hide(); // no fixed columns
+    stepGrid_->verticalHeader()->setMinimumSectionSize(15);
+    stepGrid_->verticalHeader()->setDefaultSectionSize(15);
+    stepGrid_->horizontalHeader()->setDefaultSectionSize(164);
+    stepGrid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stepGrid_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    stepGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    stepGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    stepGrid_->installEventFilter(this);
 
-    FormCreate();
+    build();
 }
 
-void TFStat::FormCreate() {
-    StringGrid1->setColumnWidth(NameColumn, StringGrid1->width() - 160);
-    StringGrid1->setColumnWidth(AnswerColumn, 100);
-    StringGrid1->setColumnWidth(StatusColumn, 50);
-    StringGrid1->setHorizontalHeaderLabels(
+void TFStat::build() {
+    stepGrid_->setColumnWidth(NameColumn, stepGrid_->width() - 160);
+    stepGrid_->setColumnWidth(AnswerColumn, 100);
+    stepGrid_->setColumnWidth(StatusColumn, 50);
+    stepGrid_->setHorizontalHeaderLabels(
         {QStringLiteral("Шаг тестирования"), QStringLiteral("Ответ"), QStringLiteral("Статус")});
-    m_currentRow = StringGrid1->rowCount();
+    m_currentRow = stepGrid_->rowCount();
     m_errorCount = 0;
 }
 
-void TFStat::SetCell(int row, int column, const QString& text) {
-    if (QTableWidgetItem* item = StringGrid1->item(row, column)) {
+void TFStat::setCell(int row, int column, const QString& text) {
+    if (QTableWidgetItem* item = stepGrid_->item(row, column)) {
         item->setText(text);
         return;
     }
-    StringGrid1->setItem(row, column, new QTableWidgetItem(text));
+    stepGrid_->setItem(row, column, new QTableWidgetItem(text));
 }
 
-void TFStat::WriteStep(const QString& text, int kind, int code) {
-    const int lastRow = StringGrid1->rowCount() - 1;
+void TFStat::writeStep(const QString& text, int kind, int code) {
+    const int lastRow = stepGrid_->rowCount() - 1;
     if (kind == KindSummary) {
         // Only a summary written before any other write finds the current row past the grid;
         // it goes into the last row instead of a row that does not exist.
         const int row = std::min(m_currentRow, lastRow);
-        SetCell(row, NameColumn, text);
-        SetCell(row, AnswerColumn, QStringLiteral("Ошибок:"));
-        SetCell(row, StatusColumn, QString::number(m_errorCount));
+        setCell(row, NameColumn, text);
+        setCell(row, AnswerColumn, QStringLiteral("Ошибок:"));
+        setCell(row, StatusColumn, QString::number(m_errorCount));
         m_errorCount = 0;
     } else {
         m_currentRow = lastRow;
         if (text == QLatin1String("ok")) {
-            SetCell(m_currentRow, StatusColumn, QStringLiteral("Done"));
+            setCell(m_currentRow, StatusColumn, QStringLiteral("Done"));
         } else if (text == QLatin1String("err") && code == -1) {
-            SetCell(m_currentRow, StatusColumn, QStringLiteral("N / A"));
+            setCell(m_currentRow, StatusColumn, QStringLiteral("N / A"));
         } else if (text == QLatin1String("err")) {
-            SetCell(m_currentRow, StatusColumn, QStringLiteral("Error"));
+            setCell(m_currentRow, StatusColumn, QStringLiteral("Error"));
             ++m_errorCount;
         } else if (kind == KindName || kind == KindStatus) {
-            SetCell(m_currentRow, NameColumn, text);
+            setCell(m_currentRow, NameColumn, text);
         } else if (kind == KindAnswer) {
-            SetCell(m_currentRow, AnswerColumn, text);
+            setCell(m_currentRow, AnswerColumn, text);
         }
-        if (kind == KindStatus) StringGrid1->setRowCount(StringGrid1->rowCount() + 1);
+        if (kind == KindStatus) stepGrid_->setRowCount(stepGrid_->rowCount() + 1);
     }
 
     // Select the last row so the grid scrolls to it, and paint now: the test may run for a
     // while before it lets the window process messages again.
-    const int newLast = StringGrid1->rowCount() - 1;
-    const int column = std::max(StringGrid1->currentColumn(), 0);
-    StringGrid1->setCurrentCell(newLast, column);
-    StringGrid1->scrollToItem(StringGrid1->item(newLast, column));
-    StringGrid1->scrollToBottom();
-    StringGrid1->viewport()->repaint();
+    const int newLast = stepGrid_->rowCount() - 1;
+    const int column = std::max(stepGrid_->currentColumn(), 0);
+    stepGrid_->setCurrentCell(newLast, column);
+    stepGrid_->scrollToItem(stepGrid_->item(newLast, column));
+    stepGrid_->scrollToBottom();
+    stepGrid_->viewport()->repaint();
 }
 
-void TFStat::ReportKey(int key) {
+void TFStat::reportKey(int key) {
     m_lastKey = key;
     m_keyFlag = true;
     emit keyReported(key);
 }
 
-void TFStat::StringGrid1KeyPress(int key) {
-    ReportKey(key);
+void TFStat::reportGridKey(int key) {
+    reportKey(key);
 }
 
-void TFStat::FormClose() {
-    ReportKey(EscKey);
+void TFStat::closeDown() {
+    reportKey(EscKey);
 }
 
 void TFStat::closeEvent(QCloseEvent* event) {
-    FormClose();
+    closeDown();
     event->accept(); // hidden, not destroyed: the next test run shows it again
 }
 
 bool TFStat::eventFilter(QObject* watched, QEvent* event) {
     // Seen before the grid handles the key, so Enter and Esc arrive as well.
-    if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
+    if (watched == stepGrid_ && event->type() == QEvent::KeyPress) {
         const int code = KeyCharCode(*static_cast<QKeyEvent*>(event));
-        if (code >= 0) StringGrid1KeyPress(code);
+        if (code >= 0) reportGridKey(code);
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TFStat::ClearKey() {
+void TFStat::clearKey() {
     m_lastKey = 0;
     m_keyFlag = false;
 }
 
-std::optional<int> TFStat::TakeKey() {
+std::optional<int> TFStat::takeKey() {
     if (!m_keyFlag) return std::nullopt;
     m_keyFlag = false;
     return m_lastKey;
 }
 
-int TFStat::WaitKey() {
+int TFStat::waitKey() {
     m_keyFlag = false;
     // The operator answers in this window; if it was closed before the wait began it would
     // otherwise wait for a key that nobody can press.
@@ -178,6 +178,6 @@ int TFStat::WaitKey() {
     connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
     loop.exec();
     if (!self) return EscKey;
-    if (!m_keyFlag) ReportKey(EscKey); // the application is quitting: answer as if closed
+    if (!m_keyFlag) reportKey(EscKey); // the application is quitting: answer as if closed
     return m_lastKey;
 }
