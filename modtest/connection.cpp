@@ -106,10 +106,11 @@ int32_t Connection::swapBack() {
     return closed != 0 ? closed : opened;
 }
 
-bool Connection::beginRun(QObject* owner) {
+bool Connection::beginRun(QObject* owner, Run kind) {
     if (!runOwner_.isNull() && runOwner_ != owner) return false;
     const bool changed = runOwner_.isNull();
     runOwner_ = owner;
+    runKind_ = kind;
     if (changed) emit runChanged(true);
     return true;
 }

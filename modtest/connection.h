@@ -70,9 +70,16 @@ public:
     bool isSwapped() const { return swapped_; }
 
     // A long run holding the line. beginRun fails while another owner holds it.
-    bool beginRun(QObject* owner);
+    // Most runs only exchange on the open line: closing the line or switching
+    // the protocol stays possible and ends them (they stop on aboutToClose).
+    // A run that opens and closes the line itself (the search) also takes the
+    // open/close and protocol controls away while it runs.
+    enum class Run { Exchanges, OpensAndCloses };
+    bool beginRun(QObject* owner, Run kind = Run::Exchanges);
     void endRun(QObject* owner);
     bool isBusy() const { return !runOwner_.isNull(); }
+    // The line's open/close state belongs to the run.
+    bool isLocked() const { return isBusy() && runKind_ == Run::OpensAndCloses; }
     QObject* runOwner() const { return runOwner_; }
 
 signals:
@@ -95,4 +102,5 @@ private:
     bool swapped_ = false;
     bool reopenAfterSwap_ = false;
     QPointer<QObject> runOwner_;
+    Run runKind_ = Run::Exchanges;
 };

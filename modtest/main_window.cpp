@@ -95,10 +95,10 @@ void TFmain::buildWindow() {
     connect(statusClearTimer_, &QTimer::timeout, statusBar(), &QStatusBar::clearMessage);
     statusClearTimer_->start();
 
-    // While a long run holds the line, switching the protocol would pull the
-    // line from under it.
+    // While the search opens and closes the line at each rate, switching the
+    // protocol would pull the line from under it. Other runs end on the switch.
     connect(connection_, &Connection::runChanged, protocolSwitchButton_,
-            [this](bool busy) { protocolSwitchButton_->setEnabled(!busy); });
+            [this] { protocolSwitchButton_->setEnabled(!connection_->isLocked()); });
     connect(connection_, &Connection::protocolSwitched, this, &TFmain::showProtocolBanner);
 }
 

@@ -101,14 +101,15 @@ void TPortPanel::openIfAsked() {
 
 void TPortPanel::showState() {
     const bool open = connection_.isOpen();
-    const bool free = !connection_.isBusy();
     openMark_->setVisible(open);
     openButton_->setText(open ? QStringLiteral("Закрыть") : QStringLiteral("Открыть"));
-    echoButton_->setEnabled(open && free);
+    // The echo test is an exchange of its own. Closing the line or changing its
+    // settings ends a run, unless the run opens and closes the line itself.
+    echoButton_->setEnabled(open && !connection_.isBusy());
     for (QWidget* control :
          {static_cast<QWidget*>(openButton_), static_cast<QWidget*>(portArrows_),
           static_cast<QWidget*>(speedArrows_), static_cast<QWidget*>(timeoutEdit_)})
-        control->setEnabled(free);
+        control->setEnabled(!connection_.isLocked());
 }
 
 void TPortPanel::toggleOpen() {

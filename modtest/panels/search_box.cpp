@@ -85,7 +85,8 @@ void TSearchBox::stopClear() {
 }
 
 void TSearchBox::scan() {
-    if (!connection_.beginRun(this)) return; // another run holds the line
+    if (!connection_.beginRun(this, Connection::Run::OpensAndCloses))
+        return; // another run holds the line
     const int generation = ++scanGeneration_;
     active_ = true;
     foundGrid_->show();

@@ -43,6 +43,7 @@ private slots:
     void pollerStopsWhenTheLineCloses();
     void runOwnershipIsExclusive();
     void aRunningSearchDisablesLineControls();
+    void anExchangingRunCanBeEndedByClosingTheLine();
 
 private:
     std::unique_ptr<modsim::Bus> mainBus_;
@@ -236,8 +237,9 @@ void ConnectionTest::runOwnershipIsExclusive() {
     QSignalSpy busy(&line, &Connection::runChanged);
     QObject search;
     QObject scope;
-    QVERIFY(line.beginRun(&search));
-    QVERIFY(line.beginRun(&search)); // the owner may say it again
+    QVERIFY(line.beginRun(&search, Connection::Run::OpensAndCloses));
+    QVERIFY(line.isLocked());
+    QVERIFY(line.beginRun(&search, Connection::Run::OpensAndCloses)); // the owner may say it again
     QVERIFY(!line.beginRun(&scope));
     line.endRun(&scope); // not the owner: nothing
     QVERIFY(line.isBusy());
@@ -245,6 +247,8 @@ void ConnectionTest::runOwnershipIsExclusive() {
     QVERIFY(!line.isBusy());
     QCOMPARE(busy.size(), 2);
     QVERIFY(line.beginRun(&scope));
+    QVERIFY(line.isBusy());
+    QVERIFY(!line.isLocked()); // an exchanging run leaves the line's controls alone
 }
 
 // While the search holds the line, the port panel and the protocol switch
@@ -271,6 +275,32 @@ void ConnectionTest::aRunningSearchDisablesLineControls() {
     QVERIFY(!fmain->connection().isBusy());
     QVERIFY(Control<QPushButton>(*fmain, "openButton")->isEnabled());
     QVERIFY(Control<QPushButton>(*fmain, "protocolSwitchButton")->isEnabled());
+}
+
+// A run that only exchanges (a polling loop) keeps the echo test away, but the
+// user may still close the line, which tells the run to stop.
+void ConnectionTest::anExchangingRunCanBeEndedByClosingTheLine() {
+    TGuiBench bench;
+    bench.WriteSettings(SettingsLines({"Port=1", "Speed=5", "AutoOpen=1", "PortI702x=1",
+                                       "SpeedI702x=1", "PortTimeout=20", "PortTimeoutI702x=20",
+                                       "Protocol=DCON"}));
+    FmainPtr fmain = bench.Start();
+    QVERIFY(fmain->connection().isOpen());
+    QObject loop;
+    QVERIFY(fmain->connection().beginRun(&loop));
+    auto* openButton = Control<QPushButton>(*fmain, "openButton");
+    QVERIFY(!Control<QPushButton>(*fmain, "echoButton")->isEnabled());
+    QVERIFY(openButton->isEnabled());
+    QVERIFY(Control<QPushButton>(*fmain, "protocolSwitchButton")->isEnabled());
+    bool told = false;
+    connect(&fmain->connection(), &Connection::aboutToClose, &loop, [&] {
+        told = true;
+        fmain->connection().endRun(&loop);
+    });
+    openButton->click();
+    QVERIFY(told);
+    QVERIFY(!fmain->connection().isOpen());
+    QVERIFY(!fmain->connection().isBusy());
 }
 
 MODTEST_GUI_MAIN(ConnectionTest)
