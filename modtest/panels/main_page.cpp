@@ -30,6 +30,8 @@ TMainPage::TMainPage(TFmain& fmain)
     grid->setRowStretch(2, 1);
 
     connect(searchBox_, &TSearchBox::moduleChosen, this, &TMainPage::openFoundModule);
+    for (QWidget* control : generalBox_->lineControls())
+        addLineControl(control);
 }
 
 bool TMainPage::loadSettings(const TSettingsList& settings) {
@@ -54,9 +56,10 @@ void TMainPage::connectionChanged() {
 }
 
 // Closing the window during a scan ends the scan rather than letting it run on
-// behind a closed window.
+// behind a closed window; the general functions' timers stop with it.
 void TMainPage::closing() {
     searchBox_->stopClear();
+    generalBox_->stop();
 }
 
 void TMainPage::openFoundModule(uint8_t address, int speedIndex, const QString& name,
