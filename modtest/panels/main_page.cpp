@@ -17,7 +17,8 @@ TMainPage::TMainPage(TFmain& fmain)
     portPanel_ = new TPortPanel(fmain, this);
     searchBox_ = new TSearchBox(fmain, this);
     generalBox_ = new TGeneralBox(fmain, this);
-    terminalBox_ = new TTerminalBox(fmain, this);
+    // The terminal talks to the general functions' module.
+    terminalBox_ = new TTerminalBox(fmain, *generalBox_->moduleSelector(), this);
     modbusBox_ = new TModbusBox(fmain, this); // created last: it lies above the terminal
 
     auto* grid = new QGridLayout(this);
@@ -30,8 +31,10 @@ TMainPage::TMainPage(TFmain& fmain)
     grid->setRowStretch(2, 1);
 
     connect(searchBox_, &TSearchBox::moduleChosen, this, &TMainPage::openFoundModule);
-    for (QWidget* control : generalBox_->lineControls())
-        addLineControl(control);
+    for (const QList<QWidget*>& controls :
+         {generalBox_->lineControls(), terminalBox_->lineControls()})
+        for (QWidget* control : controls)
+            addLineControl(control);
 }
 
 bool TMainPage::loadSettings(const TSettingsList& settings) {
@@ -55,10 +58,11 @@ void TMainPage::connectionChanged() {
     modbusBox_->setVisible(modbus);
 }
 
-// Closing the window during a scan ends the scan rather than letting it run on
-// behind a closed window; the general functions' timers stop with it.
+// Closing the window during a scan or a terminal loop ends it rather than
+// letting it run on behind a closed window; the box timers stop with it.
 void TMainPage::closing() {
     searchBox_->stopClear();
+    terminalBox_->stop();
     generalBox_->stop();
 }
 
