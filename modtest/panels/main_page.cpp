@@ -17,9 +17,10 @@ TMainPage::TMainPage(TFmain& fmain)
     portPanel_ = new TPortPanel(fmain, this);
     searchBox_ = new TSearchBox(fmain, this);
     generalBox_ = new TGeneralBox(fmain, this);
-    // The terminal talks to the general functions' module.
+    // The terminal and the diagnostics talk to the general functions' module.
     terminalBox_ = new TTerminalBox(fmain, *generalBox_->moduleSelector(), this);
-    modbusBox_ = new TModbusBox(fmain, this); // created last: it lies above the terminal
+    // Created last: it lies above the terminal.
+    modbusBox_ = new TModbusBox(fmain, *generalBox_->moduleSelector(), this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(portPanel_, 0, 0);
@@ -32,7 +33,7 @@ TMainPage::TMainPage(TFmain& fmain)
 
     connect(searchBox_, &TSearchBox::moduleChosen, this, &TMainPage::openFoundModule);
     for (const QList<QWidget*>& controls :
-         {generalBox_->lineControls(), terminalBox_->lineControls()})
+         {generalBox_->lineControls(), terminalBox_->lineControls(), modbusBox_->lineControls()})
         for (QWidget* control : controls)
             addLineControl(control);
 }
