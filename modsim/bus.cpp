@@ -138,6 +138,7 @@ void Bus::Impl::serve() {
             char buffer[512];
             const ssize_t n = read(pty->masterFd(), buffer, sizeof buffer);
             if (n > 0) {
+                if (options.echo) pty->write(std::string_view(buffer, static_cast<std::size_t>(n)));
                 pending.append(buffer, static_cast<std::size_t>(n));
                 lastByte = Clock::now();
             }

@@ -1,6 +1,6 @@
 // modsim: simulated modules on a pseudo-terminal.
 //
-//   modsim [--link PATH] [--wire-time] [--show]
+//   modsim [--link PATH] [--wire-time] [--show] [--echo]
 //   kind@address[:baud][,crc][,modbus][,small][,nocfg]...
 //
 // The first line of output is the device path to open; then the modules, one
@@ -29,7 +29,7 @@ void requestStop(int) {
 }
 
 void usage(std::ostream& out) {
-    out << "usage: modsim [--link PATH] [--wire-time] [--show] MODULE...\n"
+    out << "usage: modsim [--link PATH] [--wire-time] [--show] [--echo] MODULE...\n"
            "  MODULE is kind@address[:baud][,crc][,modbus][,small][,nocfg]\n"
            "    kinds: hmi (OPXDISP), keys (OPXKEYS), adc (QLEX-ADC), dio (QLEX-DIO), dac (7024)\n"
            "    address 0..255 (0x.. for hexadecimal), baud 300..115200 (default 9600)\n"
@@ -38,6 +38,8 @@ void usage(std::ostream& out) {
            "  --link PATH   make a symbolic link PATH to the device\n"
            "  --wire-time   delay replies by their time on a real line\n"
            "  --show        print a panel's display whenever it changes\n"
+           "  --echo        echo every byte sent, like an RS-485 converter with local\n"
+           "                echo (modules may then be left out)\n"
            "The first output line is the device path. Then commands on standard input:\n"
         << modsim::Console::help();
 }
@@ -59,6 +61,8 @@ int main(int argc, char** argv) {
             options.wireTime = true;
         } else if (arg == "--show") {
             show = true;
+        } else if (arg == "--echo") {
+            options.echo = true;
         } else if (!arg.empty() && arg[0] == '-') {
             std::cerr << "modsim: unknown option " << arg << "\n";
             usage(std::cerr);
@@ -67,7 +71,7 @@ int main(int argc, char** argv) {
             specs.push_back(arg);
         }
     }
-    if (specs.empty()) {
+    if (specs.empty() && !options.echo) {
         usage(std::cerr);
         return 2;
     }

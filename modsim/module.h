@@ -45,7 +45,10 @@ protected:
     uint32_t lineMask() const;
     std::size_t keyCapacity() const;
     // The host said it is alive (a host-OK broadcast).
-    void hostAlive(Clock::time_point now) { lastHostOk_ = now; }
+    void hostAlive(Clock::time_point now) {
+        lastHostOk_ = now;
+        ++s_.hostAliveHeard;
+    }
     // Outputs change only while the watchdog has not expired; false when the
     // write was ignored for that reason.
     bool writeOutputs(uint32_t bits);

@@ -5,8 +5,7 @@
 TGauge::TGauge(const QString& name, const QColor& colour, QWidget* parent) : QProgressBar(parent) {
     setObjectName(name);
     setTextVisible(false);
-    setStyleSheet(
-        QStringLiteral("QProgressBar::chunk { background-color: %1; }").arg(colour.name()));
+    SetColour(colour);
     setRange(0, maxValue_);
     setValue(0);
 }
@@ -14,4 +13,10 @@ TGauge::TGauge(const QString& name, const QColor& colour, QWidget* parent) : QPr
 void TGauge::SetMaxValue(int maxValue) {
     maxValue_ = maxValue;
     setRange(0, std::max(1, maxValue)); // a range of 0..0 would show a busy bar
+}
+
+void TGauge::SetColour(const QColor& colour) {
+    colour_ = colour;
+    setStyleSheet(
+        QStringLiteral("QProgressBar::chunk { background-color: %1; }").arg(colour.name()));
 }

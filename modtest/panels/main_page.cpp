@@ -17,8 +17,10 @@ TMainPage::TMainPage(TFmain& fmain)
     portPanel_ = new TPortPanel(fmain, this);
     searchBox_ = new TSearchBox(fmain, this);
     generalBox_ = new TGeneralBox(fmain, this);
-    terminalBox_ = new TTerminalBox(fmain, this);
-    modbusBox_ = new TModbusBox(fmain, this); // created last: it lies above the terminal
+    // The terminal and the diagnostics talk to the general functions' module.
+    terminalBox_ = new TTerminalBox(fmain, *generalBox_->moduleSelector(), this);
+    // Created last: it lies above the terminal.
+    modbusBox_ = new TModbusBox(fmain, *generalBox_->moduleSelector(), this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(portPanel_, 0, 0);
@@ -30,6 +32,10 @@ TMainPage::TMainPage(TFmain& fmain)
     grid->setRowStretch(2, 1);
 
     connect(searchBox_, &TSearchBox::moduleChosen, this, &TMainPage::openFoundModule);
+    for (const QList<QWidget*>& controls :
+         {generalBox_->lineControls(), terminalBox_->lineControls(), modbusBox_->lineControls()})
+        for (QWidget* control : controls)
+            addLineControl(control);
 }
 
 bool TMainPage::loadSettings(const TSettingsList& settings) {
@@ -53,10 +59,12 @@ void TMainPage::connectionChanged() {
     modbusBox_->setVisible(modbus);
 }
 
-// Closing the window during a scan ends the scan rather than letting it run on
-// behind a closed window.
+// Closing the window during a scan or a terminal loop ends it rather than
+// letting it run on behind a closed window; the box timers stop with it.
 void TMainPage::closing() {
     searchBox_->stopClear();
+    terminalBox_->stop();
+    generalBox_->stop();
 }
 
 void TMainPage::openFoundModule(uint8_t address, int speedIndex, const QString& name,

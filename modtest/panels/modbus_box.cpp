@@ -1,8 +1,58 @@
 #include "modbus_box.h"
 
-TModbusBox::TModbusBox(TFmain& fmain, QWidget* parent)
-    : QGroupBox(QStringLiteral("Спецфункции MODBUS"), parent), fmain_(fmain) {
-    setObjectName(QStringLiteral("modbusBox"));
-    setAutoFillBackground(true); // it lies over the mini terminal, in the same place
-    (void)fmain_;
+#include "connection.h"
+#include "form_controls.h"
+#include "main_window.h"
+#include "message_box.h"
+#include "module_selector.h"
+#include "text_format.h"
+#include "ui_modbus_box.h"
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+// The sub-function each line of the list sends, in the list's order.
+constexpr std::array<uint8_t, 9> kSubFunctions{0, 1, 2, 4, 10, 11, 12, 13, 14};
+constexpr uint8_t kNoneSelected = 255;
+
+} // namespace
+
+TModbusBox::TModbusBox(TFmain& fmain, const ModuleSelector& target, QWidget* parent)
+    : QGroupBox(parent), fmain_(fmain), target_(target), ui_(std::make_unique<Ui::ModbusBox>()) {
+    ui_->setupUi(this);
+    setObjectName(QStringLiteral("modbusBox")); // it lies over the mini terminal, in the same place
+    QListWidget* list = ui_->diagnosticList;
+    list->setFixedHeight(list->sizeHintForRow(0) + 2 * list->frameWidth()); // one line high
+    resultMark_ = NewSuccessMark(QStringLiteral("diagnosticMark"), this);
+    ui_->diagnosticMarkSlot->addWidget(resultMark_);
+    connect(ui_->runDiagnosticButton, &QPushButton::clicked, this, &TModbusBox::runDiagnostic);
+}
+
+TModbusBox::~TModbusBox() = default;
+
+QList<QWidget*> TModbusBox::lineControls() const {
+    return {ui_->runDiagnosticButton};
+}
+
+void TModbusBox::runDiagnostic() {
+    // The selected line, not merely the current one: focus alone selects nothing.
+    const QModelIndexList selected = ui_->diagnosticList->selectionModel()->selectedIndexes();
+    const uint8_t index =
+        selected.isEmpty() ? kNoneSelected : static_cast<uint8_t>(selected.first().row());
+    if (index >= kSubFunctions.size()) {
+        ShowMessage(QStringLiteral("Не выбрана функция!"));
+        return;
+    }
+    int32_t value = 0;
+    int32_t result = -1;
+    MBDiagnosticResult(fmain_.connection().handle(), target_.address(), kSubFunctions[index],
+                       &value, target_.checksum(), &result);
+    resultMark_->setVisible(result == 0);
+    if (result != 0) {
+        fmain_.reportResult(result); // the last answer stays in the edit
+        return;
+    }
+    ui_->diagnosticResultEdit->setText(QStringLiteral("Результат (HEX): ") + HexText(value, 4));
 }

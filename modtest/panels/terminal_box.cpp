@@ -1,28 +1,202 @@
 #include "terminal_box.h"
 
-#include "form_controls.h"
+#include "codec.h"
+#include "connection.h"
+#include "main_window.h"
+#include "message_box.h"
+#include "module_selector.h"
+#include "text_format.h"
+#include "ui_terminal_box.h"
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QVBoxLayout>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QTimer>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
 
-TTerminalBox::TTerminalBox(TFmain& fmain, QWidget* parent)
-    : QGroupBox(QStringLiteral("Мини терминалка (ASCII)"), parent), fmain_(fmain) {
+namespace {
+
+constexpr int kSendBufferSize = 100;
+constexpr int kRateIntervalMs = 1000;
+const QColor kPromptColour(0x00, 0x00, 0x80); // navy: a reply that begins with ">"
+const QColor kReplyColour(0x00, 0x00, 0xFF);  // blue: any other reply
+
+// The command, its CR, the two checksum characters the library inserts when
+// the checksum is on, and a closing zero byte fill the send buffer at most.
+int MaxCommandLength(uint8_t checksum) {
+    return kSendBufferSize - 2 - (checksum ? 2 : 0);
+}
+
+// Why `text` cannot be sent, or nothing when it can.
+std::optional<QString> CommandProblem(const QString& text, uint8_t checksum) {
+    if (text.isEmpty()) return QStringLiteral("Введите команду!");
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return QStringLiteral("В команде допустимы только символы ASCII!");
+    const int maxLength = MaxCommandLength(checksum);
+    if (text.size() > maxLength)
+        return QStringLiteral("Команда не помещается в буфер посылки: не более %1 символов!")
+            .arg(maxLength);
+    return std::nullopt;
+}
+
+// "21 30 31 0D": every byte, control characters included.
+QString HexBytes(const uint8_t* bytes, int length) {
+    QStringList hex;
+    for (int i = 0; i < length; ++i)
+        hex << HexText(bytes[i], 2);
+    return hex.join(u' ');
+}
+
+} // namespace
+
+TTerminalBox::TTerminalBox(TFmain& fmain, const ModuleSelector& target, QWidget* parent)
+    : QGroupBox(parent), fmain_(fmain), target_(target), ui_(std::make_unique<Ui::TerminalBox>()),
+      rateTimer_(new QTimer(this)) {
+    ui_->setupUi(this);
     setObjectName(QStringLiteral("terminalBox"));
     setAutoFillBackground(true);
-    log_ = Named<QPlainTextEdit>(QStringLiteral("terminalLog"), this);
-    log_->setReadOnly(true);
-    commandEdit_ = Named<QLineEdit>(QStringLiteral("terminalCommandEdit"), this);
-    auto* column = new QVBoxLayout(this);
-    column->addWidget(log_, 1);
-    column->addWidget(commandEdit_);
-    connect(commandEdit_, &QLineEdit::returnPressed, this, &TTerminalBox::sendCommand);
+    rateTimer_->setObjectName(QStringLiteral("terminalRateTimer"));
+    rateTimer_->setInterval(kRateIntervalMs);
+    ui_->terminalCommandEdit->installEventFilter(this);
+
+    connect(ui_->terminalCommandEdit, &QLineEdit::returnPressed, this, &TTerminalBox::sendCommand);
+    connect(ui_->sendButton, &QPushButton::clicked, this, &TTerminalBox::sendCommand);
+    connect(ui_->clearLogButton, &QPushButton::clicked, this, &TTerminalBox::clearLog);
+    connect(rateTimer_, &QTimer::timeout, this, &TTerminalBox::showRate);
+    connect(&fmain.connection(), &Connection::aboutToClose, this, &TTerminalBox::stop);
+}
+
+TTerminalBox::~TTerminalBox() = default;
+
+QList<QWidget*> TTerminalBox::lineControls() const {
+    return {ui_->sendButton};
 }
 
 void TTerminalBox::clearLog() {
-    log_->clear();
+    ui_->terminalLog->clear();
+}
+
+void TTerminalBox::stop() {
+    if (running_) stopRequested_ = true;
 }
 
 void TTerminalBox::sendCommand() {
-    (void)fmain_;
+    Connection& line = fmain_.connection();
+    // One loop at a time, and none while another activity's run holds the line.
+    if (running_ || (line.isBusy() && line.runOwner() != this)) return;
+    const QString text = ui_->terminalCommandEdit->text();
+    // Taken once for the whole loop: the length check depends on it.
+    const uint8_t checksum = target_.checksum();
+    if (const std::optional<QString> problem = CommandProblem(text, checksum)) {
+        ShowMessage(*problem);
+        return;
+    }
+    if (!line.isOpen()) {
+        fmain_.reportResult(MODPROTO_PORT_NOT_OPEN);
+        return;
+    }
+    history_.add(text);
+    const QByteArray command = text.toLatin1() + '\r';
+
+    line.beginRun(this);
+    running_ = true;
+    stopRequested_ = false;
+    startRate();
+    bool sent = true;
+    for (;;) {
+        if (ui_->clearBeforeSendBox->isChecked()) clearLog();
+        sent = exchange(command, checksum);
+        if (!sent) break;
+        QCoreApplication::processEvents(); // unticking "Циклически" is seen here
+        ++exchangeCount_;
+        if (stopRequested_ || !ui_->repeatBox->isChecked()) break;
+    }
+    running_ = false;
+    line.endRun(this);
+    // After a failed send no exchanges happen any more: the rate says so.
+    stopRate(sent ? QString() : QStringLiteral("CPS: 0.0"));
+}
+
+bool TTerminalBox::exchange(const QByteArray& command, uint8_t checksum) {
+    // The library writes the checksum into the buffer it sends from, so the
+    // command is copied afresh for every exchange of a loop.
+    std::array<uint8_t, kSendBufferSize> frame{};
+    std::memcpy(frame.data(), command.constData(), static_cast<std::size_t>(command.size()));
+    const modproto_handle handle = fmain_.connection().handle();
+    int32_t result = -1;
+    PSend(handle, frame.data(), static_cast<int32_t>(command.size()), checksum, &result);
+    if (result != 0) {
+        fmain_.reportResult(result);
+        return false;
+    }
+    std::array<uint8_t, MODPROTO_READ_MAX + 1> reply{}; // and a closing zero byte
+    int32_t length = 0;
+    result = -1;
+    PRead(handle, reply.data(), &length, checksum, &result);
+    if (result != 0) fmain_.reportResult(result);
+    appendReply(reply.data(), std::clamp<int32_t>(length, 0, MODPROTO_READ_MAX));
+    return true;
+}
+
+// The reply as text up to its first zero byte, each CR a line break; with
+// "HEX" ticked, a line of all its bytes follows. The log's colour tells a
+// data reply (">") from any other.
+void TTerminalBox::appendReply(const uint8_t* reply, int length) {
+    QPalette palette = ui_->terminalLog->palette();
+    palette.setColor(QPalette::Text, reply[0] == '>' ? kPromptColour : kReplyColour);
+    ui_->terminalLog->setPalette(palette);
+
+    int textLength = 0;
+    while (textLength < length && reply[textLength] != 0)
+        ++textLength;
+    QString text = Cp1251::Decode(QByteArray(reinterpret_cast<const char*>(reply), textLength));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    if (ui_->hexReplyBox->isChecked() && length > 0) {
+        if (!text.isEmpty() && !text.endsWith(u'\n')) text += u'\n';
+        text += HexBytes(reply, length) + u'\n';
+    }
+    ui_->terminalLog->moveCursor(QTextCursor::End);
+    ui_->terminalLog->insertPlainText(text);
+    ui_->terminalLog->ensureCursorVisible();
+}
+
+void TTerminalBox::startRate() {
+    exchangeCount_ = 0;
+    rateClock_.start();
+    rateTimer_->start();
+}
+
+// Exchanges per second since the last display, measured on the monotonic clock.
+void TTerminalBox::showRate() {
+    const qint64 elapsedNs = std::max<qint64>(1, rateClock_.nsecsElapsed());
+    rateClock_.restart();
+    const double rate = exchangeCount_ * 1e9 / static_cast<double>(elapsedNs);
+    exchangeCount_ = 0;
+    ui_->rateLabel->setText(QStringLiteral("CPS: ") + QString::number(rate, 'f', 1));
+}
+
+void TTerminalBox::stopRate(const QString& lastText) {
+    rateTimer_->stop();
+    ui_->rateLabel->setText(lastText);
+}
+
+bool TTerminalBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->terminalCommandEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        std::optional<QString> recalled;
+        if (key == Qt::Key_Up)
+            recalled = history_.older(ui_->terminalCommandEdit->text());
+        else if (key == Qt::Key_Down)
+            recalled = history_.newer();
+        else
+            return QGroupBox::eventFilter(watched, event);
+        if (recalled) ui_->terminalCommandEdit->setText(*recalled);
+        return true;
+    }
+    return QGroupBox::eventFilter(watched, event);
 }

@@ -27,6 +27,10 @@ struct BusOptions {
     // Delay each reply by the time the request and the reply take on a real
     // line at the module's rate, plus a short turnaround.
     bool wireTime = false;
+    // Play an RS-485 converter with local echo: every byte the program sends
+    // comes straight back, ahead of any module's reply (a line test without
+    // modules, like a loop-back plug).
+    bool echo = false;
     // When not empty, a symbolic link to the device is made here (and removed
     // again when the bus stops).
     std::string linkPath;

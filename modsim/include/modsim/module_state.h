@@ -119,6 +119,7 @@ struct ModuleState {
 
     unsigned restarts = 0;
     unsigned requestsAnswered = 0;
+    unsigned hostAliveHeard = 0; // host-alive broadcasts heard at the module's rate
 };
 
 } // namespace modsim

@@ -1,0 +1,46 @@
+#include "watchdog_test.h"
+
+#include "gauge.h"
+
+#include <QTimer>
+
+namespace {
+constexpr int kTickMs = 100; // one tenth of a second, the unit of the time-out
+}
+
+TWatchdogTest::TWatchdogTest(TGauge& gauge, std::function<uint8_t()> readExpired, QObject* parent)
+    : QObject(parent), gauge_(gauge), readExpired_(std::move(readExpired)),
+      clock_(new QTimer(this)) {
+    clock_->setObjectName(QStringLiteral("watchdogTestClock"));
+    // A coarse timer may fire early; the bar must not fill before the
+    // module's time-out has passed.
+    clock_->setTimerType(Qt::PreciseTimer);
+    connect(clock_, &QTimer::timeout, this, &TWatchdogTest::tick);
+}
+
+void TWatchdogTest::start(int timeoutTenths) {
+    gauge_.SetProgress(0);
+    gauge_.SetColour(Qt::blue);
+    gauge_.SetMaxValue(timeoutTenths);
+    gauge_.show();
+    clock_->start(kTickMs);
+}
+
+void TWatchdogTest::stop() {
+    clock_->stop();
+}
+
+bool TWatchdogTest::isRunning() const {
+    return clock_->isActive();
+}
+
+void TWatchdogTest::tick() {
+    const uint8_t expired = readExpired_();
+    const int maximum = gauge_.MaxValue();
+    if (gauge_.Progress() >= static_cast<int>(maximum * 0.9)) gauge_.SetColour(Qt::yellow);
+    if (expired != 0) gauge_.SetColour(Qt::red);
+    if (gauge_.Progress() == maximum)
+        clock_->stop();
+    else
+        gauge_.AddProgress(1);
+}
