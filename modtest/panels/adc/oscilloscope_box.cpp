@@ -155,18 +155,18 @@ void TOscilloscopeBox::start() {
         QElapsedTimer clock;
         clock.start();
         int32_t failure = 0;
-        const int points = readBatch(run, failure, alive);
+        const int cycles = readBatch(run, failure, alive);
         const qint64 elapsed = clock.nsecsElapsed();
         if (!alive) return;
         if (failure != 0) {
             fmain_.reportResult(failure);
             break;
         }
-        if (points == 0) break;
+        if (cycles == 0) break;
         QCoreApplication::processEvents();
         if (!alive) return;
-        drawBatch(run, points, plotBuffer);
-        if (const std::optional<QString> rate = RateText(points, elapsed))
+        drawBatch(run, cycles, plotBuffer);
+        if (const std::optional<QString> rate = RateText(cycles, elapsed))
             ui_->scopeRateLabel->setText(*rate);
         emit batchDrawn();
         QCoreApplication::processEvents();
