@@ -1,5 +1,8 @@
 #include "adc_page.h"
 
+#include "adc/address_change_box.h"
+#include "adc/oscilloscope_box.h"
+#include "adc/setpoint_box.h"
 #include "module_selector.h"
 
 #include <QGridLayout>
@@ -15,13 +18,33 @@ TAdcPage::TAdcPage(TFmain& fmain)
     auto* column = new QVBoxLayout(module);
     column->addWidget(moduleSelector_);
 
+    oscilloscope_ = new TOscilloscopeBox(fmain, *moduleSelector_, this);
+    setpoints_ = new TSetpointBox(fmain, *moduleSelector_, this);
+    addressChange_ = new TAddressChangeBox(fmain, *moduleSelector_, this);
+
     auto* page = new QGridLayout(this);
     page->addWidget(module, 0, 0);
+    page->addWidget(oscilloscope_, 1, 0, 1, 2);
+    page->addWidget(setpoints_, 2, 0, 1, 2);
+    page->addWidget(addressChange_, 3, 0, 1, 2);
     page->setRowStretch(1, 1);
     page->setColumnStretch(1, 1);
+
+    addLineControl(oscilloscope_->startButton());
+    for (QWidget* control : setpoints_->lineControls())
+        addLineControl(control);
+    addLineControl(addressChange_->applyButton());
 }
 
 void TAdcPage::selectFoundModule(uint8_t address, int /*speedIndex*/, uint8_t checksum) {
     moduleSelector_->setAddress(address);
     moduleSelector_->setChecksum(checksum);
+}
+
+void TAdcPage::deactivated() {
+    oscilloscope_->stop();
+}
+
+void TAdcPage::closing() {
+    oscilloscope_->stop();
 }

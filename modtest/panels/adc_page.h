@@ -1,9 +1,14 @@
-// The "QLEX-ADC" page: one analog input module, chosen by the page's selector.
+// The "QLEX-ADC" page: one analog input module, chosen by the page's
+// selector: the oscilloscope over a range of its channels, the setpoints of
+// its intelligent mode, and the change of its address and speed.
 #pragma once
 
 #include "page.h"
 
 class ModuleSelector;
+class TAddressChangeBox;
+class TOscilloscopeBox;
+class TSetpointBox;
 
 class TAdcPage : public TPage {
     Q_OBJECT
@@ -11,10 +16,18 @@ public:
     explicit TAdcPage(TFmain& fmain);
 
     ModuleSelector* moduleSelector() const { return moduleSelector_; }
+    TOscilloscopeBox* oscilloscope() const { return oscilloscope_; }
 
     QString servedModuleName() const override { return QStringLiteral("QLEX-ADC"); }
     void selectFoundModule(uint8_t address, int speedIndex, uint8_t checksum) override;
+    // A run ends when the page is left or the window closes: its traces would
+    // go on unseen while it kept the line from every other page.
+    void deactivated() override;
+    void closing() override;
 
 private:
     ModuleSelector* moduleSelector_;
+    TOscilloscopeBox* oscilloscope_;
+    TSetpointBox* setpoints_;
+    TAddressChangeBox* addressChange_;
 };

@@ -1,0 +1,13 @@
+// The newest batch of the oscilloscope as a CSV file: a header line
+// "cycle,ch<first>,...", then one line per acquisition cycle with the raw
+// reading of every channel of the range.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class TAdcSampleTable;
+
+QByteArray BatchCsv(const TAdcSampleTable& table);
+// Replaces the file at `path` as a whole; false when it cannot be written.
+bool WriteBatchCsv(const TAdcSampleTable& table, const QString& path);

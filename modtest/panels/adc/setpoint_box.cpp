@@ -1,0 +1,166 @@
+#include "setpoint_box.h"
+
+#include "arrow_slot.h"
+#include "connection.h"
+#include "form_controls.h"
+#include "main_window.h"
+#include "module_selector.h"
+#include "panels/general_box.h"
+#include "panels/main_page.h"
+#include "setpoint_voltage.h"
+#include "ui_setpoint_box.h"
+#include "updown.h"
+
+#include <QStatusBar>
+
+namespace {
+const QColor kLime(0x00, 0xFF, 0x00);
+const QColor kGray(0x80, 0x80, 0x80);
+
+// The colour mark of a field: lime or grey behind its number.
+void Paint(QSpinBox* spin, bool lime) {
+    QPalette palette = spin->palette();
+    palette.setColor(QPalette::Base, lime ? kLime : kGray);
+    spin->setPalette(palette);
+}
+
+QString ModeDescription(int mode) {
+    switch (mode) {
+    case 1:
+        return QStringLiteral("Срабатывание по превышению входным сигналом уставки.");
+    case 2:
+        return QStringLiteral("Срабатывание если  входной сигнал ниже уставки.");
+    default:
+        return QStringLiteral("Комбинация режимов 1 и 2 .");
+    }
+}
+} // namespace
+
+TSetpointBox::TSetpointBox(TFmain& fmain, const ModuleSelector& module, QWidget* parent)
+    : QGroupBox(parent), fmain_(fmain), module_(module), ui_(std::make_unique<Ui::SetpointBox>()) {
+    ui_->setupUi(this);
+    setObjectName(QStringLiteral("setpointBox"));
+    portArrows_ = PlaceArrows(ui_->portArrowsSlot, QStringLiteral("setpointPortArrows"), 0, 1, 0);
+    successMark_ = NewSuccessMark(QStringLiteral("setpointSuccessMark"), this);
+    ui_->setpointRow->addWidget(successMark_);
+
+    connect(ui_->setpointNumberSpin, &QSpinBox::valueChanged, this, &TSetpointBox::readSetpoint);
+    connect(ui_->setpointModeSpin, &QSpinBox::valueChanged, this, &TSetpointBox::showModeHint);
+    connect(portArrows_, &TUpDown::Click, this, &TSetpointBox::showPortLetter);
+    connect(ui_->setpointSaveButton, &QPushButton::clicked, this, &TSetpointBox::writeSetpoint);
+    connect(ui_->setpointEnableButton, &QPushButton::clicked, this,
+            [this] { enableSetpoint(true); });
+    connect(ui_->setpointDisableButton, &QPushButton::clicked, this,
+            [this] { enableSetpoint(false); });
+    connect(ui_->setpointClearAllButton, &QPushButton::clicked, this,
+            &TSetpointBox::clearAllSetpoints);
+    connect(ui_->intellectModeButton, &QPushButton::clicked, this,
+            &TSetpointBox::switchIntellectMode);
+}
+
+TSetpointBox::~TSetpointBox() = default;
+
+QList<QWidget*> TSetpointBox::lineControls() const {
+    return {ui_->setpointNumberSpin,    ui_->setpointSaveButton,     ui_->setpointEnableButton,
+            ui_->setpointDisableButton, ui_->setpointClearAllButton, ui_->intellectModeButton};
+}
+
+uint8_t TSetpointBox::generalChecksum() const {
+    return fmain_.mainPage()->generalBox()->moduleSelector()->checksum();
+}
+
+void TSetpointBox::showResult(int32_t result) {
+    if (result != 0) {
+        fmain_.reportResult(result);
+        successMark_->hide();
+    } else {
+        successMark_->show();
+    }
+}
+
+// The fields show what the module holds for the setpoint; after a failed
+// read, zeros (the mode field its lowest value).
+void TSetpointBox::readSetpoint() {
+    successMark_->hide();
+    uint8_t number = static_cast<uint8_t>(ui_->setpointNumberSpin->value());
+    uint8_t channel = 0, mode = 0, port = 0, bit = 0, action = 0, enabled = 0, shortReply = 0;
+    int16_t threshold = 0;
+    int32_t result = -1;
+    ADCGetIntellect(fmain_.connection().handle(), module_.address(), &number, &channel, &threshold,
+                    &mode, &port, &bit, &action, &enabled, &shortReply, generalChecksum(), &result);
+    showResult(result);
+    Paint(ui_->setpointNumberSpin, shortReply != 0);
+    setpointEnabled_ = enabled != 0;
+    Paint(ui_->setpointModeSpin, setpointEnabled_);
+    ui_->setpointChannelSpin->setValue(channel);
+    ui_->setpointVoltageEdit->setText(QString::asprintf("%+05d", threshold));
+    ui_->setpointModeSpin->setValue(mode);
+    portArrows_->SetPosition(port);
+    ui_->setpointPortEdit->setText(port != 0 ? QStringLiteral("B") : QStringLiteral("A"));
+    ui_->setpointBitSpin->setValue(bit);
+    ui_->setpointActionSpin->setValue(action != 0 ? 1 : 0);
+}
+
+void TSetpointBox::showModeHint() {
+    const int mode = ui_->setpointModeSpin->value();
+    const QString active = setpointEnabled_ ? QStringLiteral(" Уставка активна.") : QString();
+    ui_->setpointModeSpin->setToolTip(
+        mode == 0 ? QStringLiteral("Установка режима срабатывания.") + active
+                  : QStringLiteral("Режим %1: ").arg(mode) + ModeDescription(mode) + active);
+}
+
+void TSetpointBox::showPortLetter() {
+    ui_->setpointPortEdit->setText(portArrows_->Position() != 0 ? QStringLiteral("B")
+                                                                : QStringLiteral("A"));
+}
+
+// A voltage that does not read as a number is reported and nothing is
+// written: a setpoint of 0 in its place could trip the module's outputs.
+void TSetpointBox::writeSetpoint() {
+    const QString shown = ui_->setpointVoltageEdit->displayText();
+    successMark_->hide();
+    if (shown.trimmed().isEmpty()) return;
+    const std::optional<int> threshold = SetpointVoltage(shown);
+    if (!threshold) {
+        fmain_.statusBar()->showMessage(
+            QStringLiteral("Введено неправильное значение напряжения уставки!"));
+        return;
+    }
+    int32_t result = -1;
+    ADCSetIntellect(fmain_.connection().handle(), module_.address(),
+                    static_cast<uint8_t>(ui_->setpointNumberSpin->value()),
+                    static_cast<uint8_t>(ui_->setpointChannelSpin->value()),
+                    static_cast<int16_t>(*threshold),
+                    static_cast<uint8_t>(ui_->setpointModeSpin->value()),
+                    static_cast<uint8_t>(portArrows_->Position()),
+                    static_cast<uint8_t>(ui_->setpointBitSpin->value()),
+                    ui_->setpointActionSpin->value() != 0 ? 1 : 0, generalChecksum(), &result);
+    showResult(result);
+}
+
+void TSetpointBox::enableSetpoint(bool enable) {
+    int32_t result = -1;
+    ADCIntellectUstavkaEnable(fmain_.connection().handle(), module_.address(),
+                              static_cast<uint8_t>(ui_->setpointNumberSpin->value()),
+                              enable ? 1 : 0, generalChecksum(), &result);
+    showResult(result);
+}
+
+void TSetpointBox::clearAllSetpoints() {
+    int32_t result = -1;
+    ADCClearAllIntellect(fmain_.connection().handle(), module_.address(), generalChecksum(),
+                         &result);
+    showResult(result);
+}
+
+// The caption says what the next click does; it changes before the call and
+// stays changed when the call fails.
+void TSetpointBox::switchIntellectMode() {
+    QPushButton* button = ui_->intellectModeButton;
+    const bool switchOn = button->text() == QStringLiteral("Актив.");
+    button->setText(switchOn ? QStringLiteral("Деактив.") : QStringLiteral("Актив."));
+    int32_t result = -1;
+    ADCEnableIntellect(fmain_.connection().handle(), module_.address(), switchOn ? 1 : 0, 0,
+                       generalChecksum(), &result);
+    showResult(result);
+}

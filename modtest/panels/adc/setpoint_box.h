@@ -1,0 +1,50 @@
+// The intelligent-mode setpoints of the "QLEX-ADC" page ("Интеллектуальный
+// режим"): the module compares an analog input with a stored setpoint and
+// sets or clears a bit of one of its output ports. The box reads a setpoint
+// when its number changes, writes, enables, disables and erases setpoints and
+// switches the mode on and off. Its operations go with the checksum setting
+// of the general functions, not the page's own.
+#pragma once
+
+#include <QGroupBox>
+#include <QList>
+#include <cstdint>
+#include <memory>
+
+namespace Ui {
+class SetpointBox;
+}
+class ModuleSelector;
+class QSpinBox;
+class QToolButton;
+class TFmain;
+class TUpDown;
+
+class TSetpointBox : public QGroupBox {
+    Q_OBJECT
+public:
+    TSetpointBox(TFmain& fmain, const ModuleSelector& module, QWidget* parent);
+    ~TSetpointBox() override;
+
+    // The controls that start an exchange on the line.
+    QList<QWidget*> lineControls() const;
+
+private:
+    void readSetpoint();
+    void showModeHint();
+    void showPortLetter();
+    void writeSetpoint();
+    void enableSetpoint(bool enable);
+    void clearAllSetpoints();
+    void switchIntellectMode();
+    // A failure is reported and hides the success mark; success shows it.
+    void showResult(int32_t result);
+    uint8_t generalChecksum() const;
+
+    TFmain& fmain_;
+    const ModuleSelector& module_;
+    std::unique_ptr<Ui::SetpointBox> ui_;
+    TUpDown* portArrows_;
+    QToolButton* successMark_;
+    bool setpointEnabled_ = false; // the setpoint read last is enabled (the mode field is lime)
+};

@@ -1,0 +1,22 @@
+#include "setpoint_voltage.h"
+
+#include "strict_int.h"
+
+std::optional<int> SetpointVoltage(const QString& shown) {
+    bool negative = false;
+    QString digits;
+    if (shown.startsWith(u'-') || shown.startsWith(u'+')) {
+        negative = shown.startsWith(u'-');
+        digits = QStringLiteral("0") + shown.mid(1, 4);
+    } else {
+        digits = shown.left(4);
+    }
+    while (digits.endsWith(u' '))
+        digits.chop(1);
+    // Only digits remain to be read: the sign was taken above.
+    for (const QChar c : digits)
+        if (!c.isDigit()) return std::nullopt;
+    const std::optional<int> value = ParseStrictInt(digits);
+    if (!value) return std::nullopt;
+    return negative ? -*value : *value;
+}
