@@ -1,8 +1,8 @@
 // TMODBUS: MODBUS RTU. Every module operation is one or more transactions:
-// a request frame with its CRC, one listening window for the reply, and a
-// check of the reply. The channel itself (open, close, echo, raw send and
-// read) is the shared one; MODBUS adds the CRC, the reply check and a longer
-// listening window at the slow rates.
+// a request frame with its CRC, its reply read until it is whole (bounded by
+// the listening window), and a check of the reply. The channel itself (open, close, echo, raw send
+// and read) is the shared one; MODBUS adds the CRC, the reply check and a longer listening window
+// at the slow rates.
 #pragma once
 
 #include "../serial_protocol.h"

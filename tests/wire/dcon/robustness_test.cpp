@@ -187,7 +187,7 @@ protected:
     // Feeds one reply and checks the guards; returns the result code.
     int32_t feed(const Bytes& reply, uint8_t crc) {
         LibrarySession s(1, 20);
-        s.peer().send(reply);
+        s.peer().answerNextRequest(reply);
         int32_t result = -100;
         EXPECT_TRUE(GetParam().call(s.handle(), crc, &result))
             << "wrote out of bounds on reply " << testsupport::hex(reply);
