@@ -64,6 +64,18 @@ TEST(DconLine, WireTimeDelaysRepliesByTheirTimeOnTheLine) {
               std::chrono::microseconds(16 * 10 * 1'000'000 / 1200));
 }
 
+TEST(DconLine, AReplyPauseHoldsBackTheSecondHalfOfEveryReply) {
+    modsim::BusOptions options;
+    options.replyPause = std::chrono::milliseconds(60);
+    modsim::Bus bus(options);
+    bus.addModule("hmi@1");
+    bus.start();
+    RawLine line(bus.devicePath(), 9600);
+    // A receive ends after 10 ms of quiet, well inside the pause.
+    EXPECT_EQ(line.ask("$01M\r"), "!01OP");
+    EXPECT_EQ(line.receive(500), "XDISP\r");
+}
+
 TEST(DconLine, AddressRateAndChecksumChangeTakeEffectOnRestart) {
     SimBus sim({"hmi@1", "adc@2"});
     sim.expectDcon({
