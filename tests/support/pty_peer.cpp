@@ -53,7 +53,7 @@ void PtyPeer::send(const Bytes& bytes) {
     }
 }
 
-void PtyPeer::answerNextRequest(const Bytes& reply) {
+void PtyPeer::answerNextRequest(const std::vector<Bytes>& pieces, std::chrono::milliseconds pause) {
     stopAnswering();
     {
         // Room for a request taken in one read: the answerer allocates nothing
@@ -62,7 +62,7 @@ void PtyPeer::answerNextRequest(const Bytes& reply) {
         heard_.reserve(heard_.size() + 512);
     }
     answering_ = true;
-    answerer_ = std::thread([this, reply] {
+    answerer_ = std::thread([this, pieces, pause] {
         while (answering_) {
             pollfd p{master_, POLLIN, 0};
             const int ready = poll(&p, 1, 10);
@@ -76,7 +76,10 @@ void PtyPeer::answerNextRequest(const Bytes& reply) {
                 std::lock_guard lock(mutex_);
                 heard_.append(buf, static_cast<std::size_t>(n));
             }
-            send(reply);
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                if (i > 0) std::this_thread::sleep_for(pause);
+                send(pieces[i]);
+            }
             return;
         }
     });

@@ -16,6 +16,7 @@
 #include <termios.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -42,7 +43,10 @@ public:
     // Writes `reply` once the library's next request begins to arrive (on a
     // thread of its own; not together with serve()). The request stays
     // available to receive().
-    void answerNextRequest(const Bytes& reply);
+    void answerNextRequest(const Bytes& reply) { answerNextRequest({reply}, {}); }
+    // The same with the reply in pieces, `pause` apart (a slow module, or
+    // bytes that follow a reply).
+    void answerNextRequest(const std::vector<Bytes>& pieces, std::chrono::milliseconds pause);
     // Everything the library wrote so far; waits up to `waitMs` for the
     // first byte, then gathers until the line has been quiet for `quietMs`.
     // An answer still waiting for its request is given up.
