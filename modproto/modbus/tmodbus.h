@@ -92,7 +92,7 @@ public:
 protected:
     // Appends the CRC; the checksum flag plays no part in MODBUS.
     std::size_t sealFrame(uint8_t* frame, std::size_t length, uint8_t crc) override;
-    // Verifies and removes the CRC of what one window brought.
+    // Verifies and removes the CRC of what was read.
     int32_t openReply(uint8_t* reply, std::size_t& length, uint8_t crc) override;
     uint32_t extraReadMs(int32_t baud) const override;
 
