@@ -117,8 +117,9 @@ TEST(ReplyEnd, EveryModbusFunctionEndsAtItsReply) {
          }},
         {"13 name write",
          [](auto h) {
+             const char name[MODPROTO_NAME_SIZE] = "PANEL"; // all 20 bytes are sent
              int32_t r = -1;
-             SetModuleName(h, 1, "PANEL", 0, &r);
+             SetModuleName(h, 1, name, 0, &r);
              return r;
          }},
         {"1 coils, then 13",
