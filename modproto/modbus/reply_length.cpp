@@ -1,7 +1,5 @@
 #include "reply_length.h"
 
-#include <algorithm>
-
 #include "crc.h"
 #include "register_map.h"
 
@@ -29,57 +27,60 @@ uint16_t quantityOf(const uint8_t* request, std::size_t length) {
 
 } // namespace
 
-std::size_t replyLengthFor(const uint8_t* request, std::size_t length) {
-    if (length < kHeader) return 0;
+ReplyLength replyLengthFor(const uint8_t* request, std::size_t length) {
+    if (length < kHeader) return {};
     const std::size_t quantity = quantityOf(request, length);
     switch (request[1]) {
     case function::kReadCoils:
     case function::kReadDiscreteInputs:
         // Byte count, then the bits packed eight to a byte.
-        return kHeader + 1 + (quantity + 7) / 8 + kCrcSize;
+        return {kHeader + 1 + (quantity + 7) / 8 + kCrcSize};
     case kReadHoldingRegisters:
     case function::kReadInputRegisters:
     case kWriteAndReadRegisters:
-        return kHeader + 1 + 2 * quantity + kCrcSize;
+        return {kHeader + 1 + 2 * quantity + kCrcSize};
     case function::kReadExceptionStatus:
-        return kHeader + 1 + kCrcSize;
+        return {kHeader + 1 + kCrcSize};
     case function::kReportSlaveId:
-        return 0;
+        return {};
     case kMaskWriteRegister:
-        return kHeader + 6 + kCrcSize;
+        return {kHeader + 6 + kCrcSize};
     case function::kParameter:
-        // A name write is answered by its first three data bytes; a
-        // parameter read or write by four.
+        // The answer to a name write is the panel's own: the three bytes
+        // that name the write, or its first four data bytes as other writes
+        // echo them.
         if (length > 3 && request[2] == parameter::kWrite && request[3] == parameter::kName)
-            return kHeader + 3 + kCrcSize;
-        return kEchoLength;
+            return {kHeader + 3 + kCrcSize, kEchoLength};
+        return {kEchoLength};
     default:
         // Single and multiple writes, diagnostics: the request's first
         // four data bytes come back.
-        return kEchoLength;
+        return {kEchoLength};
     }
 }
 
 ExpectedReply::ExpectedReply(const uint8_t* request, std::size_t length)
-    : function_(length > 1 ? request[1] : 0), normalLength_(replyLengthFor(request, length)) {}
+    : function_(length > 1 ? request[1] : 0), normal_(replyLengthFor(request, length)) {}
 
 std::size_t ExpectedReply::replyLength(const uint8_t* bytes, std::size_t count,
                                        std::size_t checked) const {
     if (count < kHeader) return 0;
-    std::size_t expected = 0;
+    std::size_t lengths[2] = {};
     if (bytes[1] == function_) {
         // Report Slave ID: the byte count after the function tells.
         constexpr std::size_t kByteCount = 2;
-        expected = normalLength_        ? normalLength_
-                   : count > kByteCount ? kHeader + 1 + bytes[kByteCount] + kCrcSize
-                                        : 0;
+        if (normal_.length) {
+            lengths[0] = normal_.length;
+            lengths[1] = normal_.alternative;
+        } else if (count > kByteCount) {
+            lengths[0] = kHeader + 1 + bytes[kByteCount] + kCrcSize;
+        }
     } else if (bytes[1] > function::kExceptionFlag) {
-        expected = kExceptionLength;
+        lengths[0] = kExceptionLength;
     }
-    if (expected == 0 || count < expected) return 0;
-    // Lengths from `expected` up to `checked` were tried on an earlier call.
-    for (std::size_t length = std::max(expected, checked + 1); length <= count; ++length)
-        if (crcChecksOut(bytes, length)) return length;
+    // A length up to `checked` was tried on an earlier call.
+    for (std::size_t length : lengths)
+        if (length > checked && length <= count && crcChecksOut(bytes, length)) return length;
     return 0;
 }
 

@@ -13,29 +13,34 @@
 
 namespace modproto::modbus {
 
-// The length of the normal reply to `request` (address, function, data; no
-// CRC needed), CRC included; 0 when only the reply's own byte count tells.
-std::size_t replyLengthFor(const uint8_t* request, std::size_t length);
+// The length, CRC included, of the normal reply to a request (address,
+// function, data; no CRC needed). `length` is 0 when only the reply's own
+// byte count tells; `alternative`, when not 0, is a second form the reply
+// may take.
+struct ReplyLength {
+    std::size_t length = 0;
+    std::size_t alternative = 0;
+};
+ReplyLength replyLengthFor(const uint8_t* request, std::size_t length);
 
 class ExpectedReply final : public ReplyBoundary {
 public:
     static constexpr std::size_t kExceptionLength = 5;
 
-    // `request` must outlive the read.
+    // `request` is read here only.
     ExpectedReply(const uint8_t* request, std::size_t length);
 
     // Whole when the reply answers the request's function (or is an
-    // exception), has reached its length and ends in its CRC. A frame that
-    // fails the CRC there may still turn out longer (a module that sends
-    // more than the request implies): the first longer length that checks
-    // out ends it. A frame of another function has no known end: only the
-    // window closes it.
+    // exception), has reached its length and ends in its CRC there. Any
+    // other frame - another function's, one that runs on past its length (two
+    // frames together, a converter's echo of the request), or one garbled -
+    // is left to the window and judged whole, as before, when it closes.
     std::size_t replyLength(const uint8_t* bytes, std::size_t count,
                             std::size_t checked) const override;
 
 private:
     uint8_t function_;
-    std::size_t normalLength_;
+    ReplyLength normal_;
 };
 
 } // namespace modproto::modbus

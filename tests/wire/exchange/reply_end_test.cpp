@@ -91,6 +91,17 @@ TEST(ReplyEnd, AWholeReplyEndsTheOperationLongBeforeTheWindow) {
     }
 }
 
+TEST(ReplyEnd, AModbusFrameRunningPastItsLengthIsNotTakenForTheReply) {
+    // A converter that echoes the request puts a sound frame of the same
+    // function, longer than the reply, before the reply: the window decides,
+    // and together the two frames are no reply.
+    LibrarySession s(kModbus);
+    s.peer().answerNextRequest(rtu(hexBytes("01 02 00 00 00 08")) + rtu(hexBytes("01 02 01 55")));
+    const Outcome o = readInputs(s.handle());
+    EXPECT_EQ(o.result, 19);
+    EXPECT_EQ(o.decoded, "EE");
+}
+
 TEST(ReplyEnd, EveryModbusFunctionEndsAtItsReply) {
     // One operation per function the library sends, against a panel that
     // answers them all; none may wait out a window.
