@@ -256,8 +256,8 @@ TEST(ReplyAssembly, AReplyCompletedOnlyAfterTheWindowFails) {
          "EE"},
     };
     for (const Case& c : cases) {
-        LibrarySession s(c.protocol, 100);
-        s.peer().answerNextRequest(c.pieces, milliseconds(300));
+        LibrarySession s(c.protocol);
+        s.peer().answerNextRequest(c.pieces, milliseconds(500));
         const Outcome o = c.call(s.handle());
         EXPECT_EQ(o.result, c.result) << c.what;
         EXPECT_EQ(o.decoded, c.decoded) << c.what;
