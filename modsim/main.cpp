@@ -60,9 +60,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--wire-time") {
             options.wireTime = true;
         } else if (arg == "--reply-pause" && i + 1 < argc) {
+            const char* text = argv[++i];
             char* end = nullptr;
-            const long ms = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || ms < 0 || ms > 10000) {
+            const long ms = std::strtol(text, &end, 10);
+            if (end == text || *end != '\0' || ms < 0 || ms > 10000) {
                 std::cerr << "modsim: --reply-pause takes 0 to 10000 ms\n";
                 return 2;
             }
