@@ -1,7 +1,9 @@
-// Whole exchanges against simulated modules: what one operation costs
-// beyond its listening window, and the rate the oscilloscope can reach.
-// Run with the wire time emulated, a reply also pays for its bytes on the
-// line; the window (the port's read time-out) must outlast that.
+// Whole exchanges against simulated modules at several listening windows:
+// an answered operation ends at its reply, so the window only bounds it, and
+// the rate the oscilloscope can reach. Run with the wire time emulated, a
+// reply also pays for its bytes on the line; a window (the port's read
+// time-out) shorter than that misses it. exchange_speed sets the figures
+// against the wire limit and libmodbus.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

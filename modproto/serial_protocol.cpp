@@ -52,6 +52,19 @@ int32_t TSerialProtocol::receive(intptr_t h, uint8_t* reply, std::size_t& length
     return code == kOk ? openReply(reply, length, crc) : code;
 }
 
+int32_t TSerialProtocol::sendRequest(intptr_t h, uint8_t* frame, std::size_t length, uint8_t crc) {
+    if (usable(h)) channel_->discardInput();
+    return send(h, frame, length, crc);
+}
+
+int32_t TSerialProtocol::receiveReply(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc,
+                                      const ReplyBoundary& boundary) {
+    length = 0;
+    if (!usable(h)) return kPortNotOpen;
+    length = channel_->readReply(reply, TSerialChannel::kReadMax, boundary);
+    return length == 0 ? kNoReply : openReply(reply, length, crc);
+}
+
 void TSerialProtocol::PSend(intptr_t h, uint8_t* frame, int32_t length, uint8_t crc,
                             int32_t* result) {
     if (!frame || length < 0) {

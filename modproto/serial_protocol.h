@@ -39,12 +39,21 @@ protected:
     // Added to the read time-out at open, per baud rate.
     virtual uint32_t extraReadMs(int32_t /*baud*/) const { return 0; }
 
-    // The building blocks of every module operation: one frame out, one
-    // reply in. `send` returns 0, 15 or 16; `receive` 0, 15, 17 or 19.
+    // The channel operations' steps: one frame out; one whole listening
+    // window in. `send` returns 0, 15 or 16; `receive` 0, 15, 17 or 19.
     int32_t send(intptr_t h, uint8_t* frame, std::size_t length, uint8_t crc);
     int32_t receive(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc);
     // One listening window as it came, without openReply: 0, 15 or 17.
     int32_t receiveRaw(intptr_t h, uint8_t* reply, std::size_t& length);
+
+    // The steps of every module operation. A request goes out only after
+    // whatever the line still holds has been dropped, so a late answer to an
+    // earlier request can never pass for this one's: 0, 15 or 16. Its reply
+    // is read until `boundary` finds it whole, within the same window as a
+    // plain read, then opened: 0, 15, 17 or 19.
+    int32_t sendRequest(intptr_t h, uint8_t* frame, std::size_t length, uint8_t crc);
+    int32_t receiveReply(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc,
+                         const ReplyBoundary& boundary);
     bool usable(intptr_t h) const { return channel_ && channel_->owns(h); }
 
 private:

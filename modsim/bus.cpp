@@ -1,9 +1,11 @@
 #include "modsim/bus.h"
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
@@ -11,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "line_timing.h"
 #include "module.h"
 #include "pseudo_terminal.h"
 
@@ -18,9 +21,6 @@ namespace modsim {
 
 namespace {
 
-// A frame ends when the line has been quiet this long (the writer of a
-// pseudo-terminal delivers a frame at once; a pause means it is complete).
-constexpr auto kFrameGap = std::chrono::milliseconds(3);
 constexpr std::size_t kMaxCarry = 256;
 // An unfinished DCON line is forgotten after this pause, so stray bytes (a
 // MODBUS frame at a DCON rate, line noise) do not spoil the next request.
@@ -49,14 +49,21 @@ struct Bus::Impl {
 
     std::atomic<bool> busy{false}; // bytes taken off the line and not yet answered
     std::string pending;           // bytes of the frame being received
-    std::string dconCarry;         // a DCON line not yet ended by its CR
+    // When the pending bytes have all arrived on the line: as they are read,
+    // or, with wire time, once a real line would have carried them.
+    Clock::time_point heardUntil;
+    std::string dconCarry; // a DCON line not yet ended by its CR
     Clock::time_point carriedAt;
     Module& module(ModuleId id) const {
         if (id >= modules.size()) throw std::out_of_range("no such module");
         return *modules[id];
     }
     void serve();
-    void dispatch(const std::string& frame);
+    void take(const char* bytes, std::size_t count);
+    Clock::time_point frameEnd() const;
+    void dispatch(const std::string& frame, Clock::time_point heardAt);
+    void transmit(const std::string& reply, Clock::time_point start, int32_t baud);
+    bool waitUntil(Clock::time_point when) const;
     bool modbusAt(int32_t baud) const;
 };
 
@@ -66,7 +73,68 @@ bool Bus::Impl::modbusAt(int32_t baud) const {
     return false;
 }
 
-void Bus::Impl::dispatch(const std::string& frame) {
+void Bus::Impl::take(const char* bytes, std::size_t count) {
+    pending.append(bytes, count);
+    const auto baud = pty->lineBaud();
+    const auto carried = options.wireTime && baud
+                             ? static_cast<long>(count) * line::characterTime(*baud)
+                             : line::Duration::zero();
+    heardUntil = std::max(heardUntil, Clock::now()) + carried;
+}
+
+// A DCON line is complete at its CR, unless a MODBUS panel listens at this
+// rate: then, as for every binary frame, only the silence after it tells.
+Clock::time_point Bus::Impl::frameEnd() const {
+    const auto baud = pty->lineBaud();
+    if (!pending.empty() && pending.back() == '\r') {
+        std::lock_guard lock(mutex);
+        if (baud && !modbusAt(*baud)) return heardUntil;
+    }
+    return heardUntil + line::frameGap(baud.value_or(19200));
+}
+
+bool Bus::Impl::waitUntil(Clock::time_point when) const {
+    for (;;) {
+        const auto left = when - Clock::now();
+        if (left <= Clock::duration::zero()) return running;
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+        const timespec timeout{static_cast<time_t>(seconds.count()),
+                               static_cast<long>((left - seconds) / std::chrono::nanoseconds(1))};
+        pollfd p{wake[0], POLLIN, 0};
+        if (ppoll(&p, 1, &timeout, nullptr) > 0) return false; // the bus is stopping
+    }
+}
+
+void Bus::Impl::transmit(const std::string& reply, Clock::time_point start, int32_t baud) {
+    const auto pause = std::chrono::duration_cast<Clock::duration>(options.replyPause);
+    const std::size_t firstHalf =
+        pause > Clock::duration::zero() && reply.size() > 1 ? reply.size() / 2 : reply.size();
+    const std::string_view bytes(reply);
+    if (!options.wireTime) {
+        pty->write(bytes.substr(0, firstHalf));
+        if (firstHalf < bytes.size() && waitUntil(Clock::now() + pause))
+            pty->write(bytes.substr(firstHalf));
+        return;
+    }
+    // Each byte goes out when its last bit would have reached the other end;
+    // whatever fell due while the thread slept goes out together.
+    const auto character = line::characterTime(baud);
+    const auto due = [&](std::size_t i) {
+        return start + static_cast<long>(i + 1) * character +
+               (i >= firstHalf ? pause : Clock::duration::zero());
+    };
+    for (std::size_t sent = 0; sent < bytes.size();) {
+        if (!waitUntil(due(sent))) return;
+        const auto now = Clock::now();
+        std::size_t end = sent + 1;
+        while (end < bytes.size() && due(end) <= now)
+            ++end;
+        pty->write(bytes.substr(sent, end - sent));
+        sent = end;
+    }
+}
+
+void Bus::Impl::dispatch(const std::string& frame, Clock::time_point heardAt) {
     std::vector<std::string> replies;
     std::vector<ModuleId> changed;
     int32_t baud = 0;
@@ -105,16 +173,12 @@ void Bus::Impl::dispatch(const std::string& frame) {
         for (ModuleId id = 0; id < modules.size(); ++id)
             if (displaySignature(modules[id]->state()) != before[id]) changed.push_back(id);
     }
+    // With wire time the module answers a turnaround after it heard the
+    // request, and a second reply waits for the line to be free.
+    auto start = heardAt + line::kTurnaround;
     for (const std::string& reply : replies) {
-        if (options.wireTime) {
-            // Ten bits a character (start, 8 data, stop), request and reply,
-            // plus a short turnaround in the module.
-            const auto bits = 10 * (frame.size() + reply.size());
-            std::this_thread::sleep_for(
-                std::chrono::microseconds(bits * 1'000'000 / static_cast<unsigned>(baud)) +
-                std::chrono::milliseconds(1));
-        }
-        pty->write(reply);
+        transmit(reply, start, baud);
+        start = std::max(start, Clock::now()) + line::kTurnaround;
     }
     if (listener)
         for (ModuleId id : changed)
@@ -122,41 +186,38 @@ void Bus::Impl::dispatch(const std::string& frame) {
 }
 
 void Bus::Impl::serve() {
-    auto lastByte = Clock::now();
+    // Wire time paces bytes a tenth of a millisecond apart; the default
+    // timer slack (50 us) would blur that.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     while (running) {
-        int timeout = 10;
+        timespec timeout{0, 10'000'000};
         if (!pending.empty()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                lastByte + kFrameGap - Clock::now());
-            timeout = static_cast<int>(std::max<long>(0, left.count()));
+            const auto left = std::max(frameEnd() - Clock::now(), Clock::duration::zero());
+            timeout.tv_nsec =
+                static_cast<long>(std::min<Clock::duration>(left, std::chrono::milliseconds(10)) /
+                                  std::chrono::nanoseconds(1));
         }
         pollfd fds[2] = {{pty->masterFd(), POLLIN, 0}, {wake[0], POLLIN, 0}};
-        const int ready = poll(fds, 2, timeout);
+        const int ready = ppoll(fds, 2, &timeout, nullptr);
         if (ready > 0 && (fds[1].revents & POLLIN)) break;
         if (ready > 0 && (fds[0].revents & POLLIN)) {
             busy = true; // before the bytes leave the queue: settle() sees one or the other
             char buffer[512];
             const ssize_t n = read(pty->masterFd(), buffer, sizeof buffer);
             if (n > 0) {
+                // A converter with local echo returns what it hears at once,
+                // ahead of any module's reply.
                 if (options.echo) pty->write(std::string_view(buffer, static_cast<std::size_t>(n)));
-                pending.append(buffer, static_cast<std::size_t>(n));
-                lastByte = Clock::now();
+                take(buffer, static_cast<std::size_t>(n));
             }
         } else if (ready > 0) {
             std::this_thread::sleep_for(
                 std::chrono::milliseconds(2)); // hang-up: nobody on the line
         }
-        const bool quiet = Clock::now() - lastByte >= kFrameGap;
-        // DCON lines need not wait for the gap when no MODBUS panel could be
-        // listening at this rate.
-        bool lineComplete = false;
-        if (!pending.empty() && pending.back() == '\r') {
-            std::lock_guard lock(mutex);
-            const auto baud = pty->lineBaud();
-            lineComplete = baud && !modbusAt(*baud);
+        if (!pending.empty()) {
+            const auto end = frameEnd();
+            if (Clock::now() >= end) dispatch(std::exchange(pending, std::string{}), end);
         }
-        if (!pending.empty() && (quiet || lineComplete))
-            dispatch(std::exchange(pending, std::string{}));
         if (pending.empty()) busy = false;
         std::lock_guard lock(mutex);
         const auto now = Clock::now();

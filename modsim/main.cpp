@@ -1,6 +1,6 @@
 // modsim: simulated modules on a pseudo-terminal.
 //
-//   modsim [--link PATH] [--wire-time] [--show] [--echo]
+//   modsim [--link PATH] [--wire-time] [--reply-pause MS] [--show] [--echo]
 //   kind@address[:baud][,crc][,modbus][,small][,nocfg]...
 //
 // The first line of output is the device path to open; then the modules, one
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <mutex>
@@ -29,14 +30,16 @@ void requestStop(int) {
 }
 
 void usage(std::ostream& out) {
-    out << "usage: modsim [--link PATH] [--wire-time] [--show] [--echo] MODULE...\n"
+    out << "usage: modsim [--link PATH] [--wire-time] [--reply-pause MS] [--show] [--echo] "
+           "MODULE...\n"
            "  MODULE is kind@address[:baud][,crc][,modbus][,small][,nocfg]\n"
            "    kinds: hmi (OPXDISP), keys (OPXKEYS), adc (QLEX-ADC), dio (QLEX-DIO), dac (7024)\n"
            "    address 0..255 (0x.. for hexadecimal), baud 300..115200 (default 9600)\n"
            "    crc     DCON checksum on         modbus  panel with MODBUS RTU firmware\n"
            "    small   MODBUS panel with 2x16 display   nocfg  dio without $AADC\n"
            "  --link PATH   make a symbolic link PATH to the device\n"
-           "  --wire-time   delay replies by their time on a real line\n"
+           "  --wire-time   pace requests and replies like a real line at the module's rate\n"
+           "  --reply-pause MS  stop every reply for MS milliseconds after its first half\n"
            "  --show        print a panel's display whenever it changes\n"
            "  --echo        echo every byte sent, like an RS-485 converter with local\n"
            "                echo (modules may then be left out)\n"
@@ -59,6 +62,15 @@ int main(int argc, char** argv) {
             options.linkPath = argv[++i];
         } else if (arg == "--wire-time") {
             options.wireTime = true;
+        } else if (arg == "--reply-pause" && i + 1 < argc) {
+            const char* text = argv[++i];
+            char* end = nullptr;
+            const long ms = std::strtol(text, &end, 10);
+            if (end == text || *end != '\0' || ms < 0 || ms > 10000) {
+                std::cerr << "modsim: --reply-pause takes 0 to 10000 ms\n";
+                return 2;
+            }
+            options.replyPause = std::chrono::milliseconds(ms);
         } else if (arg == "--show") {
             show = true;
         } else if (arg == "--echo") {

@@ -174,6 +174,22 @@ int32_t TSerialChannel::write(const uint8_t* data, std::size_t length) {
 }
 
 std::size_t TSerialChannel::read(uint8_t* buffer, std::size_t capacity) {
+    return gather(buffer, capacity, nullptr);
+}
+
+std::size_t TSerialChannel::readReply(uint8_t* buffer, std::size_t capacity,
+                                      const ReplyBoundary& boundary) {
+    return gather(buffer, capacity, &boundary);
+}
+
+void TSerialChannel::discardInput() {
+    tcflush(static_cast<int>(handle_), TCIFLUSH);
+}
+
+// Bytes are taken as they come (a reply on a real line trickles in at its
+// pace), so the boundary is asked after every arrival.
+std::size_t TSerialChannel::gather(uint8_t* buffer, std::size_t capacity,
+                                   const ReplyBoundary* boundary) {
     const int fd = static_cast<int>(handle_);
     const auto deadline = Clock::now() + std::chrono::milliseconds(readTimeoutMs_);
     std::size_t got = 0;
@@ -185,7 +201,12 @@ std::size_t TSerialChannel::read(uint8_t* buffer, std::size_t capacity) {
         if (p.revents & POLLIN) {
             ssize_t n = ::read(fd, buffer + got, capacity - got);
             if (n > 0) {
+                const std::size_t checked = got;
                 got += static_cast<std::size_t>(n);
+                if (boundary) {
+                    if (std::size_t whole = boundary->replyLength(buffer, got, checked))
+                        return whole;
+                }
                 continue;
             }
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;

@@ -3,12 +3,15 @@
 // The handle the record hands out is the file descriptor of the open device
 // (kept above 2, so it can never be mistaken for 0 = "no port"). A read is one
 // listening window: it gathers bytes until the buffer is full or the read
-// time-out has passed since it began; there is no inter-byte time-out.
+// time-out has passed since it began; there is no inter-byte time-out. A
+// module operation's read also ends as soon as its reply is whole.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "reply_boundary.h"
 
 namespace modproto {
 
@@ -41,6 +44,12 @@ public:
     int32_t write(const uint8_t* data, std::size_t length);
     // One listening window; returns the number of bytes read (0..capacity).
     std::size_t read(uint8_t* buffer, std::size_t capacity);
+    // The same window, ended as soon as `boundary` finds a whole reply among
+    // the bytes gathered; returns the reply's length (bytes past its end are
+    // dropped), or, when the window closes first, everything that arrived.
+    std::size_t readReply(uint8_t* buffer, std::size_t capacity, const ReplyBoundary& boundary);
+    // Drops every byte that has arrived and not been read.
+    void discardInput();
 
     // What the record holds, for tests and diagnostics.
     uint32_t readTimeoutMs() const { return readTimeoutMs_; }
@@ -55,6 +64,7 @@ public:
 
 private:
     void applyLineSettings(int fd) const;
+    std::size_t gather(uint8_t* buffer, std::size_t capacity, const ReplyBoundary* boundary);
     void release();
 
     std::string deviceName_; // "COM1".."COM4"

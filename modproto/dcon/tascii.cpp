@@ -1,5 +1,7 @@
 #include "tascii.h"
 
+#include <cstring>
+
 #include "checksum.h"
 #include "reply.h"
 #include "request.h"
@@ -8,6 +10,21 @@ namespace modproto {
 
 using dcon::DconReply;
 using dcon::DconRequest;
+
+namespace {
+
+// A DCON reply ends at its CR; the checksum, when there is one, comes before it.
+class LineEnd final : public ReplyBoundary {
+public:
+    std::size_t replyLength(const uint8_t* bytes, std::size_t count,
+                            std::size_t checked) const override {
+        constexpr uint8_t kCR = 13;
+        const void* cr = std::memchr(bytes + checked, kCR, count - checked);
+        return cr ? static_cast<std::size_t>(static_cast<const uint8_t*>(cr) - bytes) + 1 : 0;
+    }
+};
+
+} // namespace
 
 std::size_t TASCII::sealFrame(uint8_t* frame, std::size_t length, uint8_t crc) {
     return crc ? dcon::addChecksum(frame, length) : length;
@@ -21,7 +38,7 @@ int32_t TASCII::openReply(uint8_t* reply, std::size_t& length, uint8_t crc) {
 int32_t TASCII::exchange(intptr_t h, DconRequest& request, uint8_t crc, DconReply& reply,
                          std::size_t minLength, Screening screening) {
     int32_t code = sendRequest(h, request, crc);
-    if (code == kOk) code = receive(h, reply.bytes.data(), reply.length, crc);
+    if (code == kOk) code = receiveReply(h, reply.bytes.data(), reply.length, crc, LineEnd{});
     if (code != kOk) return code;
     if (screening == Screening::Refusal && reply.refused()) return kModuleError;
     // A reply cut short (or garbage) is unusable: decoding it would read
@@ -32,7 +49,7 @@ int32_t TASCII::exchange(intptr_t h, DconRequest& request, uint8_t crc, DconRepl
 
 int32_t TASCII::sendRequest(intptr_t h, DconRequest& request, uint8_t crc) {
     uint8_t* frame = request.finish();
-    return send(h, frame, request.length(), crc);
+    return TSerialProtocol::sendRequest(h, frame, request.length(), crc);
 }
 
 void TASCII::command(intptr_t h, DconRequest& request, uint8_t crc, int32_t* result,

@@ -112,14 +112,16 @@ private:
     // How the exchange step treats the verdict "?".
     enum class Screening { Refusal, None };
 
-    // The one exchange every operation makes: send the request, read one
-    // reply, screen it. Returns 0, a send or read failure (15, 16, 17, 19),
-    // or 21 when the module refused (with Screening::Refusal) or the reply
-    // does not reach the `minLength` bytes the operation decodes.
+    // The one exchange every operation makes: send the request, read its
+    // reply up to the CR (or what the window brought), screen it. Returns 0,
+    // a send or read failure (15, 16, 17, 19), or 21 when the module refused
+    // (with Screening::Refusal) or the reply does not reach the `minLength`
+    // bytes the operation decodes.
     int32_t exchange(intptr_t h, dcon::DconRequest& request, uint8_t crc, dcon::DconReply& reply,
                      std::size_t minLength = 0, Screening screening = Screening::Refusal);
     // Ends the request with CR and sends it (with the checksum when `crc`
-    // is set). Broadcasts stop here: they get no reply.
+    // is set) once the line's stale input is dropped. Broadcasts stop here:
+    // they get no reply.
     int32_t sendRequest(intptr_t h, dcon::DconRequest& request, uint8_t crc);
     // An operation with no outputs: exchange and report `success` or the failure.
     void command(intptr_t h, dcon::DconRequest& request, uint8_t crc, int32_t* result,

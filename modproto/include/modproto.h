@@ -21,12 +21,23 @@
  *    zero-fill the buffer first.
  *  - The library never reads past a reply or writes past the buffer sizes
  *    given below, whatever a module sends.
- *  - MODBUS: a reply is what arrives within one read window. It counts only
- *    when it ends in its own CRC (else 19), so a garbled or cut-off reply or
- *    two frames run together are never taken as data. Bytes a sound but
- *    short reply does not carry read as 0.
+ *  - Timing: the port's read time-out is each exchange's listening window.
+ *    A module operation stops listening as soon as its reply is whole - DCON
+ *    at the reply's CR, MODBUS once the length its request implies has
+ *    arrived (5 bytes for an exception) and ends in its CRC - so an answered
+ *    exchange lasts about its time on the line, and silence costs exactly one
+ *    window. A reply that arrives in pieces is gathered within the window;
+ *    one not whole when the window closes is taken as it is (and fails as
+ *    silence, a bad checksum or a short reply). Before every request the
+ *    operation drops whatever the line still holds, so a late reply to an
+ *    earlier request, or bytes that followed a reply, are never taken for
+ *    this one's. PSend and PRead are raw: PRead always listens for the whole
+ *    window and nothing is dropped before PSend.
+ *  - MODBUS: a reply counts only when it ends in its own CRC (else 19), so a
+ *    garbled or cut-off reply or two frames run together are never taken as
+ *    data. Bytes a sound but short reply does not carry read as 0.
  *  - One thread calls the library at a time. Every call blocks until its
- *    exchange is over: a reply is delimited only by the port's read time-out.
+ *    exchange is over.
  *
  * Result codes:
  *    0  success
@@ -45,7 +56,8 @@
  *   20  argument out of range; nothing was sent
  *   21  the module answered "?" or an unusable reply (DCON); MODBUS: a
  *       sound frame answering another function than the request's (for
- *       instance the late answer to an earlier request)
+ *       instance a slow module's answer to an earlier request that comes in
+ *       after this request went out)
  *   40+n MODBUS exception n: a reply whose function code is above 0x80
  *       (0x80 itself is not an exception reply)
  *   -1  not supported by the selected protocol; nothing was sent
@@ -139,7 +151,8 @@ MODPROTO_API modproto_handle OpenPort(uint8_t port, int32_t baud, uint8_t dataBi
 MODPROTO_API modproto_handle ClosePort(modproto_handle h, int32_t* result);
 /* Sends "E" (DCON) or "E"+CRC (MODBUS) and expects "E" as the first byte
  * back; the rest of what comes back is not examined, so a looped MODBUS line
- * passes. Result 0, 15, 16, 17 or 18. */
+ * passes. Like PRead it listens for the whole window. Result 0, 15, 16, 17
+ * or 18. */
 MODPROTO_API void Echo(modproto_handle h, int32_t* result);
 /* Writes `length` bytes of `frame`. DCON with crc set: two checksum digits
  * are inserted before the last byte, in the caller's buffer, before the
@@ -149,7 +162,9 @@ MODPROTO_API void Echo(modproto_handle h, int32_t* result);
 MODPROTO_API void PSend(modproto_handle h, uint8_t* frame, int32_t length, uint8_t crc,
                         int32_t* result);
 /* Reads what arrives within the read time-out, up to 349 bytes, into
- * `buffer` (349 bytes) and stores the count in *length. DCON with crc set:
+ * `buffer` (349 bytes) and stores the count in *length: the whole window is
+ * listened to, whatever it brings (two queued replies come back together).
+ * DCON with crc set:
  * the checksum is verified and removed (length - 2). MODBUS, whatever crc
  * says: the bytes must end in their CRC, which is removed (length - 2, the
  * two CRC bytes in the buffer set to 0); otherwise result 19 with *length

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "reply_length.h"
+
 namespace modproto {
 
 namespace {
@@ -33,7 +35,7 @@ TMODBUS::Exchange& TMODBUS::Exchange::bytes(const uint8_t* data, std::size_t cou
 }
 
 int32_t TMODBUS::Exchange::send() {
-    return protocol_.send(handle_, request_.data(), requestLength_, 0);
+    return protocol_.sendRequest(handle_, request_.data(), requestLength_, 0);
 }
 
 int32_t TMODBUS::Exchange::receive() {
@@ -41,16 +43,16 @@ int32_t TMODBUS::Exchange::receive() {
     // an earlier one.
     reply_.fill(0);
     std::size_t length = 0;
-    const int32_t code = protocol_.receive(handle_, reply_.data(), length, 0);
+    const modbus::ExpectedReply boundary(request_.data(), requestLength_);
+    const int32_t code = protocol_.receiveReply(handle_, reply_.data(), length, 0, boundary);
     if (code != kOk) return code;
     const uint8_t asked = request_[1];
     const uint8_t answered = reply_[1];
     if (answered == asked) return kOk;
     if (answered > modbus::function::kExceptionFlag)
         return kModbusException + reply_[modbus::offset::kExceptionCode];
-    // A well-formed frame for another function (such as the late answer to an
-    // earlier request, since nothing is purged before a request) is not this
-    // request's data: "unusable reply".
+    // A well-formed frame for another function is not this request's data:
+    // "unusable reply".
     return kModuleError;
 }
 

@@ -1,5 +1,6 @@
 // One operation's request and reply buffers (350 bytes each, zero-filled)
-// and the transaction step over them: build, send, read one window, check.
+// and the transaction step over them: build, send, read the reply until it
+// is whole (or the window closes), check.
 #pragma once
 
 #include <array>
@@ -26,10 +27,13 @@ public:
     Exchange& word(uint16_t value); // high byte first
     Exchange& bytes(const uint8_t* data, std::size_t count);
 
-    // Seals the request with its CRC and writes it: 0, 15 or 16.
+    // Seals the request with its CRC and writes it, the line's stale input
+    // dropped first: 0, 15 or 16.
     int32_t send();
-    // Reads one window into the cleared reply buffer and checks it: 0, 15,
-    // 17, 19 (CRC), 21 (a reply to another function) or 40 + exception code.
+    // Reads the reply into the cleared buffer, up to the length the request
+    // implies (5 bytes for an exception) or what the window brought, and
+    // checks it: 0, 15, 17, 19 (CRC), 21 (a reply to another function) or
+    // 40 + exception code.
     int32_t receive();
     int32_t transact() {
         const int32_t code = send();

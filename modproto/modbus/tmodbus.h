@@ -1,8 +1,8 @@
 // TMODBUS: MODBUS RTU. Every module operation is one or more transactions:
-// a request frame with its CRC, one listening window for the reply, and a
-// check of the reply. The channel itself (open, close, echo, raw send and
-// read) is the shared one; MODBUS adds the CRC, the reply check and a longer
-// listening window at the slow rates.
+// a request frame with its CRC, its reply read until it is whole (bounded by
+// the listening window), and a check of the reply. The channel itself (open, close, echo, raw send
+// and read) is the shared one; MODBUS adds the CRC, the reply check and a longer listening window
+// at the slow rates.
 #pragma once
 
 #include "../serial_protocol.h"
@@ -92,7 +92,7 @@ public:
 protected:
     // Appends the CRC; the checksum flag plays no part in MODBUS.
     std::size_t sealFrame(uint8_t* frame, std::size_t length, uint8_t crc) override;
-    // Verifies and removes the CRC of what one window brought.
+    // Verifies and removes the CRC of what was read.
     int32_t openReply(uint8_t* reply, std::size_t& length, uint8_t crc) override;
     uint32_t extraReadMs(int32_t baud) const override;
 

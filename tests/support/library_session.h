@@ -11,8 +11,10 @@ namespace testsupport {
 
 class LibrarySession {
 public:
-    // protocol 1 DCON, 2 MODBUS; a short read window keeps tests quick.
-    explicit LibrarySession(int protocol, int timeoutMs = 30, int32_t baud = 9600)
+    // protocol 1 DCON, 2 MODBUS. An answered operation ends at its reply, so
+    // the read window only has to outlast a test peer that answers from a
+    // thread of its own on a busy machine; silence costs the whole window.
+    explicit LibrarySession(int protocol, int timeoutMs = 150, int32_t baud = 9600)
         : com_(1, peer_.slavePath()) {
         EXPECT_EQ(ProtocolSwitch(protocol), 1);
         ProtocolInit();

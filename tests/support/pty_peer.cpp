@@ -33,6 +33,7 @@ PtyPeer::PtyPeer() {
 }
 
 PtyPeer::~PtyPeer() {
+    stopAnswering();
     stopServing();
     if (master_ >= 0) close(master_);
 }
@@ -52,8 +53,50 @@ void PtyPeer::send(const Bytes& bytes) {
     }
 }
 
+void PtyPeer::answerNextRequest(const std::vector<Bytes>& pieces, std::chrono::milliseconds pause) {
+    stopAnswering();
+    {
+        // Room for a request taken in one read: the answerer allocates nothing
+        // while the library's exchange runs.
+        std::lock_guard lock(mutex_);
+        heard_.reserve(heard_.size() + 512);
+    }
+    answering_ = true;
+    answerer_ = std::thread([this, pieces, pause] {
+        while (answering_) {
+            pollfd p{master_, POLLIN, 0};
+            const int ready = poll(&p, 1, 10);
+            if (ready > 0 && !(p.revents & POLLIN)) // slave not open yet (POLLHUP)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (ready <= 0 || !(p.revents & POLLIN)) continue;
+            char buf[512];
+            const ssize_t n = read(master_, buf, sizeof buf);
+            if (n <= 0) continue;
+            {
+                std::lock_guard lock(mutex_);
+                heard_.append(buf, static_cast<std::size_t>(n));
+            }
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                if (i > 0) std::this_thread::sleep_for(pause);
+                send(pieces[i]);
+            }
+            return;
+        }
+    });
+}
+
+void PtyPeer::stopAnswering() {
+    answering_ = false;
+    if (answerer_.joinable()) answerer_.join();
+}
+
 Bytes PtyPeer::receive(int waitMs, int quietMs) {
+    stopAnswering();
     Bytes out;
+    {
+        std::lock_guard lock(mutex_);
+        out = std::exchange(heard_, Bytes{});
+    }
     int wait = waitMs;
     for (;;) {
         pollfd p{master_, POLLIN, 0};

@@ -3,16 +3,20 @@
 // the test reads requests from and writes replies to the master end.
 //
 // Two ways to answer:
-//  - queue a reply with send() before calling a single-exchange operation:
-//    nothing purges the line before a request, so the library's read window
-//    finds it waiting;
+//  - answerNextRequest() before calling a single-exchange operation: the
+//    reply goes out as soon as the request has begun to arrive (the library
+//    drops whatever the line holds before it sends a request, so a reply
+//    written earlier would be lost, like a late one);
 //  - serve() a handler on a background thread for operations that make
 //    several exchanges.
+// send() puts bytes on the line at once: what the exported PRead and Echo
+// find waiting, or a stale reply an operation must not take.
 #pragma once
 
 #include <termios.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -36,8 +40,16 @@ public:
 
     // Writes bytes for the library to read.
     void send(const Bytes& bytes);
+    // Writes `reply` once the library's next request begins to arrive (on a
+    // thread of its own; not together with serve()). The request stays
+    // available to receive().
+    void answerNextRequest(const Bytes& reply) { answerNextRequest({reply}, {}); }
+    // The same with the reply in pieces, `pause` apart (a slow module, or
+    // bytes that follow a reply).
+    void answerNextRequest(const std::vector<Bytes>& pieces, std::chrono::milliseconds pause);
     // Everything the library wrote so far; waits up to `waitMs` for the
     // first byte, then gathers until the line has been quiet for `quietMs`.
+    // An answer still waiting for its request is given up.
     Bytes receive(int waitMs = 0, int quietMs = 5);
     // The line settings the library applied to the slave end.
     termios slaveSettings() const;
@@ -55,6 +67,7 @@ public:
 
 private:
     void serveLoop(Framing framing, Handler handler);
+    void stopAnswering();
 
     int master_ = -1;
     std::string slavePath_;
@@ -62,6 +75,9 @@ private:
     std::atomic<bool> serving_{false};
     mutable std::mutex mutex_;
     std::vector<Bytes> served_;
+    std::thread answerer_;
+    std::atomic<bool> answering_{false};
+    Bytes heard_; // request bytes the answerer took off the line
 };
 
 // Points COMn at a device for the lifetime of the object.

@@ -11,6 +11,7 @@
 //   std::string line0 = bus.lcdLine(panel, 0);
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,8 +25,10 @@
 namespace modsim {
 
 struct BusOptions {
-    // Delay each reply by the time the request and the reply take on a real
-    // line at the module's rate, plus a short turnaround.
+    // Behave like a real line at the module's rate: a request counts as heard
+    // once its bytes would have arrived (10 bits a byte; a MODBUS frame also
+    // needs its 3.5 characters of silence), the module answers after a 1 ms
+    // turnaround, and the reply's bytes leave one by one at the line's pace.
     bool wireTime = false;
     // Play an RS-485 converter with local echo: every byte the program sends
     // comes straight back, ahead of any module's reply (a line test without
@@ -34,6 +37,8 @@ struct BusOptions {
     // When not empty, a symbolic link to the device is made here (and removed
     // again when the bus stops).
     std::string linkPath;
+    // A slow module: every reply stops this long after its first half.
+    std::chrono::milliseconds replyPause{0};
 };
 
 class Bus {

@@ -58,10 +58,30 @@ TEST(DconLine, WireTimeDelaysRepliesByTheirTimeOnTheLine) {
     bus.start();
     RawLine line(bus.devicePath(), 1200);
     const auto sent = std::chrono::steady_clock::now();
-    EXPECT_EQ(line.ask("$01M\r", 1000), "!01OPXDISP\r");
+    // The reply trickles in at the line's pace, a byte every 8.3 ms: read on
+    // until its CR.
+    std::string reply = line.ask("$01M\r", 1000);
+    while (!reply.empty() && reply.back() != '\r') {
+        const std::string more = line.receive(100);
+        if (more.empty()) break;
+        reply += more;
+    }
+    EXPECT_EQ(reply, "!01OPXDISP\r");
     // 5 + 11 characters of 10 bits at 1200 bit/s.
     EXPECT_GE(std::chrono::steady_clock::now() - sent,
               std::chrono::microseconds(16 * 10 * 1'000'000 / 1200));
+}
+
+TEST(DconLine, AReplyPauseHoldsBackTheSecondHalfOfEveryReply) {
+    modsim::BusOptions options;
+    options.replyPause = std::chrono::milliseconds(60);
+    modsim::Bus bus(options);
+    bus.addModule("hmi@1");
+    bus.start();
+    RawLine line(bus.devicePath(), 9600);
+    // A receive ends after 10 ms of quiet, well inside the pause.
+    EXPECT_EQ(line.ask("$01M\r", 500), "!01OP");
+    EXPECT_EQ(line.receive(500), "XDISP\r");
 }
 
 TEST(DconLine, AddressRateAndChecksumChangeTakeEffectOnRestart) {

@@ -28,6 +28,22 @@ TEST(ModbusPanel, IdentityTellsTypeNameSerialAndDisplaySize) {
     EXPECT_EQ(small[33], 0);
 }
 
+TEST(ModbusPanel, WithWireTimeTheAnswerFollowsTheFrameGapAndTheTurnaround) {
+    modsim::BusOptions options;
+    options.wireTime = true;
+    modsim::Bus bus(options);
+    bus.addModule("hmi@7,modbus");
+    bus.start();
+    RawLine line(bus.devicePath(), 9600);
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_EQ(line.ask(rtu(bytes({7, 0x02, 0, 0, 0, 8})), 1000).size(), 6u);
+    // 8 request and 6 reply characters of 10 bits, the 3.5 characters of
+    // silence that end the request, and the 1 ms turnaround, at 9600 bit/s.
+    EXPECT_GE(
+        std::chrono::steady_clock::now() - sent,
+        std::chrono::microseconds((8 + 6) * 10 * 1'000'000 / 9600 + 35 * 1'000'000 / 9600 + 1000));
+}
+
 TEST(ModbusPanel, DisplayPatternsToneAndBacklightRegisters) {
     SimBus sim({"hmi@7,modbus", "hmi@9,modbus,small"});
     sim.expectRtu({

@@ -68,9 +68,11 @@ TEST(Allocation, ExchangesAllocateNothing) {
 }
 
 TEST(Allocation, ModuleOperationsAllocateNothing) {
+    // The reply comes once the request is out; an answered operation ends
+    // at its reply, so a roomy window costs nothing.
     {
-        LibrarySession s(1, 5);
-        s.peer().send("!01NAME\r");
+        LibrarySession s(1, 100);
+        s.peer().answerNextRequest("!01NAME\r");
         char name[MODPROTO_TEXT_MAX] = {};
         int32_t r = -1;
         EXPECT_EQ(allocationsDuring([&] { ReadModuleName(s.handle(), 1, name, 0, &r); }), 0);
@@ -78,9 +80,9 @@ TEST(Allocation, ModuleOperationsAllocateNothing) {
         EXPECT_STREQ(name, "NAME");
     }
     {
-        LibrarySession s(2, 5);
+        LibrarySession s(2, 100);
         // The panel's answer to a tone write: the request echoed.
-        s.peer().send(Bytes("\x01\x06\x00\x91\x03\xE8\xD8\x99", 8));
+        s.peer().answerNextRequest(Bytes("\x01\x06\x00\x91\x03\xE8\xD8\x99", 8));
         int32_t r = -1;
         EXPECT_EQ(allocationsDuring([&] { HMIBeep(s.handle(), 1, 1000, 0, &r); }), 0);
         EXPECT_EQ(r, 0);

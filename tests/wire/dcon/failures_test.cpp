@@ -104,7 +104,7 @@ TEST_P(EveryExchange, AWrongOrMissingChecksumReportsNineteen) {
     // no checksum at all and a reply too short to carry one all fail.
     for (const Bytes& reply : {dcon("!017C"), dcon("!01Ac3"), dcon("!01"), Bytes("\r")}) {
         LibrarySession s(1);
-        s.peer().send(reply);
+        s.peer().answerNextRequest(reply);
         int32_t result = -100;
         EXPECT_EQ(GetParam().call(s.handle(), 1, &result), GetParam().afterFailure)
             << testsupport::hex(reply);
@@ -115,7 +115,7 @@ TEST_P(EveryExchange, AWrongOrMissingChecksumReportsNineteen) {
 TEST_P(EveryScreenedExchange, ARefusalReportsTwentyOne) {
     for (uint8_t crc : {0, 1}) {
         LibrarySession s(1);
-        s.peer().send(crc ? withChecksum(dcon("?01")) : dcon("?01"));
+        s.peer().answerNextRequest(crc ? withChecksum(dcon("?01")) : dcon("?01"));
         int32_t result = -100;
         EXPECT_EQ(GetParam().call(s.handle(), crc, &result), GetParam().afterFailure);
         EXPECT_EQ(result, 21);

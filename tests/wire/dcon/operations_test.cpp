@@ -207,7 +207,7 @@ class DconOperation : public testing::TestWithParam<std::tuple<Case, uint8_t>> {
 TEST_P(DconOperation, SendsItsRequestAndDecodesTheReply) {
     const auto& [c, crc] = GetParam();
     LibrarySession s(1);
-    if (!c.reply.empty()) s.peer().send(crc ? withChecksum(c.reply) : c.reply);
+    if (!c.reply.empty()) s.peer().answerNextRequest(crc ? withChecksum(c.reply) : c.reply);
     int32_t result = -100;
     const std::string outputs = c.op.call(s.handle(), crc, &result);
     EXPECT_EQ(s.peer().receive(50), crc ? withChecksum(c.request) : c.request);

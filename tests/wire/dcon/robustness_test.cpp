@@ -186,8 +186,10 @@ class DconRobustness : public testing::TestWithParam<Probe> {
 protected:
     // Feeds one reply and checks the guards; returns the result code.
     int32_t feed(const Bytes& reply, uint8_t crc) {
-        LibrarySession s(1, 20);
-        s.peer().send(reply);
+        // Short, since a cut reply without its CR waits the window out, yet
+        // long enough for the peer's answer on a busy machine.
+        LibrarySession s(1, 50);
+        s.peer().answerNextRequest(reply);
         int32_t result = -100;
         EXPECT_TRUE(GetParam().call(s.handle(), crc, &result))
             << "wrote out of bounds on reply " << testsupport::hex(reply);

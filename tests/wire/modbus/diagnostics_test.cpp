@@ -31,7 +31,7 @@ TEST(Diagnostics, ValueAndResultPerSubFunctionAndReply) {
     };
     LibrarySession s(2);
     for (const Case& c : cases) {
-        if (!c.reply.empty()) s.peer().send(c.reply);
+        if (!c.reply.empty()) s.peer().answerNextRequest(c.reply);
         int32_t value = 77, r = -1;
         MBDiagnosticResult(s.handle(), 1, c.subFunction, &value, 1, &r);
         EXPECT_EQ(r, c.result) << c.what;

@@ -89,7 +89,9 @@ std::optional<Bytes> FakePanel::normalAnswer(const Bytes& body) {
     if (listenOnly) return std::nullopt;
     switch (function) {
     case 0x11: {
-        Bytes id = head + c8(33) + c8(moduleType) + c8(0xFF);
+        // The byte count covers what follows it: type, run indicator, name,
+        // serial number and display size.
+        Bytes id = head + c8(31) + c8(moduleType) + c8(0xFF);
         id += name + Bytes(20 - std::min<std::size_t>(20, name.size()), '\0');
         id += serial + Bytes(8 - std::min<std::size_t>(8, serial.size()), '\0');
         id += c8(largeDisplay ? 1 : 0);

@@ -209,7 +209,7 @@ TEST(ReplyCheck, ExceptionsGarbageAndForeignRepliesAreNotTakenAsData) {
     };
     LibrarySession s(2);
     for (const Case& c : cases) {
-        s.peer().send(c.reply);
+        s.peer().answerNextRequest(c.reply);
         uint8_t bits = 0xEE;
         int32_t r = -1;
         HMIReadDI(s.handle(), 1, &bits, 0, &r);
@@ -231,7 +231,7 @@ TEST(ReplyCheck, SilenceReportsSeventeenAfterTheWholeWindow) {
 
 TEST(ReplyCheck, AShortButSoundReplyReadsAsZerosAndNeverAsItsCrc) {
     LibrarySession s(2);
-    s.peer().send(rtu(hexBytes("01 11 00")));
+    s.peer().answerNextRequest(rtu(hexBytes("01 11 00")));
     char name[30];
     std::memset(name, 0xEE, sizeof name);
     int32_t r = -1;
@@ -249,7 +249,7 @@ TEST(OutputBounds, AFullWindowNeverSpillsPastTheCallersBuffer) {
     char text[30];
     std::memset(text, 0xEE, sizeof text);
     int32_t r = -1;
-    s.peer().send(filler);
+    s.peer().answerNextRequest(filler);
     ReadModuleName(s.handle(), 1, text, 0, &r);
     EXPECT_EQ(r, 0);
     EXPECT_EQ(Bytes(text, 20), Bytes(20, '\x7A'));
@@ -257,7 +257,7 @@ TEST(OutputBounds, AFullWindowNeverSpillsPastTheCallersBuffer) {
         EXPECT_EQ(static_cast<uint8_t>(text[i]), 0xEE);
 
     std::memset(text, 0xEE, sizeof text);
-    s.peer().send(filler);
+    s.peer().answerNextRequest(filler);
     ReadModuleSerialNum(s.handle(), 1, text, 0, &r);
     EXPECT_EQ(Bytes(text, 8), Bytes(8, '\x7A'));
     for (int i = 8; i < 30; ++i)
@@ -266,7 +266,7 @@ TEST(OutputBounds, AFullWindowNeverSpillsPastTheCallersBuffer) {
     // A panel claiming 255 keys: eight codes at most, and the count says so.
     uint8_t codes[15], count = 0;
     std::memset(codes, 0xEE, sizeof codes);
-    s.peer().send(rtu(Bytes("\x01\x04\xFF\x00\xFF", 5) + Bytes(342, '\x11')));
+    s.peer().answerNextRequest(rtu(Bytes("\x01\x04\xFF\x00\xFF", 5) + Bytes(342, '\x11')));
     HMIReadKbd(s.handle(), 1, codes, &count, 1, 0, &r);
     EXPECT_EQ(r, 0);
     EXPECT_EQ(count, 8);

@@ -1,0 +1,87 @@
+#include "reply_length.h"
+
+#include "crc.h"
+#include "register_map.h"
+
+namespace modproto::modbus {
+
+namespace {
+
+// Address and function before the data, CRC after it.
+constexpr std::size_t kHeader = 2;
+constexpr std::size_t kCrcSize = 2;
+// Replies that echo a write (function, two words) and those of the panel's
+// parameter function.
+constexpr std::size_t kEchoLength = kHeader + 4 + kCrcSize;
+// The public functions the panel does not offer, as libmodbus knows them.
+constexpr uint8_t kReadHoldingRegisters = 0x03;
+constexpr uint8_t kMaskWriteRegister = 0x16;
+constexpr uint8_t kWriteAndReadRegisters = 0x17;
+
+uint16_t quantityOf(const uint8_t* request, std::size_t length) {
+    // Requests that ask for a quantity carry it after the start address.
+    constexpr std::size_t kQuantity = 4;
+    if (length < kQuantity + 2) return 0;
+    return static_cast<uint16_t>(request[kQuantity] << 8 | request[kQuantity + 1]);
+}
+
+} // namespace
+
+ReplyLength replyLengthFor(const uint8_t* request, std::size_t length) {
+    if (length < kHeader) return {};
+    const std::size_t quantity = quantityOf(request, length);
+    switch (request[1]) {
+    case function::kReadCoils:
+    case function::kReadDiscreteInputs:
+        // Byte count, then the bits packed eight to a byte.
+        return {kHeader + 1 + (quantity + 7) / 8 + kCrcSize};
+    case kReadHoldingRegisters:
+    case function::kReadInputRegisters:
+    case kWriteAndReadRegisters:
+        return {kHeader + 1 + 2 * quantity + kCrcSize};
+    case function::kReadExceptionStatus:
+        return {kHeader + 1 + kCrcSize};
+    case function::kReportSlaveId:
+        return {};
+    case kMaskWriteRegister:
+        return {kHeader + 6 + kCrcSize};
+    case function::kParameter:
+        // The answer to a name write is the panel's own: the three bytes
+        // that name the write, or its first four data bytes as other writes
+        // echo them.
+        if (length > 3 && request[2] == parameter::kWrite && request[3] == parameter::kName)
+            return {kHeader + 3 + kCrcSize, kEchoLength};
+        return {kEchoLength};
+    default:
+        // Single and multiple writes, diagnostics: the request's first
+        // four data bytes come back.
+        return {kEchoLength};
+    }
+}
+
+ExpectedReply::ExpectedReply(const uint8_t* request, std::size_t length)
+    : function_(length > 1 ? request[1] : 0), normal_(replyLengthFor(request, length)) {}
+
+std::size_t ExpectedReply::replyLength(const uint8_t* bytes, std::size_t count,
+                                       std::size_t checked) const {
+    if (count < kHeader) return 0;
+    std::size_t lengths[2] = {};
+    if (bytes[1] == function_) {
+        // Report Slave ID: the byte count after the function tells.
+        constexpr std::size_t kByteCount = 2;
+        if (normal_.length) {
+            lengths[0] = normal_.length;
+            lengths[1] = normal_.alternative;
+        } else if (count > kByteCount) {
+            lengths[0] = kHeader + 1 + bytes[kByteCount] + kCrcSize;
+        }
+    } else if (bytes[1] > function::kExceptionFlag) {
+        lengths[0] = kExceptionLength;
+    }
+    // A length up to `checked` was tried on an earlier call.
+    for (std::size_t length : lengths)
+        if (length > checked && length <= count && crcChecksOut(bytes, length)) return length;
+    return 0;
+}
+
+} // namespace modproto::modbus
