@@ -16,7 +16,11 @@ namespace {
 
 struct SimulatedBus {
     SimulatedBus(bool wireTime, const char* spec, int protocol, int32_t baud, int timeoutMs)
-        : bus(modsim::BusOptions{wireTime, {}}) {
+        : bus([wireTime] {
+              modsim::BusOptions options;
+              options.wireTime = wireTime;
+              return options;
+          }()) {
         bus.addModule(spec);
         bus.start();
         setenv("MODPROTO_COM1", bus.devicePath().c_str(), 1);

@@ -66,7 +66,12 @@ struct Samples {
 
 // A started bus with one module, line time emulated.
 struct SimulatedLine {
-    explicit SimulatedLine(const char* spec) : bus(modsim::BusOptions{true, {}}) {
+    explicit SimulatedLine(const char* spec)
+        : bus([] {
+              modsim::BusOptions options;
+              options.wireTime = true;
+              return options;
+          }()) {
         bus.addModule(spec);
         bus.start();
     }

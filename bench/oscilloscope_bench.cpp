@@ -78,7 +78,12 @@ BENCHMARK(BM_PlotRedraw)
 // A simulated analog module at address 2, 115200 bit/s, the wire time
 // emulated or not, and the settings file of a program that opens it at once.
 struct ScopeBench {
-    ScopeBench(bool wireTime, int windowMs) : bus(modsim::BusOptions{wireTime, {}}) {
+    ScopeBench(bool wireTime, int windowMs)
+        : bus([wireTime] {
+              modsim::BusOptions options;
+              options.wireTime = wireTime;
+              return options;
+          }()) {
         bus.addModule("adc@2:115200");
         bus.start();
         QDir::setCurrent(dir.path());
