@@ -174,16 +174,8 @@ void TASCII::HMIReadSynchroniseSample(intptr_t h, uint8_t addr, uint8_t* bits, u
 
 void TASCII::HMIReadConfig(intptr_t h, uint8_t addr, uint8_t* addrOut, int32_t* baud,
                            uint8_t* checksumOn, uint8_t crc, int32_t* r) {
-    DconRequest request('$', addr);
-    request.text("2");
-    DconReply reply;
-    const int32_t code = exchange(h, request, crc, reply, 8);
-    if (code == kOk) {
-        store(addrOut, reply.field(1));
-        if (const int32_t rate = dcon::baudForCode(reply.field(5))) store(baud, rate);
-        store(checksumOn, reply.is(7, '4'));
-    }
-    report(r, code);
+    // The configuration read without the type characters.
+    TASCII::ReadConfig(h, addr, addrOut, nullptr, nullptr, baud, checksumOn, crc, r);
 }
 
 void TASCII::HMIBackLightMode(intptr_t h, uint8_t addr, uint8_t smooth, uint8_t crc, int32_t* r) {
