@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "exchange.h"
-#include "key_codes.h"
+#include "keypad.h"
 #include "operation_rules.h"
 #include "tmodbus.h"
 
@@ -25,7 +25,7 @@ void TMODBUS::HMIReadKbd(intptr_t h, uint8_t addr, uint8_t* codes, uint8_t* coun
         uint8_t keys[input::kKeyCodeSlots];
         for (uint8_t i = 0; i < delivered; ++i) {
             const uint8_t raw = x.at(offset::kFirstKeyCode + 2u * i);
-            keys[i] = codeForm == 0 ? keyNumber(raw) : raw;
+            keys[i] = codeForm == 0 ? keypad::keyNumber(raw) : raw;
         }
         storeKeyCodes(codes, {keys, delivered});
     }
