@@ -3,6 +3,8 @@
 // unless the operation writes them before its exchange.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "dcon_calls.h"
 #include "library_session.h"
 
@@ -151,6 +153,16 @@ TEST_P(ArgumentCheck, RefusesBeforeSending) {
 
 const uint8_t kDots[40] = {};
 
+// TADCReadAnalog of channels first..last into exactly the room the caller
+// gives it (one value for a reversed range), so a stray write shows.
+std::function<void(H, int32_t*)> readAnalog(uint8_t first, uint8_t last) {
+    return [=](H h, int32_t* r) {
+        std::vector<int16_t> values(last >= first ? last - first + 1 : 1);
+        uint8_t count = 0;
+        TADCReadAnalog(h, 2, values.data(), first, last, &count, 0, r);
+    };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Dcon, ArgumentCheck,
     testing::Values(
@@ -192,28 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
                     MODPROTO_BAD_BAUD},
         BadArgument{"NameNull", [](H h, int32_t* r) { SetModuleName(h, 1, nullptr, 0, r); },
                     MODPROTO_BAD_ARGUMENT},
-        BadArgument{"AnalogFirstAboveLast",
-                    [](H h, int32_t* r) {
-                        int16_t v[2];
-                        uint8_t n = 0;
-                        TADCReadAnalog(h, 2, v, 5, 4, &n, 0, r);
-                    },
-                    MODPROTO_BAD_ARGUMENT},
-        BadArgument{"AnalogLast17",
-                    [](H h, int32_t* r) {
-                        int16_t v[18];
-                        uint8_t n = 0;
-                        TADCReadAnalog(h, 2, v, 0, 17, &n, 0, r);
-                    },
-                    MODPROTO_BAD_ARGUMENT},
+        BadArgument{"AnalogFirstAboveLast", readAnalog(5, 4), MODPROTO_BAD_ARGUMENT},
+        BadArgument{"AnalogLast17", readAnalog(0, 17), MODPROTO_BAD_ARGUMENT},
         // Channel 16 has no one-digit code of its own.
-        BadArgument{"AnalogSingle16",
-                    [](H h, int32_t* r) {
-                        int16_t v[1];
-                        uint8_t n = 0;
-                        TADCReadAnalog(h, 2, v, 16, 16, &n, 0, r);
-                    },
-                    MODPROTO_BAD_ARGUMENT},
+        BadArgument{"AnalogSingle16", readAnalog(16, 16), MODPROTO_BAD_ARGUMENT},
         BadArgument{"IntellectSetpoint16",
                     [](H h, int32_t* r) { ADCSetIntellect(h, 1, 16, 0, 0, 0, 0, 0, 0, 0, r); },
                     MODPROTO_BAD_ARGUMENT},

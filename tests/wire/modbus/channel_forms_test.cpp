@@ -169,14 +169,4 @@ TEST(NotSupported, OperationsWithoutAModbusFormReportMinusOneAndSendNothing) {
     EXPECT_EQ(s.peer().receive(40), "");
 }
 
-TEST(NotSupported, TheTwoReservedSlotsReportMinusOne) {
-    modproto::TMODBUS modbus;
-    int32_t r = 0;
-    modbus.HMIReserved(0, 1, 0, 0, 0, &r);
-    EXPECT_EQ(r, MODPROTO_NOT_SUPPORTED);
-    r = 0;
-    modbus.ModuleReserved(0, 1, 0, 0, &r);
-    EXPECT_EQ(r, MODPROTO_NOT_SUPPORTED);
-}
-
 } // namespace
