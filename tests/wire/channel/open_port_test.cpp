@@ -19,6 +19,18 @@ struct OpenCase {
     int32_t expected;
 };
 
+// "COM1_9600_8_0_1": a readable test name, the same in every build.
+std::string openCaseName(const ::testing::TestParamInfo<OpenCase>& info) {
+    const OpenCase& c = info.param;
+    return "COM" + std::to_string(c.port) + "_" + std::to_string(c.baud) + "_" +
+           std::to_string(c.dataBits) + "_" + std::to_string(c.parity) + "_" +
+           std::to_string(c.stopBits);
+}
+
+void PrintTo(const OpenCase& c, std::ostream* os) {
+    *os << openCaseName({c, 0});
+}
+
 class OpenPortChecks : public ::testing::TestWithParam<OpenCase> {};
 
 TEST_P(OpenPortChecks, ReportTheFirstFailingCheckAndReturnNoHandle) {
@@ -54,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{7, 14400, 6, 5, 3, MODPROTO_BAD_PORT_NUMBER},
         OpenCase{2, 14400, 6, 5, 3, MODPROTO_BAD_BAUD},
         OpenCase{1, 9600, 6, 5, 3, MODPROTO_BAD_DATA_BITS},
-        OpenCase{1, 9600, 8, 5, 3, MODPROTO_BAD_PARITY}));
+        OpenCase{1, 9600, 8, 5, 3, MODPROTO_BAD_PARITY}),
+    openCaseName);
 
 // The record as the protocol object keeps it, reached through the library's
 // own classes.
