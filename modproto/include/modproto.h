@@ -64,8 +64,9 @@ enum modproto_result {
     MODPROTO_BAD_CHECKSUM = 19,     /* reply checksum (DCON, flag set) or CRC wrong */
     MODPROTO_BAD_ARGUMENT = 20,     /* argument out of range; nothing was sent */
     /* The module answered "?" or an unusable reply (DCON); MODBUS: a sound
-     * frame answering another function than the request's (for instance the
-     * late answer to an earlier request). */
+     * frame answering another function than the request's (for instance a
+     * slow module's answer to an earlier request that comes in after this
+     * request went out). */
     MODPROTO_MODULE_ERROR = 21,
     /* MODPROTO_MODBUS_EXCEPTION + n: MODBUS exception n, a reply whose
      * function code is above 0x80 (0x80 itself is not an exception reply). */
