@@ -1,29 +1,33 @@
-// Result codes the library reports, and the one place that writes them.
+// Result codes the library reports, and the one place that writes them. The
+// values are the public header's: these are only their names inside the
+// library.
 #pragma once
 
 #include <cstdint>
 
+#include "modproto.h"
+
 namespace modproto {
 
 enum ResultCode : int32_t {
-    kOk = 0,
-    kBadPortNumber = 1,
-    kBadBaud = 2,
-    kBadDataBits = 3,
-    kBadParity = 4,
-    kBadStopBits = 5,
-    kOpenFailed = 6,
-    kNothingToClose = 10,
-    kPortNotOpen = 15,
-    kShortWrite = 16,
-    kNoReply = 17,
-    kEchoFailed = 18,
-    kBadChecksum = 19,
-    kBadArgument = 20,
-    kModuleError = 21,
-    kModbusException = 40, // + exception code
-    kNotSupported = -1,
-    kRestartNeeded = -2,
+    kOk = MODPROTO_OK,
+    kBadPortNumber = MODPROTO_BAD_PORT_NUMBER,
+    kBadBaud = MODPROTO_BAD_BAUD,
+    kBadDataBits = MODPROTO_BAD_DATA_BITS,
+    kBadParity = MODPROTO_BAD_PARITY,
+    kBadStopBits = MODPROTO_BAD_STOP_BITS,
+    kOpenFailed = MODPROTO_OPEN_FAILED,
+    kNothingToClose = MODPROTO_NOTHING_TO_CLOSE,
+    kPortNotOpen = MODPROTO_PORT_NOT_OPEN,
+    kShortWrite = MODPROTO_SHORT_WRITE,
+    kNoReply = MODPROTO_NO_REPLY,
+    kEchoFailed = MODPROTO_ECHO_FAILED,
+    kBadChecksum = MODPROTO_BAD_CHECKSUM,
+    kBadArgument = MODPROTO_BAD_ARGUMENT,
+    kModuleError = MODPROTO_MODULE_ERROR,
+    kModbusException = MODPROTO_MODBUS_EXCEPTION, // + exception code
+    kNotSupported = MODPROTO_NOT_SUPPORTED,
+    kRestartNeeded = MODPROTO_RESTART_NEEDED,
 };
 
 // Callers own the result variable; a null pointer is tolerated and ignored.

@@ -234,23 +234,23 @@ Bus::~Bus() {
     stop();
 }
 
-Bus::ModuleId Bus::addModule(const ModuleSpec& spec) {
+Bus::ModuleId Bus::addModule(const ModuleArgs& args) {
     std::lock_guard lock(impl_->mutex);
     for (const auto& m : impl_->modules) {
         const ModuleState& s = m->state();
-        if (s.active.address == spec.address && s.active.baud == spec.baud &&
-            s.spec.modbus == spec.modbus)
-            throw std::invalid_argument("two modules would answer " + formatModuleSpec(spec));
+        if (s.active.address == args.address && s.active.baud == args.baud &&
+            s.args.modbus == args.modbus)
+            throw std::invalid_argument("two modules would answer " + formatModuleArgs(args));
     }
-    impl_->modules.push_back(makeModule(spec, Clock::now()));
+    impl_->modules.push_back(makeModule(args, Clock::now()));
     return impl_->modules.size() - 1;
 }
 
-Bus::ModuleId Bus::addModule(std::string_view specText) {
+Bus::ModuleId Bus::addModule(std::string_view text) {
     std::string error;
-    const auto spec = parseModuleSpec(specText, &error);
-    if (!spec) throw std::invalid_argument(std::string(specText) + ": " + error);
-    return addModule(*spec);
+    const auto args = parseModuleArgs(text, &error);
+    if (!args) throw std::invalid_argument(std::string(text) + ": " + error);
+    return addModule(*args);
 }
 
 void Bus::start() {

@@ -53,7 +53,7 @@ bool Console::execute(const std::string& line) {
         } else if (verb == "list") {
             for (Bus::ModuleId id = 0; id < bus_.moduleCount(); ++id) {
                 const ModuleState s = bus_.state(id);
-                out_ << id << ": " << formatModuleSpec(s.spec) << " \"" << s.name << "\"\n";
+                out_ << id << ": " << formatModuleArgs(s.args) << " \"" << s.name << "\"\n";
             }
         } else if (verb == "show") {
             out_ << stateReport(bus_.state(module()));

@@ -36,7 +36,7 @@ std::optional<std::string> DconDiscreteIo::command(char lead, std::string_view c
         if (!bits) return std::nullopt;
         return writeOutputs(*bits) ? ">" : "!";
     }
-    if (lead == '$' && cmd == "DC" && !s_.spec.noDioConfig) return ok(portsField(s_.inputConfig));
+    if (lead == '$' && cmd == "DC" && !s_.args.noDioConfig) return ok(portsField(s_.inputConfig));
     return std::nullopt;
 }
 

@@ -15,7 +15,7 @@ protected:
                                        Clock::time_point now) override;
 
 private:
-    bool hasDisplay() const { return s_.spec.kind == Kind::Hmi; }
+    bool hasDisplay() const { return s_.args.kind == Kind::Hmi; }
     std::optional<std::string> keyboardAndSound(std::string_view cmd);
     std::optional<std::string> display(std::string_view cmd);
     std::optional<std::string> userCharacters(std::string_view cmd);

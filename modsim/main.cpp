@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
             const modsim::ModuleState s = bus.state(id);
             if (s.rows == 0) return;
             std::lock_guard lock(outputLock);
-            std::cout << "module " << id << " (" << modsim::formatModuleSpec(s.spec) << "):\n"
+            std::cout << "module " << id << " (" << modsim::formatModuleArgs(s.args) << "):\n"
                       << modsim::displayReport(s) << std::flush;
         });
     }
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
         std::cout << bus.devicePath() << "\n";
         for (modsim::Bus::ModuleId id = 0; id < bus.moduleCount(); ++id) {
             const auto s = bus.state(id);
-            std::cout << id << ": " << modsim::formatModuleSpec(s.spec) << " \"" << s.name
+            std::cout << id << ": " << modsim::formatModuleArgs(s.args) << " \"" << s.name
                       << "\"\n";
         }
         std::cout << std::flush;

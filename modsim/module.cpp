@@ -23,22 +23,22 @@ std::string typeCodeOf(Kind kind) {
 
 } // namespace
 
-Module::Module(const ModuleSpec& spec, Clock::time_point now) : started_(now), lastHostOk_(now) {
-    s_.spec = spec;
-    s_.active = {spec.address, spec.baud, spec.checksum};
+Module::Module(const ModuleArgs& args, Clock::time_point now) : started_(now), lastHostOk_(now) {
+    s_.args = args;
+    s_.active = {args.address, args.baud, args.checksum};
     s_.stored = s_.active;
-    s_.typeCode = typeCodeOf(spec.kind);
-    s_.name = std::string(factoryName(spec.kind));
-    s_.firmware = spec.modbus ? "M2.10" : "A2.10";
+    s_.typeCode = typeCodeOf(args.kind);
+    s_.name = std::string(factoryName(args.kind));
+    s_.firmware = args.modbus ? "M2.10" : "A2.10";
     s_.serial =
-        "SN" + std::string(kindName(spec.kind)).substr(0, 2) + std::to_string(1000 + spec.address);
+        "SN" + std::string(kindName(args.kind)).substr(0, 2) + std::to_string(1000 + args.address);
     s_.serial.resize(8, '0');
-    if (spec.kind == Kind::Hmi) {
-        s_.rows = spec.smallDisplay ? 2 : 4;
-        s_.columns = spec.smallDisplay ? 16 : 20;
+    if (args.kind == Kind::Hmi) {
+        s_.rows = args.smallDisplay ? 2 : 4;
+        s_.columns = args.smallDisplay ? 16 : 20;
     }
     s_.lcd.assign(static_cast<std::size_t>(s_.rows * s_.columns), ' ');
-    if (spec.kind == Kind::Dio) {
+    if (args.kind == Kind::Dio) {
         // Ports A and B drive outputs, C and D read inputs; inputs idle high
         // (the lines are active-low).
         s_.inputConfig = 0x07FF0000;
@@ -48,7 +48,7 @@ Module::Module(const ModuleSpec& spec, Clock::time_point now) : started_(now), l
 }
 
 int Module::lineCount() const {
-    switch (s_.spec.kind) {
+    switch (s_.args.kind) {
     case Kind::Hmi:
         return 8;
     case Kind::Dio:
@@ -113,7 +113,7 @@ void Module::tick(Clock::time_point now) {
 
 void Module::restart(Clock::time_point now) {
     s_.active = s_.stored;
-    if (s_.spec.modbus) {
+    if (s_.args.modbus) {
         s_.watchdogEnabled = s_.storedWatchdogEnabled;
         s_.watchdogTimeout = s_.storedWatchdogTimeout;
     }

@@ -17,10 +17,10 @@ using Clock = std::chrono::steady_clock;
 
 class Module {
 public:
-    Module(const ModuleSpec& spec, Clock::time_point now);
+    Module(const ModuleArgs& args, Clock::time_point now);
     virtual ~Module() = default;
 
-    bool speaksModbus() const { return s_.spec.modbus; }
+    bool speaksModbus() const { return s_.args.modbus; }
     int32_t baud() const { return s_.active.baud; }
     const ModuleState& state() const { return s_; }
 
@@ -62,6 +62,6 @@ protected:
     Clock::time_point lastHostOk_;
 };
 
-std::unique_ptr<Module> makeModule(const ModuleSpec& spec, Clock::time_point now);
+std::unique_ptr<Module> makeModule(const ModuleArgs& args, Clock::time_point now);
 
 } // namespace modsim

@@ -4,18 +4,18 @@
 
 namespace modsim {
 
-std::unique_ptr<Module> makeModule(const ModuleSpec& spec, Clock::time_point now) {
-    if (spec.modbus) return std::make_unique<ModbusPanel>(spec, now);
-    switch (spec.kind) {
+std::unique_ptr<Module> makeModule(const ModuleArgs& args, Clock::time_point now) {
+    if (args.modbus) return std::make_unique<ModbusPanel>(args, now);
+    switch (args.kind) {
     case Kind::Hmi:
     case Kind::Keys:
-        return std::make_unique<DconPanel>(spec, now);
+        return std::make_unique<DconPanel>(args, now);
     case Kind::Adc:
-        return std::make_unique<DconAnalogInput>(spec, now);
+        return std::make_unique<DconAnalogInput>(args, now);
     case Kind::Dio:
-        return std::make_unique<DconDiscreteIo>(spec, now);
+        return std::make_unique<DconDiscreteIo>(args, now);
     case Kind::Dac:
-        return std::make_unique<DconAnalogOutput>(spec, now);
+        return std::make_unique<DconAnalogOutput>(args, now);
     }
     return nullptr;
 }

@@ -36,7 +36,7 @@ std::string displayReport(const ModuleState& s) {
 
 std::string stateReport(const ModuleState& s) {
     std::ostringstream out;
-    out << formatModuleSpec(s.spec) << "  name \"" << s.name << "\"  address "
+    out << formatModuleArgs(s.args) << "  name \"" << s.name << "\"  address "
         << hex(s.active.address, 2) << " baud " << s.active.baud << " checksum "
         << onOff(s.active.checksum);
     if (!(s.stored == s.active))
@@ -44,7 +44,7 @@ std::string stateReport(const ModuleState& s) {
             << " checksum " << onOff(s.stored.checksum) << ")";
     out << "\nwatchdog " << onOff(s.watchdogEnabled) << " time-out " << int(s.watchdogTimeout)
         << "/10 s" << (s.watchdogExpired ? " EXPIRED" : "") << "\n";
-    const Kind kind = s.spec.kind;
+    const Kind kind = s.args.kind;
     if (kind == Kind::Hmi) {
         out << displayReport(s);
         out << "code page " << s.codePage << "; user characters:";
@@ -89,7 +89,7 @@ std::string stateReport(const ModuleState& s) {
             out << " " << v / 100.0;
         out << "\n";
     }
-    if (s.spec.modbus) {
+    if (s.args.modbus) {
         out << "listen-only " << onOff(s.listenOnly) << "; counters bus " << s.counters.busMessages
             << " errors " << s.counters.busCommErrors << " exceptions " << s.counters.exceptions
             << " slave " << s.counters.slaveMessages << " no-response " << s.counters.noResponses

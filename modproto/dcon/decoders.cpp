@@ -1,8 +1,7 @@
 #include "decoders.h"
 
-#include <array>
-
 #include "channel/baud_rates.h"
+#include "keypad.h"
 
 namespace modproto::dcon {
 
@@ -24,30 +23,9 @@ uint8_t codeForBaud(int32_t baud) {
     return static_cast<uint8_t>(baudPosition(baud));
 }
 
-namespace {
-
-constexpr std::size_t kKeys = 30;
-constexpr std::size_t kKeysPerRow = 6;
-
-constexpr std::array<uint8_t, kKeys> kKeyCodeTable = [] {
-    std::array<uint8_t, kKeys> table{};
-    for (std::size_t k = 0; k < kKeys; ++k)
-        table[k] = static_cast<uint8_t>((k / kKeysPerRow + 1) * 16 + (k % kKeysPerRow + 1));
-    return table;
-}();
-
-} // namespace
-
-uint8_t keyRowColumnCode(uint8_t keyNumber) {
-    // Key numbers above 30 (a panel fault or a garbled reply) would index past
-    // the table; they map to 0 so the caller never sees another key's code.
-    if (keyNumber < 1 || keyNumber > kKeys) return 0;
-    return kKeyCodeTable[keyNumber - 1];
-}
-
 void translateKeyCodes(uint8_t* codes, std::size_t count) {
     for (std::size_t i = 0; i < count && codes[i] != 0; ++i)
-        codes[i] = keyRowColumnCode(codes[i]);
+        codes[i] = keypad::rowColumnCode(codes[i]);
 }
 
 } // namespace modproto::dcon

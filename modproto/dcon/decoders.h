@@ -1,6 +1,5 @@
 // The small decoders every DCON operation shares: hexadecimal characters,
-// two-digit fields, signed analog values, baud codes and the keypad's
-// row/column codes.
+// two-digit fields, signed analog values, baud codes and key codes.
 #pragma once
 
 #include <cstddef>
@@ -37,12 +36,9 @@ int32_t baudForCode(uint8_t code);
 // bit/s -> DCON baud code 01..0A; 0 when the rate is not one of the ten.
 uint8_t codeForBaud(int32_t baud);
 
-// KeyCodeTable: key number 1..30 -> row/column code (row 1..5 in the high
-// nibble, column 1..6 in the low one). Any other key number has no position
-// on the keypad and gives 0, the code no key ever has.
-uint8_t keyRowColumnCode(uint8_t keyNumber);
 // Translates key numbers to row/column codes in place, in order, stopping
-// at the first code that is 0.
+// at the first code that is 0. A number off the keypad (a panel fault or a
+// garbled reply) becomes 0, never another key's code.
 void translateKeyCodes(uint8_t* codes, std::size_t count);
 
 } // namespace modproto::dcon

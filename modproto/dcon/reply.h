@@ -31,9 +31,4 @@ struct DconReply {
     bool is(std::size_t position, char c) const { return bytes[position] == uint8_t(c); }
 };
 
-// Writes an output the caller passed; a null output is skipped.
-template <typename T, typename V> void store(T* output, V value) {
-    if (output) *output = static_cast<T>(value);
-}
-
 } // namespace modproto::dcon

@@ -99,11 +99,6 @@ public:
     void DIOReadDI(intptr_t h, uint8_t addr, uint8_t* in4, uint8_t crc, int32_t* r) override;
     void DIORetDIDOCfg(intptr_t h, uint8_t addr, uint8_t* cfg4, uint8_t crc, int32_t* r) override;
 
-    // Identity texts deliver at most this many bytes (the caller's buffer).
-    static constexpr std::size_t kTextMax = 30;
-    // HMIReadKbd delivers at most this many key codes.
-    static constexpr std::size_t kKeysMax = 15;
-
 protected:
     std::size_t sealFrame(uint8_t* frame, std::size_t length, uint8_t crc) override;
     int32_t openReply(uint8_t* reply, std::size_t& length, uint8_t crc) override;

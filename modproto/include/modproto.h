@@ -14,7 +14,7 @@
  *  - `crc` is the checksum flag: non-zero makes a DCON request carry a
  *    two-digit checksum and requires one in the reply. MODBUS always uses its
  *    CRC and ignores the flag.
- *  - `result` receives the result code (table below). Callers preset it to -1;
+ *  - `result` receives the result code (enum modproto_result). Callers preset it to -1;
  *    under MODBUS the ADC and DIO operations leave it untouched.
  *  - Outputs are written only once the module's reply has been decoded,
  *    except where an entry says otherwise. Text outputs are NOT terminated:
@@ -39,30 +39,6 @@
  *  - One thread calls the library at a time. Every call blocks until its
  *    exchange is over.
  *
- * Result codes:
- *    0  success
- *    1  port number not 1..4                (OpenPort)
- *    2  baud rate not accepted              (OpenPort, *ChangeAddrBaud)
- *    3  data bits not 7 or 8                (OpenPort)
- *    4  parity not 0..4                     (OpenPort)
- *    5  stop bits not 0..2                  (OpenPort)
- *    6  opening the serial device failed    (OpenPort)
- *   10  no port open to close               (ClosePort)
- *   15  port not open (handle 0, invalid or not this protocol's)
- *   16  fewer bytes written than the frame holds
- *   17  nothing received within the read time-out
- *   18  echo test failed
- *   19  reply checksum wrong (DCON, checksum flag set)
- *   20  argument out of range; nothing was sent
- *   21  the module answered "?" or an unusable reply (DCON); MODBUS: a
- *       sound frame answering another function than the request's (for
- *       instance a slow module's answer to an earlier request that comes in
- *       after this request went out)
- *   40+n MODBUS exception n: a reply whose function code is above 0x80
- *       (0x80 itself is not an exception reply)
- *   -1  not supported by the selected protocol; nothing was sent
- *   -2  done; the module must be restarted for the change to take effect
- *
  * Ports: COM1..COM4. On this system port n opens the device named by the
  * environment variable MODPROTO_COMn (read at every OpenPort), or
  * /dev/ttyS{n-1} when it is not set.
@@ -82,26 +58,33 @@
 extern "C" {
 #endif
 
-/* Result code values, for callers that prefer names. */
-enum {
+/* Result codes. Each operation's entry below says which it reports. */
+enum modproto_result {
     MODPROTO_OK = 0,
-    MODPROTO_BAD_PORT_NUMBER = 1,
-    MODPROTO_BAD_BAUD = 2,
-    MODPROTO_BAD_DATA_BITS = 3,
-    MODPROTO_BAD_PARITY = 4,
-    MODPROTO_BAD_STOP_BITS = 5,
-    MODPROTO_OPEN_FAILED = 6,
-    MODPROTO_NOTHING_TO_CLOSE = 10,
-    MODPROTO_PORT_NOT_OPEN = 15,
-    MODPROTO_SHORT_WRITE = 16,
-    MODPROTO_NO_REPLY = 17,
-    MODPROTO_ECHO_FAILED = 18,
-    MODPROTO_BAD_CHECKSUM = 19,
-    MODPROTO_BAD_ARGUMENT = 20,
+    MODPROTO_BAD_PORT_NUMBER = 1,   /* port number not 1..4 (OpenPort) */
+    MODPROTO_BAD_BAUD = 2,          /* baud rate not accepted (OpenPort, *ChangeAddrBaud) */
+    MODPROTO_BAD_DATA_BITS = 3,     /* data bits not 7 or 8 (OpenPort) */
+    MODPROTO_BAD_PARITY = 4,        /* parity not 0..4 (OpenPort) */
+    MODPROTO_BAD_STOP_BITS = 5,     /* stop bits not 0..2 (OpenPort) */
+    MODPROTO_OPEN_FAILED = 6,       /* opening the serial device failed (OpenPort) */
+    MODPROTO_NOTHING_TO_CLOSE = 10, /* no port open to close (ClosePort) */
+    MODPROTO_PORT_NOT_OPEN = 15,    /* handle 0, invalid or not this protocol's */
+    MODPROTO_SHORT_WRITE = 16,      /* fewer bytes written than the frame holds */
+    MODPROTO_NO_REPLY = 17,         /* nothing received within the read time-out */
+    MODPROTO_ECHO_FAILED = 18,      /* echo test failed */
+    MODPROTO_BAD_CHECKSUM = 19,     /* reply checksum (DCON, flag set) or CRC wrong */
+    MODPROTO_BAD_ARGUMENT = 20,     /* argument out of range; nothing was sent */
+    /* The module answered "?" or an unusable reply (DCON); MODBUS: a sound
+     * frame answering another function than the request's (for instance a
+     * slow module's answer to an earlier request that comes in after this
+     * request went out). */
     MODPROTO_MODULE_ERROR = 21,
+    /* MODPROTO_MODBUS_EXCEPTION + n: MODBUS exception n, a reply whose
+     * function code is above 0x80 (0x80 itself is not an exception reply). */
     MODPROTO_MODBUS_EXCEPTION = 40,
-    MODPROTO_NOT_SUPPORTED = -1,
-    MODPROTO_RESTART_NEEDED = -2
+    MODPROTO_NOT_SUPPORTED = -1, /* not supported by the selected protocol; nothing was sent */
+    MODPROTO_RESTART_NEEDED =
+        -2 /* done; the module must be restarted for the change to take effect */
 };
 
 /* Sizes of caller buffers. */

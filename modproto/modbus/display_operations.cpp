@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "exchange.h"
+#include "operation_rules.h"
 #include "tmodbus.h"
 
 namespace modproto {
@@ -23,23 +24,11 @@ bool onDisplay(const DisplayGeometry& g, uint8_t column, uint8_t row) {
            cellRegister(g, column, row) <= g.highestCell;
 }
 
-// Dot j (0 = leftmost) of a pattern row is bit 4 - j.
-uint8_t patternRow(const uint8_t* dots) {
-    constexpr int kDotsPerRow = 5;
-    uint8_t row = 0;
-    for (int j = 0; j < kDotsPerRow; ++j)
-        if (dots[j]) row |= static_cast<uint8_t>(1u << (kDotsPerRow - 1 - j));
-    return row;
-}
-
 } // namespace
 
 void TMODBUS::HMIWriteLcd(intptr_t h, uint8_t addr, uint8_t column, uint8_t row, const char* text,
                           uint8_t, int32_t* result) {
-    if (!text) {
-        report(result, kBadArgument);
-        return;
-    }
+    if (refuseMissingInput(text, result)) return;
     Exchange x(*this, h, addr);
     const DisplayGeometry& g = displayGeometry(x);
     const std::size_t cells = g.highestCell + 1u;
@@ -89,29 +78,22 @@ void TMODBUS::HMISetActiveCodepage(intptr_t h, uint8_t addr, uint8_t table, uint
 
 void TMODBUS::HMISetCharPattern(intptr_t h, uint8_t addr, uint8_t slot, uint8_t /*code*/,
                                 const uint8_t* pattern, uint8_t, int32_t* result) {
-    if (slot >= holding::kPatternSlots || !pattern) {
-        report(result, kBadArgument);
-        return;
-    }
+    if (refuseCharPattern(slot, pattern, result)) return;
+    // One register per row, a slot's rows one after another.
     Exchange x(*this, h, addr);
     x.request(function::kWriteMultipleRegisters)
-        .word(static_cast<uint16_t>(holding::kFirstPattern + holding::kPatternRows * slot))
-        .word(holding::kPatternRows)
-        .byte(2 * holding::kPatternRows);
-    constexpr std::size_t kDotsPerRow = 5;
-    for (std::size_t r = 0; r < holding::kPatternRows; ++r)
-        x.word(patternRow(pattern + r * kDotsPerRow));
+        .word(static_cast<uint16_t>(holding::kFirstPattern + kPatternRows * slot))
+        .word(kPatternRows)
+        .byte(2 * kPatternRows);
+    for (std::size_t row = 0; row < kPatternRows; ++row)
+        x.word(patternRow(pattern, row));
     report(result, x.transact());
 }
 
-// Each flag must be 0 or 1: they are packed into one coil byte, where a 2
-// would switch a neighbouring coil instead.
+// The flags are packed into one coil byte.
 void TMODBUS::HMIDisplayMode(intptr_t h, uint8_t addr, uint8_t blinkingCursor, uint8_t steadyCursor,
                              uint8_t displayOn, uint8_t save, uint8_t, int32_t* result) {
-    if (blinkingCursor > 1 || steadyCursor > 1 || displayOn > 1 || save > 1) {
-        report(result, kBadArgument);
-        return;
-    }
+    if (refuseDisplayMode(blinkingCursor, steadyCursor, displayOn, save, result)) return;
     Exchange x(*this, h, addr);
     report(result,
            x.request(function::kWriteMultipleCoils)
@@ -144,10 +126,7 @@ void TMODBUS::HMIBackLight(intptr_t h, uint8_t addr, uint8_t level, uint8_t, int
 
 // Kept in the library only; the panel never hears of it.
 void TMODBUS::HMIBackLightMode(intptr_t, uint8_t, uint8_t smooth, uint8_t, int32_t* result) {
-    if (smooth > 1) {
-        report(result, kBadArgument);
-        return;
-    }
+    if (refuseBacklightMode(smooth, result)) return;
     smoothBacklight_ = smooth == 1;
     report(result, kOk);
 }

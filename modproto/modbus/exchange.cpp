@@ -56,11 +56,10 @@ int32_t TMODBUS::Exchange::receive() {
     return kModuleError;
 }
 
-void TMODBUS::Exchange::copyOut(std::size_t offset, std::size_t count, char* out) const {
-    const std::size_t available = offset < kBufferSize ? kBufferSize - offset : 0;
-    const std::size_t fromReply = std::min(count, available);
-    if (fromReply) std::memcpy(out, reply_.data() + offset, fromReply);
-    std::memset(out + fromReply, 0, count - fromReply);
+std::span<const uint8_t> TMODBUS::Exchange::replyBytes(std::size_t offset,
+                                                       std::size_t count) const {
+    const std::size_t from = std::min(offset, kBufferSize);
+    return std::span(reply_).subspan(from, std::min(count, kBufferSize - from));
 }
 
 } // namespace modproto

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "tmodbus.h"
 
@@ -46,9 +47,8 @@ public:
     uint16_t wordAt(std::size_t offset) const {
         return static_cast<uint16_t>(at(offset) << 8 | at(offset + 1));
     }
-    // Copies `count` reply bytes from `offset` to `out`: exactly `count`
-    // bytes are written, never more.
-    void copyOut(std::size_t offset, std::size_t count, char* out) const;
+    // `count` reply bytes from `offset`, cut short at the end of the buffer.
+    std::span<const uint8_t> replyBytes(std::size_t offset, std::size_t count) const;
 
 private:
     TMODBUS& protocol_;
@@ -58,10 +58,5 @@ private:
     std::size_t requestLength_ = 0;
     std::array<uint8_t, kBufferSize> reply_{};
 };
-
-// Writes an output parameter the caller passed; a null pointer is skipped.
-template <typename T, typename V> void put(T* out, V value) {
-    if (out) *out = static_cast<T>(value);
-}
 
 } // namespace modproto

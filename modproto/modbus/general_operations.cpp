@@ -2,6 +2,7 @@
 // OK, name, address and baud change.
 #include "baud_codes.h"
 #include "exchange.h"
+#include "operation_rules.h"
 #include "tmodbus.h"
 
 namespace modproto {
@@ -12,7 +13,7 @@ void TMODBUS::ReadModuleName(intptr_t h, uint8_t addr, char* name, uint8_t, int3
     Exchange x(*this, h, addr);
     const int32_t code = x.request(function::kReportSlaveId).transact();
     // Exactly the 20 name bytes, whatever length the reply had.
-    if (code == kOk && name) x.copyOut(identity::kName, identity::kNameSize, name);
+    if (code == kOk) storeText(name, x.replyBytes(identity::kName, identity::kNameSize));
     report(result, code);
 }
 
@@ -20,7 +21,7 @@ void TMODBUS::ReadModuleSerialNum(intptr_t h, uint8_t addr, char* serial, uint8_
                                   int32_t* result) {
     Exchange x(*this, h, addr);
     const int32_t code = x.request(function::kReportSlaveId).transact();
-    if (code == kOk && serial) x.copyOut(identity::kSerial, identity::kSerialSize, serial);
+    if (code == kOk) storeText(serial, x.replyBytes(identity::kSerial, identity::kSerialSize));
     report(result, code);
 }
 
@@ -28,11 +29,11 @@ void TMODBUS::ReadModuleSerialNum(intptr_t h, uint8_t addr, char* serial, uint8_
 int32_t TMODBUS::readAddressAndBaud(Exchange& x, uint8_t* addrOut, int32_t* baud) {
     int32_t code = readParameter(x, parameter::kAddress);
     if (code != kOk) return code;
-    put(addrOut, x.at(offset::kParameterValue));
+    store(addrOut, x.at(offset::kParameterValue));
     code = readParameter(x, parameter::kBaudCode);
     if (code != kOk) return code;
     // An unknown code leaves the caller's rate as it was.
-    if (auto rate = baudForCode(x.at(offset::kParameterValue))) put(baud, *rate);
+    if (auto rate = baudForCode(x.at(offset::kParameterValue))) store(baud, *rate);
     return kOk;
 }
 
@@ -41,11 +42,11 @@ void TMODBUS::ReadConfig(intptr_t h, uint8_t addr, uint8_t* addrOut, char* type1
     Exchange x(*this, h, addr);
     int32_t code = x.request(function::kReportSlaveId).transact();
     if (code == kOk) {
-        put(type1, 'M');
-        put(type2, x.at(identity::kModuleType) == identity::kPanelType ? '1' : 'X');
+        store(type1, 'M');
+        store(type2, x.at(identity::kModuleType) == identity::kPanelType ? '1' : 'X');
         code = readAddressAndBaud(x, addrOut, baud);
     }
-    if (code == kOk) put(checksumOn, 0); // MODBUS always carries its CRC
+    if (code == kOk) store(checksumOn, 0); // MODBUS always carries its CRC
     report(result, code);
 }
 
@@ -69,15 +70,12 @@ void TMODBUS::HMIChangeAddrBaud(intptr_t h, uint8_t addr, uint8_t newAddr, int32
 }
 
 void TMODBUS::SetModuleName(intptr_t h, uint8_t addr, const char* name, uint8_t, int32_t* result) {
-    if (!name) {
-        report(result, kBadArgument);
-        return;
-    }
+    if (refuseMissingInput(name, result)) return;
     Exchange x(*this, h, addr);
     report(result, x.request(function::kParameter)
                        .byte(parameter::kWrite)
                        .byte(parameter::kName)
-                       .bytes(reinterpret_cast<const uint8_t*>(name), parameter::kNameSize)
+                       .bytes(reinterpret_cast<const uint8_t*>(name), MODPROTO_NAME_SIZE)
                        .transact());
 }
 
@@ -90,7 +88,7 @@ int32_t TMODBUS::readModuleStatus(intptr_t h, uint8_t addr, uint8_t* wdtExpired)
     if (code != kOk) return code;
     x.receive();
     code = x.request(function::kReadExceptionStatus).transact();
-    if (code == kOk) put(wdtExpired, x.at(offset::kExceptionStatus) != 0 ? 1 : 0);
+    if (code == kOk) store(wdtExpired, x.at(offset::kExceptionStatus) != 0 ? 1 : 0);
     return code;
 }
 
@@ -109,10 +107,10 @@ void TMODBUS::ReadWDTValue(intptr_t h, uint8_t addr, uint8_t* value, uint8_t* en
     Exchange x(*this, h, addr);
     int32_t code = readParameter(x, parameter::kWatchdogTimeout);
     if (code == kOk) {
-        put(value, x.at(offset::kParameterValue));
+        store(value, x.at(offset::kParameterValue));
         code = readParameter(x, parameter::kWatchdogEnabled);
     }
-    if (code == kOk) put(enabled, x.at(offset::kParameterValue) != 0 ? 1 : 0);
+    if (code == kOk) store(enabled, x.at(offset::kParameterValue) != 0 ? 1 : 0);
     report(result, code);
 }
 

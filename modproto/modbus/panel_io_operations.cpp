@@ -2,7 +2,8 @@
 #include <algorithm>
 
 #include "exchange.h"
-#include "key_codes.h"
+#include "keypad.h"
+#include "operation_rules.h"
 #include "tmodbus.h"
 
 namespace modproto {
@@ -20,11 +21,13 @@ void TMODBUS::HMIReadKbd(intptr_t h, uint8_t addr, uint8_t* codes, uint8_t* coun
         // The count says how many codes were delivered: never more than the
         // eight key registers, whatever the panel claims is waiting.
         const uint8_t delivered = std::min<uint8_t>(x.at(offset::kKeyCount), input::kKeyCodeSlots);
-        put(count, delivered);
-        for (uint8_t i = 0; codes && i < delivered; ++i) {
+        store(count, delivered);
+        uint8_t keys[input::kKeyCodeSlots];
+        for (uint8_t i = 0; i < delivered; ++i) {
             const uint8_t raw = x.at(offset::kFirstKeyCode + 2u * i);
-            codes[i] = codeForm == 0 ? keyNumber(raw) : raw;
+            keys[i] = codeForm == 0 ? keypad::keyNumber(raw) : raw;
         }
+        storeKeyCodes(codes, {keys, delivered});
     }
     report(result, code);
 }
@@ -62,7 +65,7 @@ void TMODBUS::HMIReadDI(intptr_t h, uint8_t addr, uint8_t* bits, uint8_t, int32_
     Exchange x(*this, h, addr);
     const int32_t code =
         x.request(function::kReadDiscreteInputs).word(input::kFirst).word(input::kCount).transact();
-    if (code == kOk) put(bits, x.at(offset::kFirstByteOfData));
+    if (code == kOk) store(bits, x.at(offset::kFirstByteOfData));
     report(result, code);
 }
 

@@ -46,8 +46,6 @@ inline constexpr uint16_t kKeyCodeSlots = 8;
 namespace holding {
 inline constexpr uint16_t kFirstCell = 0;     // display cells, row * row length + column
 inline constexpr uint16_t kFirstPattern = 80; // 80 + 8 * slot + row
-inline constexpr uint16_t kPatternRows = 8;
-inline constexpr uint8_t kPatternSlots = 8;
 inline constexpr uint16_t kBuzzerTone = 0x91;
 inline constexpr uint16_t kBrightness = 0x92;
 inline constexpr uint16_t kHostOk = 0xFF;
@@ -65,7 +63,6 @@ inline constexpr uint8_t kSafeOutputs = 4;
 inline constexpr uint8_t kWatchdogEnabled = 5;
 inline constexpr uint8_t kWatchdogTimeout = 6;
 inline constexpr uint8_t kName = 0xCD; // carries 20 name bytes instead of 00 value
-inline constexpr std::size_t kNameSize = 20;
 } // namespace parameter
 
 // Reply offsets (address at 0, function code at 1).

@@ -67,7 +67,7 @@ public:
                   int32_t* result) override;
     void HMIReadDI(intptr_t h, uint8_t addr, uint8_t* bits, uint8_t crc, int32_t* result) override;
 
-    // Serial-line diagnostics (diagnostics.cpp).
+    // Serial-line diagnostics (diagnostic_operations.cpp).
     void MBDiagnosticResult(intptr_t h, uint8_t addr, uint8_t subFunction, int32_t* value,
                             uint8_t crc, int32_t* result) override;
 

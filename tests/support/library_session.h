@@ -20,7 +20,7 @@ public:
         ProtocolInit();
         int32_t result = -1;
         handle_ = OpenPort(1, baud, 8, 0, 1, timeoutMs, &result);
-        EXPECT_EQ(result, 0);
+        EXPECT_EQ(result, MODPROTO_OK);
         EXPECT_NE(handle_, 0);
     }
     ~LibrarySession() {

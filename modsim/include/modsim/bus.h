@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "modsim/module_spec.h"
+#include "modsim/module_args.h"
 #include "modsim/module_state.h"
 
 namespace modsim {
@@ -51,10 +51,11 @@ public:
     Bus& operator=(const Bus&) = delete;
 
     // Adds a module; allowed before and after start(). Throws
-    // std::invalid_argument for a bad spec or a module that would answer the
-    // same requests as one already on the bus (same address, rate and protocol).
-    ModuleId addModule(const ModuleSpec& spec);
-    ModuleId addModule(std::string_view specText);
+    // std::invalid_argument for bad module arguments or a module that would
+    // answer the same requests as one already on the bus (same address, rate
+    // and protocol).
+    ModuleId addModule(const ModuleArgs& args);
+    ModuleId addModule(std::string_view text);
 
     // Creates the pseudo-terminal and starts serving. Throws std::runtime_error
     // when the pseudo-terminal cannot be made.

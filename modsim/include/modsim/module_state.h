@@ -7,7 +7,7 @@
 #include <deque>
 #include <string>
 
-#include "modsim/module_spec.h"
+#include "modsim/module_args.h"
 
 namespace modsim {
 
@@ -57,7 +57,7 @@ inline constexpr std::size_t kNormalKeyBuffer = 8;
 inline constexpr std::size_t kExtendedKeyBuffer = 15;
 
 struct ModuleState {
-    ModuleSpec spec; // as the module was created
+    ModuleArgs args; // as the module was created
     LineSettings active;
     LineSettings stored;
     std::string typeCode; // the two type characters of the configuration read

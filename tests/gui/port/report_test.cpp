@@ -1,20 +1,68 @@
-// The result reporter: every known code's message behind a time stamp in the
-// status bar, the box for any other code, and the 5-second clearing.
+// The result reporter: every code the library or the program can report has
+// a message of its own, shown behind a time stamp in the status bar; any other
+// code shows the box; the status bar empties itself after 5 seconds.
 #include "gui_bench.h"
+#include "result_messages.h"
 
+#include <modproto.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStatusBar>
 #include <QTimer>
 
 using namespace guitest;
+
+namespace {
+
+// The result codes the public header names, read from the header itself: a
+// code added to the library without a message here fails the test.
+QMap<QString, int> HeaderResultCodes() {
+    QFile header(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                 QStringLiteral("/../../../modproto/include/modproto.h"));
+    if (!header.open(QIODevice::ReadOnly)) return {};
+    const QString text = QString::fromUtf8(header.readAll());
+    const QString block =
+        QRegularExpression(QStringLiteral(R"(enum\s+modproto_result\s*\{([^}]*)\})"))
+            .match(text)
+            .captured(1);
+    QMap<QString, int> codes;
+    auto names =
+        QRegularExpression(QStringLiteral(R"((MODPROTO_\w+)\s*=\s*(-?\d+))")).globalMatch(block);
+    while (names.hasNext()) {
+        const auto name = names.next();
+        codes.insert(name.captured(1), name.captured(2).toInt());
+    }
+    return codes;
+}
+
+// Every code a page can be handed: the library's (success aside, and the
+// MODBUS exceptions 1 to 7 in place of their base) and the program's own.
+QList<int> ReportableCodes() {
+    QList<int> codes;
+    for (int code : HeaderResultCodes())
+        if (code != MODPROTO_OK && code != MODPROTO_MODBUS_EXCEPTION) codes.append(code);
+    for (int exception = 1; exception <= 7; ++exception)
+        codes.append(MODPROTO_MODBUS_EXCEPTION + exception);
+    codes.append(kProtocolSwitchFailed);
+    return codes;
+}
+
+} // namespace
 
 class ReportTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void knownCodes_data();
-    void knownCodes();
+    void theHeaderIsRead();
+    void everyReportableCodeHasAMessageOfItsOwn();
+    void messagesKeepTheirExactText();
+    void reportedCodes_data();
+    void reportedCodes();
     void unknownCodes_data();
     void unknownCodes();
     void timerEmptiesTheStatusBar();
@@ -37,48 +85,42 @@ void ReportTest::cleanupTestCase() {
     bench_.reset();
 }
 
-void ReportTest::knownCodes_data() {
-    QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("message");
-    const std::pair<int, const char16_t*> table[] = {
-        {-2, u"Необходимо перезагрузить модуль , чтобы изменения вступили в силу!"},
-        {-1, u"Команда не выполнена или не поддерживается устройством!"},
-        {1, u"Неверно указан номер порта"},
-        {2, u"Неверно указана скорость порта"},
-        {3, u"Неверно задан формат данных"},
-        {4, u"Неверно задан формат четности"},
-        {5, u"Неверно задан формат стоп-бит"},
-        {6, u"Ошибка при открытии порта"},
-        {10, u"Ошибка при закрытии порта"},
-        {15, u"Порт не открыт "},
-        {16, u"Ошибка при записи в порт"},
-        {17, u"Ошибка при чтении порта"},
-        {18, u"Ошибка эхотеста"},
-        {19, u"Ошибка контрольной суммы"},
-        {20, u"Ошибка в параметрах команды"},
-        {21, u"Модуль вернул ошибку"},
-        {41, u"Код 01  - ILLEGAL FUNCTION. (Полученный код функции не поддерживается.)"},
-        {42, u"Код 02  - ILLEGAL DATA ADDRESS. (Адрес, указанный в поле данных, является "
-             u"недопустимым для данного SLAVE устройства.)"},
-        {43, u"Код 03  - ILLEGAL DATA VALUE. (Значения в поле данных недопустимы для данного "
-             u"SLAVE устройства.)"},
-        {44, u"Код 04  - FAILURE IN ASSOCIATED DEVICE. (SLAVE устройство не может ответить на "
-             u"запрос или произошла авария.)"},
-        {45, u"Код 05  - ACKNOWLEDGE. (SLAVE принял пакет и начал выполнять долговременную "
-             u"операцию программирования.)"},
-        {46, u"Код 06  - BUSY, REJECTED MESSAGE. (Пакет был принят без ошибок, но SLAVE в "
-             u"данный момент выполняет долговременную операцию программирования.)"},
-        {47, u"Код 07  - NAK-NEGATIVE ACKNOWLEDGMENT. (Функция программирования не может быть "
-             u"выполнена.)"},
-        {50, u"Ошибка смены протокола"},
-    };
-    for (const auto& [code, message] : table)
-        QTest::addRow("%d", code) << code << QString::fromUtf16(message);
+// The parse agrees with the compiled names, so the checks below see every code.
+void ReportTest::theHeaderIsRead() {
+    const QMap<QString, int> codes = HeaderResultCodes();
+    QCOMPARE(codes.value(QStringLiteral("MODPROTO_OK"), -100), int(MODPROTO_OK));
+    QCOMPARE(codes.value(QStringLiteral("MODPROTO_PORT_NOT_OPEN")), int(MODPROTO_PORT_NOT_OPEN));
+    QCOMPARE(codes.value(QStringLiteral("MODPROTO_RESTART_NEEDED")), int(MODPROTO_RESTART_NEEDED));
 }
 
-void ReportTest::knownCodes() {
+void ReportTest::everyReportableCodeHasAMessageOfItsOwn() {
+    QSet<QString> seen;
+    for (int code : ReportableCodes()) {
+        const auto message = ResultMessage(code);
+        QVERIFY2(message && !message->trimmed().isEmpty(), qPrintable(QString::number(code)));
+        QVERIFY2(!seen.contains(*message), qPrintable(QString::number(code) + u' ' + *message));
+        seen.insert(*message);
+    }
+}
+
+// Where a blank in the text is easy to lose.
+void ReportTest::messagesKeepTheirExactText() {
+    QCOMPARE(ResultMessage(MODPROTO_PORT_NOT_OPEN).value_or(QString()),
+             QStringLiteral("Порт не открыт "));
+    QCOMPARE(ResultMessage(MODPROTO_MODBUS_EXCEPTION + 1).value_or(QString()),
+             QStringLiteral("Код 01  - ILLEGAL FUNCTION. (Полученный код функции не "
+                            "поддерживается.)"));
+}
+
+void ReportTest::reportedCodes_data() {
+    QTest::addColumn<int>("code");
+    for (int code : ReportableCodes())
+        QTest::addRow("%d", code) << code;
+}
+
+void ReportTest::reportedCodes() {
     QFETCH(int, code);
-    QFETCH(QString, message);
+    bench_->Boxes.clear();
     fmain_->statusBar()->clearMessage();
     const QTime before = QTime::currentTime();
     fmain_->reportResult(code);
@@ -86,7 +128,7 @@ void ReportTest::knownCodes() {
     const auto match = QRegularExpression(QStringLiteral("^(\\d+):(\\d+):(\\d+):(\\d+) > (.*)$"))
                            .match(fmain_->statusBar()->currentMessage());
     QVERIFY(match.hasMatch());
-    QCOMPARE(match.captured(5), message);
+    QCOMPARE(match.captured(5), ResultMessage(code).value_or(QString()));
     for (int i = 1; i <= 4; ++i) // no leading zeros
         QVERIFY(match.captured(i) == QString::number(match.captured(i).toInt()));
     const QTime stamp(match.captured(1).toInt(), match.captured(2).toInt(),
@@ -96,10 +138,14 @@ void ReportTest::knownCodes() {
     QVERIFY(bench_->Boxes.isEmpty());
 }
 
+// Every other code around the known ones, success and the bare exception
+// base included, and an exception number no panel defines.
 void ReportTest::unknownCodes_data() {
     QTest::addColumn<int>("code");
-    for (int code : {0, 7, 11, 22, 40, 48, 51, -3})
-        QTest::addRow("%d", code) << code;
+    const QList<int> known = ReportableCodes();
+    for (int code = MODPROTO_RESTART_NEEDED - 1; code <= kProtocolSwitchFailed + 1; ++code)
+        if (!known.contains(code)) QTest::addRow("%d", code) << code;
+    QTest::addRow("exception 255") << MODPROTO_MODBUS_EXCEPTION + 255;
 }
 
 void ReportTest::unknownCodes() {
@@ -112,7 +158,7 @@ void ReportTest::unknownCodes() {
 }
 
 void ReportTest::timerEmptiesTheStatusBar() {
-    fmain_->reportResult(17);
+    fmain_->reportResult(MODPROTO_NO_REPLY);
     QVERIFY(!fmain_->statusBar()->currentMessage().isEmpty());
     fmain_->statusClearTimer()->setInterval(1); // the tick itself, without waiting 5 s
     fmain_->statusClearTimer()->start();

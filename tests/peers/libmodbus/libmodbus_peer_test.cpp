@@ -120,11 +120,11 @@ protected:
 TEST_F(LibmodbusPeer, DiscreteOutputsLandInTheCoils) {
     int32_t r = -1;
     HMISetDO(h(), 1, 0x3C, 0, 0, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     HMISetDO(h(), 1, 0x90, 1, 0, &r); // high nibble: 0x09 on outputs 0..3
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     HMIClearLcd(h(), 1, 0, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     server.with([](modbus_mapping_t& m) {
         const uint8_t expected[8] = {1, 0, 0, 1, 0, 0, 0, 0};
         for (int i = 0; i < 8; ++i)
@@ -144,11 +144,11 @@ TEST_F(LibmodbusPeer, InputsAndKeysAreReadFromTheServersMap) {
     uint8_t bits = 0;
     int32_t r = -1;
     HMIReadDI(h(), 1, &bits, 0, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(bits, 0xA5);
     uint8_t codes[15] = {}, count = 0;
     HMIReadKbd(h(), 1, codes, &count, 0, 0, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(codes[0], 9);
     EXPECT_EQ(codes[1], 30);
@@ -158,9 +158,9 @@ TEST_F(LibmodbusPeer, TextAndToneLandInTheHoldingRegisters) {
     int32_t r = -1;
     // The server's identity reply has no display-size byte: small display.
     HMIWriteLcd(h(), 1, 2, 1, "Hello", 0, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     HMIBeep(h(), 1, 1000, 0, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     server.with([](modbus_mapping_t& m) {
         const char* text = "Hello";
         for (int i = 0; i < 5; ++i)
@@ -175,7 +175,7 @@ TEST_F(LibmodbusPeer, AnAddressOutsideTheMapComesBackAsIllegalDataAddress) {
     int32_t r = -1;
     HMIBackLightMode(h(), 1, 1, 0, &r);
     HMIBackLight(h(), 1, 5, 0, &r); // coil 11, then register 146
-    EXPECT_EQ(r, 42);
+    EXPECT_EQ(r, MODPROTO_MODBUS_EXCEPTION + 2);
     server.with([](modbus_mapping_t& m) { EXPECT_EQ(m.tab_bits[11], 1); });
 }
 

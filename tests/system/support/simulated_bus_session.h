@@ -45,7 +45,7 @@ public:
         if (handle != 0) ClosePort(handle, &result);
         result = -1;
         handle = OpenPort(1, baud, 8, 0, 1, kTimeoutMs, &result);
-        ASSERT_EQ(result, 0);
+        ASSERT_EQ(result, MODPROTO_OK);
         ASSERT_NE(handle, 0);
     }
     modsim::ModuleState state(std::size_t index) const { return bus.state(ids.at(index)); }

@@ -64,19 +64,7 @@ TEST(BaudCodes, TheTenRatesBothWays) {
         EXPECT_EQ(codeForBaud(rate), 0) << rate;
 }
 
-TEST(KeyCodeTable, KeyNumbersBecomeRowAndColumn) {
-    const std::pair<int, int> cases[] = {{1, 0x11},  {6, 0x16},  {7, 0x21},  {12, 0x26},
-                                         {13, 0x31}, {24, 0x46}, {25, 0x51}, {30, 0x56}};
-    for (auto [key, code] : cases)
-        EXPECT_EQ(keyRowColumnCode(uint8_t(key)), code) << key;
-}
-
-TEST(KeyCodeTable, NumbersOffTheKeypadGiveZero) {
-    for (int key : {0, 31, 0x56, 255})
-        EXPECT_EQ(keyRowColumnCode(uint8_t(key)), 0) << key;
-}
-
-TEST(KeyCodeTable, TranslationStopsAtTheFirstZero) {
+TEST(TranslateKeyCodes, StopsAtTheFirstZero) {
     uint8_t codes[] = {7, 12, 0, 3, 4};
     translateKeyCodes(codes, 5);
     EXPECT_EQ(std::vector<uint8_t>(codes, codes + 5), (std::vector<uint8_t>{0x21, 0x26, 0, 3, 4}));

@@ -49,7 +49,7 @@ TEST(Allocation, ExchangesAllocateNothing) {
         s.peer().send("E");
         int32_t r = -1;
         EXPECT_EQ(allocationsDuring([&] { Echo(s.handle(), &r); }), 0) << protocol;
-        EXPECT_EQ(r, 0);
+        EXPECT_EQ(r, MODPROTO_OK);
         s.peer().receive(50);
 
         uint8_t frame[16] = {'$', '0', '1', 'M', '\r'};
@@ -62,7 +62,7 @@ TEST(Allocation, ExchangesAllocateNothing) {
                   }),
                   0)
             << protocol;
-        EXPECT_NE(r, 17) << "the read found the queued byte";
+        EXPECT_NE(r, MODPROTO_NO_REPLY) << "the read found the queued byte";
         s.peer().receive(50);
     }
 }
@@ -76,7 +76,7 @@ TEST(Allocation, ModuleOperationsAllocateNothing) {
         char name[MODPROTO_TEXT_MAX] = {};
         int32_t r = -1;
         EXPECT_EQ(allocationsDuring([&] { ReadModuleName(s.handle(), 1, name, 0, &r); }), 0);
-        EXPECT_EQ(r, 0);
+        EXPECT_EQ(r, MODPROTO_OK);
         EXPECT_STREQ(name, "NAME");
     }
     {
@@ -85,7 +85,7 @@ TEST(Allocation, ModuleOperationsAllocateNothing) {
         s.peer().answerNextRequest(Bytes("\x01\x06\x00\x91\x03\xE8\xD8\x99", 8));
         int32_t r = -1;
         EXPECT_EQ(allocationsDuring([&] { HMIBeep(s.handle(), 1, 1000, 0, &r); }), 0);
-        EXPECT_EQ(r, 0);
+        EXPECT_EQ(r, MODPROTO_OK);
     }
 }
 

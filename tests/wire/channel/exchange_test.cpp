@@ -29,12 +29,12 @@ TEST(PSend, WritesTheFrameAndInsertsTheChecksumWhenAsked) {
     int32_t r = -1;
     uint8_t plain[] = {'$', '0', '1', 'M', '\r'};
     PSend(s.handle(), plain, 5, 0, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(s.peer().receive(200), "$01M\r");
 
     uint8_t framed[7] = {'$', '0', '1', 'M', '\r'};
     PSend(s.handle(), framed, 5, 1, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(s.peer().receive(200), "$01MD2\r");
     EXPECT_EQ(std::memcmp(framed, "$01MD2\r", 7), 0) << "the caller's buffer holds the frame";
 }
@@ -45,7 +45,7 @@ TEST(PSend, ChecksumIsInsertedEvenWhenThePortIsClosed) {
     uint8_t frame[7] = {'$', '0', '1', 'M', '\r'};
     int32_t r = -1;
     PSend(0, frame, 5, 1, &r);
-    EXPECT_EQ(r, 15);
+    EXPECT_EQ(r, MODPROTO_PORT_NOT_OPEN);
     EXPECT_EQ(std::memcmp(frame, "$01MD2\r", 7), 0);
     ProtocolDone();
 }
@@ -56,12 +56,12 @@ TEST(PSendPRead, HandleZeroInvalidOrForeignReportsFifteenAndSendsNothing) {
         int32_t r = -1;
         uint8_t frame[] = {'A', '\r'};
         PSend(h, frame, 2, 0, &r);
-        EXPECT_EQ(r, 15) << h;
+        EXPECT_EQ(r, MODPROTO_PORT_NOT_OPEN) << h;
         uint8_t buf[MODPROTO_READ_MAX];
         int32_t length = 77;
         r = -1;
         PRead(h, buf, &length, 0, &r);
-        EXPECT_EQ(r, 15) << h;
+        EXPECT_EQ(r, MODPROTO_PORT_NOT_OPEN) << h;
         EXPECT_EQ(length, 77) << "a refused read leaves the length alone";
     }
     EXPECT_EQ(s.peer().receive(50), "");
@@ -73,7 +73,7 @@ TEST(PRead, SilenceReportsSeventeenAfterTheWholeWindow) {
     auto start = Clock::now();
     readReply(s, 0, r, length);
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(80));
-    EXPECT_EQ(r, 17);
+    EXPECT_EQ(r, MODPROTO_NO_REPLY);
     EXPECT_EQ(length, 0);
 }
 
@@ -83,7 +83,7 @@ TEST(PRead, DeliversEverythingThatArrivedInTheWindow) {
     s.peer().send(Bytes("!02\0CD\r", 7)); // null bytes pass through
     int32_t r = -1, length = -1;
     Bytes got = readReply(s, 0, r, length);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(got, Bytes("!01AB\r!02\0CD\r", 13));
 }
 
@@ -92,7 +92,7 @@ TEST(PRead, StopsAtThreeHundredFortyNineBytesAndLeavesTheRestForNextTime) {
     s.peer().send(Bytes(400, 'x'));
     int32_t r = -1, length = -1;
     EXPECT_EQ(readReply(s, 0, r, length).size(), 349u);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(readReply(s, 0, r, length).size(), 51u);
 }
 
@@ -103,9 +103,11 @@ TEST(PRead, VerifiesAndStripsTheChecksum) {
         int32_t result;
         Bytes delivered;
     };
-    for (const Case& c : {Case{"!01HMI60\r", 0, "!01HMI\r"}, Case{"!01HMI61\r", 19, "!01HMI61\r"},
-                          Case{"!01HMI6\r", 19, "!01HMI6\r"}, Case{"!01hmi\r", 19, "!01hmi\r"},
-                          Case{"!\r", 19, "!\r"}}) {
+    for (const Case& c : {Case{"!01HMI60\r", MODPROTO_OK, "!01HMI\r"},
+                          Case{"!01HMI61\r", MODPROTO_BAD_CHECKSUM, "!01HMI61\r"},
+                          Case{"!01HMI6\r", MODPROTO_BAD_CHECKSUM, "!01HMI6\r"},
+                          Case{"!01hmi\r", MODPROTO_BAD_CHECKSUM, "!01hmi\r"},
+                          Case{"!\r", MODPROTO_BAD_CHECKSUM, "!\r"}}) {
         s.peer().send(c.reply);
         int32_t r = -1, length = -1;
         Bytes got = readReply(s, 1, r, length);
@@ -119,15 +121,15 @@ TEST(Echo, PassesOnALoopedLineAndFailsOnSilenceOrAWrongByte) {
     int32_t r = -1;
     s.peer().send("E"); // a converter that echoes what it sends
     Echo(s.handle(), &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(s.peer().receive(100), "E") << "only the first byte of the test text goes out";
 
     Echo(s.handle(), &r);
-    EXPECT_EQ(r, 17);
+    EXPECT_EQ(r, MODPROTO_NO_REPLY);
 
     s.peer().send("?E");
     Echo(s.handle(), &r);
-    EXPECT_EQ(r, 18);
+    EXPECT_EQ(r, MODPROTO_ECHO_FAILED);
 }
 
 TEST(Channel, APortThatVanishesEndsTheExchangeWithAnError) {
@@ -137,19 +139,19 @@ TEST(Channel, APortThatVanishesEndsTheExchangeWithAnError) {
     ProtocolInit();
     int32_t r = -1;
     modproto_handle h = OpenPort(1, 9600, 8, 0, 1, 1000, &r);
-    ASSERT_EQ(r, 0);
+    ASSERT_EQ(r, MODPROTO_OK);
     peer.reset(); // the adapter is pulled out
     uint8_t buf[MODPROTO_READ_MAX];
     int32_t length = -1;
     auto start = Clock::now();
     PRead(h, buf, &length, 0, &r);
-    EXPECT_EQ(r, 17);
+    EXPECT_EQ(r, MODPROTO_NO_REPLY);
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500)) << "no hang past the window";
     uint8_t frame[] = {'$', '0', '1', 'M', '\r'};
     PSend(h, frame, 5, 0, &r);
-    EXPECT_EQ(r, 16);
+    EXPECT_EQ(r, MODPROTO_SHORT_WRITE);
     ClosePort(h, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     ProtocolDone();
 }
 

@@ -19,6 +19,18 @@ struct OpenCase {
     int32_t expected;
 };
 
+// "COM1_9600_8_0_1": a readable test name, the same in every build.
+std::string openCaseName(const ::testing::TestParamInfo<OpenCase>& info) {
+    const OpenCase& c = info.param;
+    return "COM" + std::to_string(c.port) + "_" + std::to_string(c.baud) + "_" +
+           std::to_string(c.dataBits) + "_" + std::to_string(c.parity) + "_" +
+           std::to_string(c.stopBits);
+}
+
+void PrintTo(const OpenCase& c, std::ostream* os) {
+    *os << openCaseName({c, 0});
+}
+
 class OpenPortChecks : public ::testing::TestWithParam<OpenCase> {};
 
 TEST_P(OpenPortChecks, ReportTheFirstFailingCheckAndReturnNoHandle) {
@@ -30,7 +42,7 @@ TEST_P(OpenPortChecks, ReportTheFirstFailingCheckAndReturnNoHandle) {
     int32_t result = -1;
     modproto_handle h = OpenPort(c.port, c.baud, c.dataBits, c.parity, c.stopBits, 50, &result);
     EXPECT_EQ(result, c.expected);
-    if (c.expected == 0)
+    if (c.expected == MODPROTO_OK)
         EXPECT_GT(h, 2);
     else
         EXPECT_EQ(h, 0);
@@ -40,15 +52,22 @@ TEST_P(OpenPortChecks, ReportTheFirstFailingCheckAndReturnNoHandle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, OpenPortChecks,
-    ::testing::Values(OpenCase{1, 9600, 8, 0, 1, 0}, OpenCase{1, 4800, 8, 0, 1, 0},
-                      OpenCase{1, 300, 7, 4, 0, 0}, OpenCase{1, 115200, 8, 2, 2, 0},
-                      OpenCase{0, 9600, 8, 0, 1, 1}, OpenCase{5, 9600, 8, 0, 1, 1},
-                      OpenCase{1, 14400, 8, 0, 1, 2}, OpenCase{1, 0, 8, 0, 1, 2},
-                      OpenCase{1, 9600, 6, 0, 1, 3}, OpenCase{1, 9600, 9, 0, 1, 3},
-                      OpenCase{1, 9600, 8, 5, 1, 4}, OpenCase{1, 9600, 8, 0, 3, 5},
-                      // the order of the checks: port before baud before data bits ...
-                      OpenCase{7, 14400, 6, 5, 3, 1}, OpenCase{2, 14400, 6, 5, 3, 2},
-                      OpenCase{1, 9600, 6, 5, 3, 3}, OpenCase{1, 9600, 8, 5, 3, 4}));
+    ::testing::Values(
+        OpenCase{1, 9600, 8, 0, 1, MODPROTO_OK}, OpenCase{1, 4800, 8, 0, 1, MODPROTO_OK},
+        OpenCase{1, 300, 7, 4, 0, MODPROTO_OK}, OpenCase{1, 115200, 8, 2, 2, MODPROTO_OK},
+        OpenCase{0, 9600, 8, 0, 1, MODPROTO_BAD_PORT_NUMBER},
+        OpenCase{5, 9600, 8, 0, 1, MODPROTO_BAD_PORT_NUMBER},
+        OpenCase{1, 14400, 8, 0, 1, MODPROTO_BAD_BAUD}, OpenCase{1, 0, 8, 0, 1, MODPROTO_BAD_BAUD},
+        OpenCase{1, 9600, 6, 0, 1, MODPROTO_BAD_DATA_BITS},
+        OpenCase{1, 9600, 9, 0, 1, MODPROTO_BAD_DATA_BITS},
+        OpenCase{1, 9600, 8, 5, 1, MODPROTO_BAD_PARITY},
+        OpenCase{1, 9600, 8, 0, 3, MODPROTO_BAD_STOP_BITS},
+        // the order of the checks: port before baud before data bits ...
+        OpenCase{7, 14400, 6, 5, 3, MODPROTO_BAD_PORT_NUMBER},
+        OpenCase{2, 14400, 6, 5, 3, MODPROTO_BAD_BAUD},
+        OpenCase{1, 9600, 6, 5, 3, MODPROTO_BAD_DATA_BITS},
+        OpenCase{1, 9600, 8, 5, 3, MODPROTO_BAD_PARITY}),
+    openCaseName);
 
 // The record as the protocol object keeps it, reached through the library's
 // own classes.
@@ -72,7 +91,7 @@ TEST_F(ChannelRecord, ReadTimeOutIsClampedToTwoToThousandMs) {
     int32_t r = -1;
     for (auto [given, kept] : {std::pair{0, 2u}, {-7, 2u}, {2, 2u}, {100, 100u}, {5000, 1000u}}) {
         open(9600, 0, 1, given, r);
-        ASSERT_EQ(r, 0);
+        ASSERT_EQ(r, MODPROTO_OK);
         EXPECT_EQ(proto.channel()->readTimeoutMs(), kept) << given;
     }
 }
@@ -87,7 +106,7 @@ TEST_F(ChannelRecord, StopBitsFollowTheParityArgument) {
                    Case{3, 0, 1, true}, Case{0, 1, 0, false}, Case{4, 2, 0, false}}) {
         int32_t r = -1;
         open(9600, c.parity, c.stopBits, 50, r);
-        ASSERT_EQ(r, 0);
+        ASSERT_EQ(r, MODPROTO_OK);
         EXPECT_EQ(proto.channel()->stopBitCode(), c.code) << int(c.parity);
         termios tio = peer.slaveSettings();
         EXPECT_EQ((tio.c_cflag & CSTOPB) != 0, c.twoOnLine) << int(c.parity);
@@ -100,7 +119,7 @@ TEST_F(ChannelRecord, StopBitsFollowTheParityArgument) {
 TEST_F(ChannelRecord, LineIsRawEightBitsAtTheChosenSpeedWithoutFlowControl) {
     int32_t r = -1;
     open(19200, 0, 1, 50, r);
-    ASSERT_EQ(r, 0);
+    ASSERT_EQ(r, MODPROTO_OK);
     termios tio = peer.slaveSettings();
     EXPECT_EQ(cfgetospeed(&tio), B19200);
     EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
@@ -112,11 +131,11 @@ TEST_F(ChannelRecord, LineIsRawEightBitsAtTheChosenSpeedWithoutFlowControl) {
 TEST_F(ChannelRecord, FailedChecksKeepWhatEarlierStepsStored) {
     int32_t r = -1;
     open(9600, 0, 1, 50, r);
-    ASSERT_EQ(r, 0);
+    ASSERT_EQ(r, MODPROTO_OK);
     const intptr_t h = proto.channel()->handle();
     // data bits 7 and parity 2 are stored before the stop-bit check fails
     proto.OpenPort(1, 2400, 7, 2, 9, 50, &r);
-    EXPECT_EQ(r, 5);
+    EXPECT_EQ(r, MODPROTO_BAD_STOP_BITS);
     EXPECT_EQ(proto.channel()->dataBits(), 7);
     EXPECT_EQ(proto.channel()->parityCode(), 2);
     EXPECT_EQ(proto.channel()->baud(), 9600) << "baud is stored only after every check";
@@ -126,20 +145,20 @@ TEST_F(ChannelRecord, FailedChecksKeepWhatEarlierStepsStored) {
 TEST_F(ChannelRecord, ReopeningClosesTheOldPortAndAFailedOpenLosesIt) {
     int32_t r = -1;
     intptr_t first = open(9600, 0, 1, 50, r);
-    ASSERT_EQ(r, 0);
+    ASSERT_EQ(r, MODPROTO_OK);
     intptr_t second = open(19200, 0, 1, 50, r);
-    ASSERT_EQ(r, 0) << "the same device opens again: the old handle was released first";
+    ASSERT_EQ(r, MODPROTO_OK) << "the same device opens again: the old handle was released first";
     termios tio = peer.slaveSettings();
     EXPECT_EQ(cfgetospeed(&tio), B19200);
     (void)first;
 
     ScopedComPort missing(1, "/nonexistent/tty-for-modproto-tests");
     EXPECT_EQ(open(9600, 0, 1, 50, r), 0);
-    EXPECT_EQ(r, 6);
+    EXPECT_EQ(r, MODPROTO_OPEN_FAILED);
     EXPECT_EQ(proto.channel()->handle(), modproto::TSerialChannel::kInvalidHandle);
     EXPECT_FALSE(proto.channel()->owns(second));
     proto.ClosePort(second, &r);
-    EXPECT_EQ(r, 10) << "a failed record behaves as closed";
+    EXPECT_EQ(r, MODPROTO_NOTHING_TO_CLOSE) << "a failed record behaves as closed";
 }
 
 TEST(OpenPort, RefusesADeviceThatIsNotATerminal) {
@@ -148,7 +167,7 @@ TEST(OpenPort, RefusesADeviceThatIsNotATerminal) {
     ProtocolInit();
     int32_t r = -1;
     EXPECT_EQ(OpenPort(1, 9600, 8, 0, 1, 50, &r), 0);
-    EXPECT_EQ(r, 6);
+    EXPECT_EQ(r, MODPROTO_OPEN_FAILED);
     ProtocolDone();
 }
 
@@ -159,16 +178,16 @@ TEST(OpenPort, DeviceIsHeldExclusively) {
     ProtocolInit();
     int32_t r = -1;
     modproto_handle ascii = OpenPort(1, 9600, 8, 0, 1, 50, &r);
-    ASSERT_EQ(r, 0);
+    ASSERT_EQ(r, MODPROTO_OK);
     // The other protocol object has a record of its own; the device is taken.
     ProtocolSwitch(2);
     ProtocolInit();
     EXPECT_EQ(OpenPort(1, 9600, 8, 0, 1, 50, &r), 0);
-    EXPECT_EQ(r, 6);
+    EXPECT_EQ(r, MODPROTO_OPEN_FAILED);
     ProtocolDone();
     ProtocolSwitch(1);
     ClosePort(ascii, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     ProtocolDone();
 }
 
@@ -176,9 +195,9 @@ TEST(ClosePort, ClosesTheRecordsPortWhateverHandleIsPassedAndThenReportsTen) {
     LibrarySession s(1);
     int32_t r = -1;
     EXPECT_EQ(ClosePort(12345, &r), 0);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(ClosePort(s.handle(), &r), 0);
-    EXPECT_EQ(r, 10);
+    EXPECT_EQ(r, MODPROTO_NOTHING_TO_CLOSE);
 }
 
 TEST(ClosePort, DeviceMappingIsReadAtEveryOpen) {
@@ -189,7 +208,7 @@ TEST(ClosePort, DeviceMappingIsReadAtEveryOpen) {
     for (PtyPeer* peer : {&a, &b}) {
         ScopedComPort com3(3, peer->slavePath());
         modproto_handle h = OpenPort(3, 9600, 8, 0, 1, 20, &r);
-        ASSERT_EQ(r, 0);
+        ASSERT_EQ(r, MODPROTO_OK);
         uint8_t frame[] = {'X'};
         PSend(h, frame, 1, 0, &r);
         EXPECT_EQ(peer->receive(200), "X");

@@ -24,13 +24,13 @@ TEST(ProtocolSwitch, ARefusedSwitchKeepsTheSelection) {
     // port) rather than refused as under DCON (-1).
     int32_t value = 0, r = 0;
     MBDiagnosticResult(0, 1, 0, &value, 0, &r);
-    EXPECT_EQ(r, 15);
+    EXPECT_EQ(r, MODPROTO_PORT_NOT_OPEN);
     EXPECT_EQ(DllVer(), 4);
     ProtocolDone();
     ASSERT_EQ(ProtocolSwitch(1), 1);
     EXPECT_EQ(DllVer(), 4);
     MBDiagnosticResult(0, 1, 0, &value, 0, &r);
-    EXPECT_EQ(r, -1);
+    EXPECT_EQ(r, MODPROTO_NOT_SUPPORTED);
 }
 
 TEST(SetModuleSerial, IsNeverSupported) {
@@ -38,7 +38,7 @@ TEST(SetModuleSerial, IsNeverSupported) {
         LibrarySession s(protocol);
         int32_t r = 0;
         SetModuleSerial(s.handle(), 1, "12345678", 0, &r);
-        EXPECT_EQ(r, -1);
+        EXPECT_EQ(r, MODPROTO_NOT_SUPPORTED);
         EXPECT_EQ(s.peer().receive(30), "");
     }
 }
@@ -50,20 +50,20 @@ TEST(ProtocolObjects, EachKeepsItsOwnPortRecord) {
     ProtocolInit();
     int32_t r = -1;
     modproto_handle ascii = OpenPort(1, 9600, 8, 0, 1, 20, &r);
-    ASSERT_EQ(r, 0);
+    ASSERT_EQ(r, MODPROTO_OK);
     // Switching without closing: the DCON port stays open in its own record.
     ProtocolSwitch(2);
     ProtocolInit();
     ClosePort(ascii, &r);
-    EXPECT_EQ(r, 10);
+    EXPECT_EQ(r, MODPROTO_NOTHING_TO_CLOSE);
     ProtocolDone();
     ProtocolSwitch(1);
     uint8_t frame[] = {'A', '\r'};
     PSend(ascii, frame, 2, 0, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(peer.receive(100), "A\r");
     ClosePort(ascii, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     ProtocolDone();
 }
 
@@ -72,12 +72,12 @@ TEST(ProtocolObjects, OperationsWithoutARecordReportPortErrors) {
     ProtocolDone(); // no record
     int32_t r = -1;
     EXPECT_EQ(OpenPort(1, 9600, 8, 0, 1, 20, &r), 0);
-    EXPECT_EQ(r, 6);
+    EXPECT_EQ(r, MODPROTO_OPEN_FAILED);
     ClosePort(0, &r);
-    EXPECT_EQ(r, 10);
+    EXPECT_EQ(r, MODPROTO_NOTHING_TO_CLOSE);
     char name[30] = {};
     ReadModuleName(5, 1, name, 0, &r);
-    EXPECT_EQ(r, 15);
+    EXPECT_EQ(r, MODPROTO_PORT_NOT_OPEN);
 }
 
 } // namespace

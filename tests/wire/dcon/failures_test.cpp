@@ -3,6 +3,8 @@
 // unless the operation writes them before its exchange.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "dcon_calls.h"
 #include "library_session.h"
 
@@ -84,10 +86,10 @@ TEST_P(EveryOperation, WithoutAnOpenPortReportsFifteenAndSendsNothing) {
     for (uint8_t crc : {0, 1}) {
         int32_t result = -100;
         EXPECT_EQ(GetParam().call(0, crc, &result), GetParam().afterFailure);
-        EXPECT_EQ(result, 15);
+        EXPECT_EQ(result, MODPROTO_PORT_NOT_OPEN);
         result = -100;
         GetParam().call(-1, crc, &result);
-        EXPECT_EQ(result, 15);
+        EXPECT_EQ(result, MODPROTO_PORT_NOT_OPEN);
     }
     EXPECT_EQ(s.peer().receive(30), "");
 }
@@ -96,7 +98,7 @@ TEST_P(EveryExchange, SilenceReportsSeventeen) {
     LibrarySession s(1);
     int32_t result = -100;
     EXPECT_EQ(GetParam().call(s.handle(), 0, &result), GetParam().afterFailure);
-    EXPECT_EQ(result, 17);
+    EXPECT_EQ(result, MODPROTO_NO_REPLY);
 }
 
 TEST_P(EveryExchange, AWrongOrMissingChecksumReportsNineteen) {
@@ -108,7 +110,7 @@ TEST_P(EveryExchange, AWrongOrMissingChecksumReportsNineteen) {
         int32_t result = -100;
         EXPECT_EQ(GetParam().call(s.handle(), 1, &result), GetParam().afterFailure)
             << testsupport::hex(reply);
-        EXPECT_EQ(result, 19) << testsupport::hex(reply);
+        EXPECT_EQ(result, MODPROTO_BAD_CHECKSUM) << testsupport::hex(reply);
     }
 }
 
@@ -118,7 +120,7 @@ TEST_P(EveryScreenedExchange, ARefusalReportsTwentyOne) {
         s.peer().answerNextRequest(crc ? withChecksum(dcon("?01")) : dcon("?01"));
         int32_t result = -100;
         EXPECT_EQ(GetParam().call(s.handle(), crc, &result), GetParam().afterFailure);
-        EXPECT_EQ(result, 21);
+        EXPECT_EQ(result, MODPROTO_MODULE_ERROR);
     }
 }
 
@@ -151,74 +153,85 @@ TEST_P(ArgumentCheck, RefusesBeforeSending) {
 
 const uint8_t kDots[40] = {};
 
+// TADCReadAnalog of channels first..last into exactly the room the caller
+// gives it (one value for a reversed range), so a stray write shows.
+std::function<void(H, int32_t*)> readAnalog(uint8_t first, uint8_t last) {
+    return [=](H h, int32_t* r) {
+        std::vector<int16_t> values(last >= first ? last - first + 1 : 1);
+        uint8_t count = 0;
+        TADCReadAnalog(h, 2, values.data(), first, last, &count, 0, r);
+    };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Dcon, ArgumentCheck,
     testing::Values(
         BadArgument{"LcdColumn40", [](H h, int32_t* r) { HMIWriteLcd(h, 1, 40, 0, "A", 0, r); },
-                    20},
-        BadArgument{"LcdRow4", [](H h, int32_t* r) { HMIWriteLcd(h, 1, 0, 4, "A", 0, r); }, 20},
+                    MODPROTO_BAD_ARGUMENT},
+        BadArgument{"LcdRow4", [](H h, int32_t* r) { HMIWriteLcd(h, 1, 0, 4, "A", 0, r); },
+                    MODPROTO_BAD_ARGUMENT},
         BadArgument{"LcdNullText", [](H h, int32_t* r) { HMIWriteLcd(h, 1, 0, 0, nullptr, 0, r); },
-                    20},
+                    MODPROTO_BAD_ARGUMENT},
         BadArgument{"DisplayModeFlagAboveOne",
-                    [](H h, int32_t* r) { HMIDisplayMode(h, 1, 0, 2, 1, 0, 0, r); }, 20},
+                    [](H h, int32_t* r) { HMIDisplayMode(h, 1, 0, 2, 1, 0, 0, r); },
+                    MODPROTO_BAD_ARGUMENT},
         BadArgument{"CursorColumn20", [](H h, int32_t* r) { HMISetCursorPos(h, 1, 20, 0, 0, r); },
-                    20},
-        BadArgument{"CursorRow4", [](H h, int32_t* r) { HMISetCursorPos(h, 1, 0, 4, 0, r); }, 20},
-        BadArgument{"Codepage2", [](H h, int32_t* r) { HMISetActiveCodepage(h, 1, 2, 0, r); }, 20},
+                    MODPROTO_BAD_ARGUMENT},
+        BadArgument{"CursorRow4", [](H h, int32_t* r) { HMISetCursorPos(h, 1, 0, 4, 0, r); },
+                    MODPROTO_BAD_ARGUMENT},
+        BadArgument{"Codepage2", [](H h, int32_t* r) { HMISetActiveCodepage(h, 1, 2, 0, r); },
+                    MODPROTO_BAD_ARGUMENT},
         BadArgument{"UkrCharSlot8",
-                    [](H h, int32_t* r) { HMIReplaseOneUkrChar(h, 1, 8, 0xAA, 0, r); }, 20},
+                    [](H h, int32_t* r) { HMIReplaseOneUkrChar(h, 1, 8, 0xAA, 0, r); },
+                    MODPROTO_BAD_ARGUMENT},
         BadArgument{"PatternSlot8",
-                    [](H h, int32_t* r) { HMISetCharPattern(h, 1, 8, 'x', kDots, 0, r); }, 20},
+                    [](H h, int32_t* r) { HMISetCharPattern(h, 1, 8, 'x', kDots, 0, r); },
+                    MODPROTO_BAD_ARGUMENT},
         BadArgument{"PatternNull",
-                    [](H h, int32_t* r) { HMISetCharPattern(h, 1, 0, 'x', nullptr, 0, r); }, 20},
-        BadArgument{"BackLight16", [](H h, int32_t* r) { HMIBackLight(h, 1, 16, 0, r); }, 20},
-        BadArgument{"BackLightMode2", [](H h, int32_t* r) { HMIBackLightMode(h, 1, 2, 0, r); }, 20},
+                    [](H h, int32_t* r) { HMISetCharPattern(h, 1, 0, 'x', nullptr, 0, r); },
+                    MODPROTO_BAD_ARGUMENT},
+        BadArgument{"BackLight16", [](H h, int32_t* r) { HMIBackLight(h, 1, 16, 0, r); },
+                    MODPROTO_BAD_ARGUMENT},
+        BadArgument{"BackLightMode2", [](H h, int32_t* r) { HMIBackLightMode(h, 1, 2, 0, r); },
+                    MODPROTO_BAD_ARGUMENT},
         BadArgument{"HmiBaud14400",
-                    [](H h, int32_t* r) { HMIChangeAddrBaud(h, 1, 2, 14400, 0, 0, r); }, 2},
-        BadArgument{"HmiBaud0", [](H h, int32_t* r) { HMIChangeAddrBaud(h, 1, 2, 0, 0, 0, r); }, 2},
+                    [](H h, int32_t* r) { HMIChangeAddrBaud(h, 1, 2, 14400, 0, 0, r); },
+                    MODPROTO_BAD_BAUD},
+        BadArgument{"HmiBaud0", [](H h, int32_t* r) { HMIChangeAddrBaud(h, 1, 2, 0, 0, 0, r); },
+                    MODPROTO_BAD_BAUD},
         BadArgument{"AdcBaud14400",
-                    [](H h, int32_t* r) { ADCChangeAddrBaud(h, 1, 2, 14400, 0, 0, r); }, 2},
-        BadArgument{"NameNull", [](H h, int32_t* r) { SetModuleName(h, 1, nullptr, 0, r); }, 20},
-        BadArgument{"AnalogFirstAboveLast",
-                    [](H h, int32_t* r) {
-                        int16_t v[2];
-                        uint8_t n = 0;
-                        TADCReadAnalog(h, 2, v, 5, 4, &n, 0, r);
-                    },
-                    20},
-        BadArgument{"AnalogLast17",
-                    [](H h, int32_t* r) {
-                        int16_t v[18];
-                        uint8_t n = 0;
-                        TADCReadAnalog(h, 2, v, 0, 17, &n, 0, r);
-                    },
-                    20},
+                    [](H h, int32_t* r) { ADCChangeAddrBaud(h, 1, 2, 14400, 0, 0, r); },
+                    MODPROTO_BAD_BAUD},
+        BadArgument{"NameNull", [](H h, int32_t* r) { SetModuleName(h, 1, nullptr, 0, r); },
+                    MODPROTO_BAD_ARGUMENT},
+        BadArgument{"AnalogFirstAboveLast", readAnalog(5, 4), MODPROTO_BAD_ARGUMENT},
+        BadArgument{"AnalogLast17", readAnalog(0, 17), MODPROTO_BAD_ARGUMENT},
         // Channel 16 has no one-digit code of its own.
-        BadArgument{"AnalogSingle16",
-                    [](H h, int32_t* r) {
-                        int16_t v[1];
-                        uint8_t n = 0;
-                        TADCReadAnalog(h, 2, v, 16, 16, &n, 0, r);
-                    },
-                    20},
+        BadArgument{"AnalogSingle16", readAnalog(16, 16), MODPROTO_BAD_ARGUMENT},
         BadArgument{"IntellectSetpoint16",
-                    [](H h, int32_t* r) { ADCSetIntellect(h, 1, 16, 0, 0, 0, 0, 0, 0, 0, r); }, 20},
+                    [](H h, int32_t* r) { ADCSetIntellect(h, 1, 16, 0, 0, 0, 0, 0, 0, 0, r); },
+                    MODPROTO_BAD_ARGUMENT},
         BadArgument{"IntellectChannel16",
-                    [](H h, int32_t* r) { ADCSetIntellect(h, 1, 0, 16, 0, 0, 0, 0, 0, 0, r); }, 20},
+                    [](H h, int32_t* r) { ADCSetIntellect(h, 1, 0, 16, 0, 0, 0, 0, 0, 0, r); },
+                    MODPROTO_BAD_ARGUMENT},
         BadArgument{"IntellectThreshold8193",
                     [](H h, int32_t* r) { ADCSetIntellect(h, 1, 0, 0, 8193, 0, 0, 0, 0, 0, r); },
-                    20},
+                    MODPROTO_BAD_ARGUMENT},
         BadArgument{"IntellectThresholdMinus8193",
                     [](H h, int32_t* r) { ADCSetIntellect(h, 1, 0, 0, -8193, 0, 0, 0, 0, 0, r); },
-                    20},
+                    MODPROTO_BAD_ARGUMENT},
         BadArgument{"IntellectMode4",
-                    [](H h, int32_t* r) { ADCSetIntellect(h, 1, 0, 0, 0, 4, 0, 0, 0, 0, r); }, 20},
+                    [](H h, int32_t* r) { ADCSetIntellect(h, 1, 0, 0, 0, 4, 0, 0, 0, 0, r); },
+                    MODPROTO_BAD_ARGUMENT},
         BadArgument{"IntellectPort2",
-                    [](H h, int32_t* r) { ADCSetIntellect(h, 1, 0, 0, 0, 0, 2, 0, 0, 0, r); }, 20},
+                    [](H h, int32_t* r) { ADCSetIntellect(h, 1, 0, 0, 0, 0, 2, 0, 0, 0, r); },
+                    MODPROTO_BAD_ARGUMENT},
         BadArgument{"IntellectBit8",
-                    [](H h, int32_t* r) { ADCSetIntellect(h, 1, 0, 0, 0, 0, 0, 8, 0, 0, r); }, 20},
+                    [](H h, int32_t* r) { ADCSetIntellect(h, 1, 0, 0, 0, 0, 0, 8, 0, 0, r); },
+                    MODPROTO_BAD_ARGUMENT},
         BadArgument{"UstavkaSetpoint16",
-                    [](H h, int32_t* r) { ADCIntellectUstavkaEnable(h, 1, 16, 1, 0, r); }, 20},
+                    [](H h, int32_t* r) { ADCIntellectUstavkaEnable(h, 1, 16, 1, 0, r); },
+                    MODPROTO_BAD_ARGUMENT},
         BadArgument{"GetIntellectSetpoint16",
                     [](H h, int32_t* r) {
                         uint8_t setpoint = 16, b = 0;
@@ -226,8 +239,9 @@ INSTANTIATE_TEST_SUITE_P(
                         ADCGetIntellect(h, 1, &setpoint, &b, &t, &b, &b, &b, &b, &b, &b, 0, r);
                         EXPECT_EQ(setpoint, 16);
                     },
-                    20},
-        BadArgument{"DioSetNull", [](H h, int32_t* r) { DIOSetDO(h, 1, nullptr, 0, r); }, 20}),
+                    MODPROTO_BAD_ARGUMENT},
+        BadArgument{"DioSetNull", [](H h, int32_t* r) { DIOSetDO(h, 1, nullptr, 0, r); },
+                    MODPROTO_BAD_ARGUMENT}),
     [](const testing::TestParamInfo<BadArgument>& info) { return info.param.what; });
 
 // Slots DCON does not carry out: -1 and nothing sent.
@@ -235,7 +249,7 @@ TEST(DconUnsupported, MBDiagnosticResultReportsMinusOne) {
     LibrarySession s(1);
     int32_t value = 77, result = 0;
     MBDiagnosticResult(s.handle(), 1, 0, &value, 0, &result);
-    EXPECT_EQ(result, -1);
+    EXPECT_EQ(result, MODPROTO_NOT_SUPPORTED);
     EXPECT_EQ(value, 77);
     EXPECT_EQ(s.peer().receive(30), "");
 }

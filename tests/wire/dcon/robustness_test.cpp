@@ -182,6 +182,11 @@ std::vector<Bytes> malformedReplies() {
     };
 }
 
+// What a malformed or cut reply may bring: success, silence or an unusable reply.
+bool acceptable(int32_t result) {
+    return result == MODPROTO_OK || result == MODPROTO_NO_REPLY || result == MODPROTO_MODULE_ERROR;
+}
+
 class DconRobustness : public testing::TestWithParam<Probe> {
 protected:
     // Feeds one reply and checks the guards; returns the result code.
@@ -200,8 +205,7 @@ protected:
 TEST_P(DconRobustness, MalformedRepliesStayInsideTheBuffers) {
     for (const Bytes& reply : malformedReplies()) {
         const int32_t result = feed(reply, 0);
-        EXPECT_TRUE(result == 0 || result == 17 || result == 21)
-            << result << " on " << testsupport::hex(reply);
+        EXPECT_TRUE(acceptable(result)) << result << " on " << testsupport::hex(reply);
     }
 }
 
@@ -211,7 +215,7 @@ TEST_P(DconRobustness, FullReadsWithAChecksumStayInsideTheBuffers) {
         const Bytes reply = withChecksum(body);
         ASSERT_EQ(reply.size(), 349u);
         const int32_t result = feed(reply, 1);
-        EXPECT_TRUE(result == 0 || result == 17 || result == 21) << result;
+        EXPECT_TRUE(acceptable(result)) << result;
     }
 }
 
@@ -221,10 +225,9 @@ TEST_P(DconRobustness, EveryCutOfAValidReplyStaysInsideTheBuffers) {
         for (std::size_t n = 1; n <= valid.size(); ++n) {
             const Bytes cut = valid.substr(0, n);
             const int32_t result = feed(crc ? withChecksum(cut) : cut, crc);
-            EXPECT_TRUE(result == 0 || result == 17 || result == 21)
-                << result << " on " << testsupport::hex(cut);
+            EXPECT_TRUE(acceptable(result)) << result << " on " << testsupport::hex(cut);
         }
-        EXPECT_EQ(feed(crc ? withChecksum(valid) : valid, crc), 0);
+        EXPECT_EQ(feed(crc ? withChecksum(valid) : valid, crc), MODPROTO_OK);
     }
 }
 

@@ -19,13 +19,13 @@ TEST(ModbusEcho, SendsEWithItsCrcAndPassesOnALoopedLine) {
     int32_t r = -1;
     s.peer().send(hexBytes("45 7E B3")); // the line gives back what went out
     Echo(s.handle(), &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(hex(s.peer().receive(100)), "45 7E B3");
     Echo(s.handle(), &r);
-    EXPECT_EQ(r, 17);
+    EXPECT_EQ(r, MODPROTO_NO_REPLY);
     s.peer().send("X");
     Echo(s.handle(), &r);
-    EXPECT_EQ(r, 18);
+    EXPECT_EQ(r, MODPROTO_ECHO_FAILED);
 }
 
 TEST(ModbusPSend, AppendsTheCrcInTheCallersBufferAndWritesIt) {
@@ -33,13 +33,13 @@ TEST(ModbusPSend, AppendsTheCrcInTheCallersBufferAndWritesIt) {
     uint8_t frame[9] = {0x01, 0x06, 0x00, 0x91, 0x03, 0xE8, 0xEE, 0xEE, 0xAA};
     int32_t r = -1;
     PSend(s.handle(), frame, 6, 1, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(hex(s.peer().receive(100)), "01 06 00 91 03 E8 D8 99");
     EXPECT_EQ(frame[6], 0xD8);
     EXPECT_EQ(frame[7], 0x99);
     EXPECT_EQ(frame[8], 0xAA);
     PSend(0, frame, 6, 0, &r);
-    EXPECT_EQ(r, 15);
+    EXPECT_EQ(r, MODPROTO_PORT_NOT_OPEN);
     EXPECT_EQ(s.peer().receive(30), "");
 }
 
@@ -50,10 +50,11 @@ TEST(ModbusPRead, DeliversTheFrameWithoutItsCrcOrReportsNineteenWithEverything) 
         Bytes delivered; // the first `length` bytes of the buffer, then 2 more
     };
     const Case cases[] = {
-        {rtu(hexBytes("01 02 01 55")), 0, 4, hexBytes("01 02 01 55 00 00")},
-        {hexBytes("01 02 01 55 12 34"), 19, 6, hexBytes("01 02 01 55 12 34 EE EE")},
-        {hexBytes("45 7E B3"), 0, 1, hexBytes("45 00 00")},
-        {hexBytes("45"), 19, 1, hexBytes("45 EE EE")},
+        {rtu(hexBytes("01 02 01 55")), MODPROTO_OK, 4, hexBytes("01 02 01 55 00 00")},
+        {hexBytes("01 02 01 55 12 34"), MODPROTO_BAD_CHECKSUM, 6,
+         hexBytes("01 02 01 55 12 34 EE EE")},
+        {hexBytes("45 7E B3"), MODPROTO_OK, 1, hexBytes("45 00 00")},
+        {hexBytes("45"), MODPROTO_BAD_CHECKSUM, 1, hexBytes("45 EE EE")},
     };
     LibrarySession s(2);
     for (const Case& c : cases) {
@@ -70,7 +71,7 @@ TEST(ModbusPRead, DeliversTheFrameWithoutItsCrcOrReportsNineteenWithEverything) 
     int32_t length = -5, r = -1;
     uint8_t buffer[MODPROTO_READ_MAX];
     PRead(s.handle(), buffer, &length, 0, &r);
-    EXPECT_EQ(r, 17);
+    EXPECT_EQ(r, MODPROTO_NO_REPLY);
     EXPECT_EQ(length, 0);
 }
 
@@ -89,7 +90,7 @@ TEST(ModbusOpenPort, TheReadWindowGrowsByThePerBaudExtra) {
           Case{57600, 100, 100}, Case{115200, 5000, 1000}}) {
         int32_t r = -1;
         EXPECT_NE(modbus.OpenPort(1, c.baud, 8, 0, 1, c.timeout, &r), 0);
-        EXPECT_EQ(r, 0);
+        EXPECT_EQ(r, MODPROTO_OK);
         EXPECT_EQ(modbus.channel()->readTimeoutMs(), c.window) << c.baud;
     }
     int32_t r = -1;
@@ -163,19 +164,9 @@ TEST(NotSupported, OperationsWithoutAModbusFormReportMinusOneAndSendNothing) {
     for (const auto& call : calls) {
         int32_t r = 0;
         call(&r);
-        EXPECT_EQ(r, -1);
+        EXPECT_EQ(r, MODPROTO_NOT_SUPPORTED);
     }
     EXPECT_EQ(s.peer().receive(40), "");
-}
-
-TEST(NotSupported, TheTwoReservedSlotsReportMinusOne) {
-    modproto::TMODBUS modbus;
-    int32_t r = 0;
-    modbus.HMIReserved(0, 1, 0, 0, 0, &r);
-    EXPECT_EQ(r, -1);
-    r = 0;
-    modbus.ModuleReserved(0, 1, 0, 0, &r);
-    EXPECT_EQ(r, -1);
 }
 
 } // namespace

@@ -17,17 +17,18 @@ TEST(Diagnostics, ValueAndResultPerSubFunctionAndReply) {
         int32_t result, value;
     };
     const Case cases[] = {
-        {"bus message count", 11, rtu(hexBytes("01 08 00 0B 00 2A")), 0, 42},
-        {"full 16-bit word", 2, rtu(hexBytes("01 08 00 02 FF FE")), 0, 0xFFFE},
-        {"return query data", 0, rtu(hexBytes("01 08 00 00 00 00")), 0, 0},
-        {"restart, answered", 1, rtu(hexBytes("01 08 00 01 00 00")), 0, 0},
-        {"restart, silent", 1, {}, 0, 0},
-        {"restart, refused", 1, rtu(hexBytes("01 88 01")), 0, 0},
-        {"restart, garbled", 1, hexBytes("01 08 00 01 12 34 00 00"), 0, 0},
-        {"listen only, silent", 4, {}, 0, 0},
-        {"query data, silent", 0, {}, 17, 77},
-        {"unsupported sub-function", 3, rtu(hexBytes("01 88 01")), 41, 77},
-        {"garbled", 12, hexBytes("01 08 00 0C 00 05 00 00"), 19, 77},
+        {"bus message count", 11, rtu(hexBytes("01 08 00 0B 00 2A")), MODPROTO_OK, 42},
+        {"full 16-bit word", 2, rtu(hexBytes("01 08 00 02 FF FE")), MODPROTO_OK, 0xFFFE},
+        {"return query data", 0, rtu(hexBytes("01 08 00 00 00 00")), MODPROTO_OK, 0},
+        {"restart, answered", 1, rtu(hexBytes("01 08 00 01 00 00")), MODPROTO_OK, 0},
+        {"restart, silent", 1, {}, MODPROTO_OK, 0},
+        {"restart, refused", 1, rtu(hexBytes("01 88 01")), MODPROTO_OK, 0},
+        {"restart, garbled", 1, hexBytes("01 08 00 01 12 34 00 00"), MODPROTO_OK, 0},
+        {"listen only, silent", 4, {}, MODPROTO_OK, 0},
+        {"query data, silent", 0, {}, MODPROTO_NO_REPLY, 77},
+        {"unsupported sub-function", 3, rtu(hexBytes("01 88 01")), MODPROTO_MODBUS_EXCEPTION + 1,
+         77},
+        {"garbled", 12, hexBytes("01 08 00 0C 00 05 00 00"), MODPROTO_BAD_CHECKSUM, 77},
     };
     LibrarySession s(2);
     for (const Case& c : cases) {
@@ -45,16 +46,16 @@ TEST(Diagnostics, ListenOnlySilencesThePanelUntilTheStatusReadRestartsIt) {
     s.peer().serve(PtyPeer::Framing::Silence, panel.handler());
     int32_t value = 77, r = -1;
     MBDiagnosticResult(s.handle(), 1, 4, &value, 0, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(value, 0);
     HMIBeep(s.handle(), 1, 1000, 0, &r);
-    EXPECT_EQ(r, 17);
+    EXPECT_EQ(r, MODPROTO_NO_REPLY);
     uint8_t expired = 9;
     ReadModuleStatus(s.handle(), 1, &expired, 0, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(expired, 0);
     HMIBeep(s.handle(), 1, 1000, 0, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
 }
 
 } // namespace

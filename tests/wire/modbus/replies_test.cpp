@@ -35,8 +35,8 @@ TEST(Identity, NameAndSerialNumberAreCopiedWithoutTerminatorAndNoFurther) {
     int32_t r1 = -1, r2 = -1;
     ReadModuleName(p.h(), 1, name, 0, &r1);
     ReadModuleSerialNum(p.h(), 1, serial, 0, &r2);
-    EXPECT_EQ(r1, 0);
-    EXPECT_EQ(r2, 0);
+    EXPECT_EQ(r1, MODPROTO_OK);
+    EXPECT_EQ(r2, MODPROTO_OK);
     EXPECT_EQ(Bytes(name, 20), "OPXDISP-MODBUS-PANEL");
     EXPECT_EQ(Bytes(serial, 8), "A1B2C3D4");
     for (int i = 20; i < 30; ++i)
@@ -62,7 +62,7 @@ TEST(Configuration, ReadConfigDecodesTypeAddressBaudAndChecksum) {
         char t1 = '?', t2 = '?';
         int32_t baud = 777, r = -1;
         ReadConfig(p.h(), 1, &addr, &t1, &t2, &baud, &checksum, 1, &r);
-        EXPECT_EQ(r, 0);
+        EXPECT_EQ(r, MODPROTO_OK);
         EXPECT_EQ(t1, 'M');
         EXPECT_EQ(t2, c.type2);
         EXPECT_EQ(addr, 0x2A);
@@ -79,7 +79,7 @@ TEST(Configuration, HMIReadConfigLeavesTheChecksumOutputAlone) {
     uint8_t addr = 0, checksum = 7;
     int32_t baud = 0, r = -1;
     HMIReadConfig(p.h(), 1, &addr, &baud, &checksum, 0, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(addr, 5);
     EXPECT_EQ(baud, 19200);
     EXPECT_EQ(checksum, 7);
@@ -90,10 +90,10 @@ TEST(Configuration, AnAddressAndBaudChangeReadsBackAfterwards) {
     p.serve();
     int32_t r = -1, baud = 0;
     HMIChangeAddrBaud(p.h(), 1, 9, 9600, 0, 0, &r);
-    EXPECT_EQ(r, -2);
+    EXPECT_EQ(r, MODPROTO_RESTART_NEEDED);
     uint8_t addr = 0;
     HMIReadConfig(p.h(), 1, &addr, &baud, nullptr, 0, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(p.panel.parameters[1], 3);
     EXPECT_EQ(addr, 9);
     EXPECT_EQ(baud, 9600);
@@ -108,11 +108,11 @@ TEST(Status, WatchdogAndStatusOutputs) {
     uint8_t value = 0, enabled = 0, expired = 0;
     int32_t r = -1;
     ReadWDTValue(p.h(), 1, &value, &enabled, 0, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(value, 30);
     EXPECT_EQ(enabled, 1);
     ReadModuleStatus(p.h(), 1, &expired, 0, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(expired, 1);
 }
 
@@ -124,7 +124,7 @@ TEST(Status, TheStatusReadGoesOnWhenThePreparatoryRequestIsNotAnswered) {
         uint8_t expired = 9;
         int32_t r = -1;
         ReadModuleStatus(p.h(), 1, &expired, 0, &r);
-        EXPECT_EQ(r, 0) << hex(firstAnswer);
+        EXPECT_EQ(r, MODPROTO_OK) << hex(firstAnswer);
         EXPECT_EQ(expired, 0);
     }
 }
@@ -144,7 +144,7 @@ TEST(Keyboard, KeyCodesAreTranslatedOnlyInCodeFormZero) {
         std::memset(codes, 0xEE, sizeof codes);
         int32_t r = -1;
         HMIReadKbd(p.h(), 1, codes, &count, c.codeForm, 0, &r);
-        EXPECT_EQ(r, 0);
+        EXPECT_EQ(r, MODPROTO_OK);
         EXPECT_EQ(count, 3);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(codes[i], c.expected[i]) << i;
@@ -161,7 +161,7 @@ TEST(Keyboard, AnEmptyBufferWritesTheCountAndNoCodes) {
     std::memset(codes, 0xEE, sizeof codes);
     int32_t r = -1;
     HMIReadKbd(p.h(), 1, codes, &count, 0, 0, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(count, 0);
     for (uint8_t c : codes)
         EXPECT_EQ(c, 0xEE);
@@ -174,12 +174,12 @@ TEST(DiscreteIo, InputsAreReadAndOutputsLandOnThePanel) {
     uint8_t bits = 0;
     int32_t r = -1;
     HMIReadDI(p.h(), 1, &bits, 0, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(bits, 0x3C);
     HMISetDO(p.h(), 1, 0x81, 0, 0, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     SetSafePupValue(p.h(), 1, 1, 0, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     p.peer().stopServing();
     EXPECT_EQ(p.panel.outputs, 0x81);
     EXPECT_EQ(p.panel.parameters[3], 0x81) << "the present outputs became the power-up value";
@@ -193,19 +193,20 @@ TEST(ReplyCheck, ExceptionsGarbageAndForeignRepliesAreNotTakenAsData) {
         int32_t result;
     };
     const Case cases[] = {
-        {"exception 1", rtu(hexBytes("01 82 01")), 41},
-        {"exception 2", rtu(hexBytes("01 82 02")), 42},
-        {"exception 8, no standard name", rtu(hexBytes("01 82 08")), 48},
-        {"exception 10", rtu(hexBytes("01 82 0A")), 50},
-        {"any code above 0x80 is an exception", rtu(hexBytes("01 83 02")), 42},
-        {"0x80 itself is not an exception", rtu(hexBytes("01 80 02 55")), 21},
-        {"a reply to another function", rtu(hexBytes("01 01 01 55")), 21},
-        {"corrupted CRC", hexBytes("01 02 01 55 00 00"), 19},
-        {"too short for a frame", hexBytes("01 02"), 19},
-        {"no function code", rtu(hexBytes("01")), 21},
+        {"exception 1", rtu(hexBytes("01 82 01")), MODPROTO_MODBUS_EXCEPTION + 1},
+        {"exception 2", rtu(hexBytes("01 82 02")), MODPROTO_MODBUS_EXCEPTION + 2},
+        {"exception 8, no standard name", rtu(hexBytes("01 82 08")), MODPROTO_MODBUS_EXCEPTION + 8},
+        {"exception 10", rtu(hexBytes("01 82 0A")), MODPROTO_MODBUS_EXCEPTION + 10},
+        {"any code above 0x80 is an exception", rtu(hexBytes("01 83 02")),
+         MODPROTO_MODBUS_EXCEPTION + 2},
+        {"0x80 itself is not an exception", rtu(hexBytes("01 80 02 55")), MODPROTO_MODULE_ERROR},
+        {"a reply to another function", rtu(hexBytes("01 01 01 55")), MODPROTO_MODULE_ERROR},
+        {"corrupted CRC", hexBytes("01 02 01 55 00 00"), MODPROTO_BAD_CHECKSUM},
+        {"too short for a frame", hexBytes("01 02"), MODPROTO_BAD_CHECKSUM},
+        {"no function code", rtu(hexBytes("01")), MODPROTO_MODULE_ERROR},
         {"a late reply and this one run together",
-         rtu(hexBytes("01 06 00 91 03 E8")) + rtu(hexBytes("01 02 01 55")), 19},
-        {"a proper reply", rtu(hexBytes("01 02 01 55")), 0},
+         rtu(hexBytes("01 06 00 91 03 E8")) + rtu(hexBytes("01 02 01 55")), MODPROTO_BAD_CHECKSUM},
+        {"a proper reply", rtu(hexBytes("01 02 01 55")), MODPROTO_OK},
     };
     LibrarySession s(2);
     for (const Case& c : cases) {
@@ -214,7 +215,7 @@ TEST(ReplyCheck, ExceptionsGarbageAndForeignRepliesAreNotTakenAsData) {
         int32_t r = -1;
         HMIReadDI(s.handle(), 1, &bits, 0, &r);
         EXPECT_EQ(r, c.result) << c.what;
-        EXPECT_EQ(bits, c.result == 0 ? 0x55 : 0xEE) << c.what;
+        EXPECT_EQ(bits, c.result == MODPROTO_OK ? 0x55 : 0xEE) << c.what;
     }
 }
 
@@ -225,7 +226,7 @@ TEST(ReplyCheck, SilenceReportsSeventeenAfterTheWholeWindow) {
     const auto start = std::chrono::steady_clock::now();
     HMIReadDI(s.handle(), 1, &bits, 0, &r);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40 + 4));
-    EXPECT_EQ(r, 17);
+    EXPECT_EQ(r, MODPROTO_NO_REPLY);
     EXPECT_EQ(bits, 0xEE);
 }
 
@@ -236,7 +237,7 @@ TEST(ReplyCheck, AShortButSoundReplyReadsAsZerosAndNeverAsItsCrc) {
     std::memset(name, 0xEE, sizeof name);
     int32_t r = -1;
     ReadModuleName(s.handle(), 1, name, 0, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(Bytes(name, 20), Bytes(20, '\0'));
     EXPECT_EQ(static_cast<uint8_t>(name[20]), 0xEE);
 }
@@ -251,7 +252,7 @@ TEST(OutputBounds, AFullWindowNeverSpillsPastTheCallersBuffer) {
     int32_t r = -1;
     s.peer().answerNextRequest(filler);
     ReadModuleName(s.handle(), 1, text, 0, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(Bytes(text, 20), Bytes(20, '\x7A'));
     for (int i = 20; i < 30; ++i)
         EXPECT_EQ(static_cast<uint8_t>(text[i]), 0xEE);
@@ -268,7 +269,7 @@ TEST(OutputBounds, AFullWindowNeverSpillsPastTheCallersBuffer) {
     std::memset(codes, 0xEE, sizeof codes);
     s.peer().answerNextRequest(rtu(Bytes("\x01\x04\xFF\x00\xFF", 5) + Bytes(342, '\x11')));
     HMIReadKbd(s.handle(), 1, codes, &count, 1, 0, &r);
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(count, 8);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(codes[i], 0x11) << i;
@@ -288,7 +289,7 @@ TEST(MultiTransaction, OutputsOfEarlierTransactionsStayWhenALaterOneFails) {
         char t1 = '?', t2 = '?';
         int32_t baud = 777, r = -1;
         ReadConfig(p.h(), 1, &addr, &t1, &t2, &baud, &checksum, 0, &r);
-        EXPECT_EQ(r, 42);
+        EXPECT_EQ(r, MODPROTO_MODBUS_EXCEPTION + 2);
         EXPECT_EQ(t1, 'M');
         EXPECT_EQ(t2, '1');
         EXPECT_EQ(addr, 0x33);
@@ -303,7 +304,7 @@ TEST(MultiTransaction, OutputsOfEarlierTransactionsStayWhenALaterOneFails) {
         char t1 = '?', t2 = '?';
         int32_t r = -1;
         ReadConfig(p.h(), 1, &addr, &t1, &t2, nullptr, nullptr, 0, &r);
-        EXPECT_EQ(r, 17);
+        EXPECT_EQ(r, MODPROTO_NO_REPLY);
         EXPECT_EQ(t1, 'M');
         EXPECT_EQ(addr, 0x77);
         stopAfter(p.peer(), 2);
@@ -317,7 +318,7 @@ TEST(MultiTransaction, OutputsOfEarlierTransactionsStayWhenALaterOneFails) {
         uint8_t value = 0, enabled = 9;
         int32_t r = -1;
         ReadWDTValue(p.h(), 1, &value, &enabled, 0, &r);
-        EXPECT_EQ(r, 44);
+        EXPECT_EQ(r, MODPROTO_MODBUS_EXCEPTION + 4);
         EXPECT_EQ(value, 45);
         EXPECT_EQ(enabled, 9);
     }
@@ -339,7 +340,7 @@ TEST(MultiTransaction, AFailingFirstWriteStopsTheOperation) {
         p.serve();
         int32_t r = -1;
         c.call(p.h(), &r);
-        EXPECT_EQ(r, 43) << c.name;
+        EXPECT_EQ(r, MODPROTO_MODBUS_EXCEPTION + 3) << c.name;
         stopAfter(p.peer(), 1);
         EXPECT_EQ(p.peer().served().size(), 1u) << c.name;
     }
@@ -351,7 +352,7 @@ TEST(MultiTransaction, AChangeWhoseBaudWriteFailsReportsTheFailureNotARestart) {
     p.serve();
     int32_t r = -1;
     HMIChangeAddrBaud(p.h(), 1, 3, 19200, 0, 0, &r);
-    EXPECT_EQ(r, 46);
+    EXPECT_EQ(r, MODPROTO_MODBUS_EXCEPTION + 6);
     p.peer().stopServing();
     EXPECT_EQ(p.panel.parameters[0], 3) << "the address parameter was already written";
 }

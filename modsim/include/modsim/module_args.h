@@ -1,5 +1,5 @@
-// How a simulated module is named on the command line and in tests:
-// kind@address[:baud][,option...], for example "hmi@7:19200,modbus".
+// ModuleArgs: how a simulated module is described on the command line and in
+// tests, kind@address[:baud][,option...], for example "hmi@7:19200,modbus".
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@ namespace modsim {
 
 enum class Kind { Hmi, Keys, Adc, Dio, Dac };
 
-struct ModuleSpec {
+struct ModuleArgs {
     Kind kind = Kind::Hmi;
     uint8_t address = 1;
     int32_t baud = 9600;
@@ -31,8 +31,8 @@ bool isModuleBaud(int32_t baud);
 // Parses "kind@address[:baud][,crc][,modbus][,small][,nocfg]"; the address is
 // decimal or 0x-prefixed hexadecimal. On failure returns nothing and, when
 // `error` is given, says why.
-std::optional<ModuleSpec> parseModuleSpec(std::string_view text, std::string* error = nullptr);
-// The canonical text of a spec (parseModuleSpec(formatModuleSpec(s)) == s).
-std::string formatModuleSpec(const ModuleSpec& spec);
+std::optional<ModuleArgs> parseModuleArgs(std::string_view text, std::string* error = nullptr);
+// The canonical text of module arguments (parseModuleArgs(formatModuleArgs(s)) == s).
+std::string formatModuleArgs(const ModuleArgs& args);
 
 } // namespace modsim

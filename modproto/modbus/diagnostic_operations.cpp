@@ -1,5 +1,6 @@
 // Serial-line diagnostics (function 8).
 #include "exchange.h"
+#include "operation_rules.h"
 #include "tmodbus.h"
 
 namespace modproto {
@@ -22,11 +23,11 @@ void TMODBUS::MBDiagnosticResult(intptr_t h, uint8_t addr, uint8_t subFunction, 
     if (subFunction == kRestartCommunications || subFunction == kForceListenOnly) {
         // The data word of a proper answer, else 0: never bytes of an
         // exception or of a garbled window.
-        put(value, code == kOk ? x.wordAt(offset::kDiagnosticData) : 0);
+        store(value, code == kOk ? x.wordAt(offset::kDiagnosticData) : 0);
         report(result, kOk);
         return;
     }
-    if (code == kOk) put(value, x.wordAt(offset::kDiagnosticData));
+    if (code == kOk) store(value, x.wordAt(offset::kDiagnosticData));
     report(result, code);
 }
 

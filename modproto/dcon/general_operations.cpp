@@ -1,9 +1,7 @@
 // What every module of the family answers: identity, configuration, the host
 // watchdog and status, power-on and safe values, the broadcasts, the name.
-#include <algorithm>
-#include <cstring>
-
 #include "decoders.h"
+#include "operation_rules.h"
 #include "reply.h"
 #include "request.h"
 #include "tascii.h"
@@ -12,11 +10,9 @@ namespace modproto {
 
 using dcon::DconReply;
 using dcon::DconRequest;
-using dcon::store;
 
 namespace {
 constexpr std::size_t kTextStart = 3; // after the verdict and the address echo
-constexpr std::size_t kNameSize = 20;
 } // namespace
 
 void TASCII::readText(intptr_t h, uint8_t addr, const char* command, char* text, uint8_t crc,
@@ -26,12 +22,9 @@ void TASCII::readText(intptr_t h, uint8_t addr, const char* command, char* text,
     DconReply reply;
     // The verdict is not screened: a short "?AA" reply simply holds no text.
     const int32_t code = exchange(h, request, crc, reply, 0, Screening::None);
-    // The text runs from position 3 up to the reply's last byte (its CR),
-    // cut to the caller's 30 bytes however long the reply is.
-    if (code == kOk && text && reply.length > kTextStart + 1) {
-        const std::size_t n = std::min(reply.length - 1 - kTextStart, kTextMax);
-        std::memcpy(text, reply.bytes.data() + kTextStart, n);
-    }
+    // The text runs from position 3 up to the reply's last byte (its CR).
+    if (code == kOk && reply.length > kTextStart + 1)
+        storeText(text, std::span(reply.bytes).subspan(kTextStart, reply.length - 1 - kTextStart));
     report(result, code);
 }
 
@@ -119,10 +112,10 @@ void TASCII::HostOK(intptr_t h, uint8_t crc, int32_t* r) {
 }
 
 void TASCII::SetModuleName(intptr_t h, uint8_t addr, const char* name, uint8_t crc, int32_t* r) {
-    if (!name) return report(r, kBadArgument);
+    if (refuseMissingInput(name, r)) return;
     // Always the whole 20-byte buffer, zero bytes included.
     DconRequest request('$', addr);
-    request.text("O").raw(reinterpret_cast<const uint8_t*>(name), kNameSize);
+    request.text("O").raw(reinterpret_cast<const uint8_t*>(name), MODPROTO_NAME_SIZE);
     command(h, request, crc, r);
 }
 

@@ -1,4 +1,5 @@
 // QLEX-DIO discrete I/O modules: outputs, inputs and which lines are which.
+#include "operation_rules.h"
 #include "reply.h"
 #include "request.h"
 #include "tascii.h"
@@ -14,7 +15,7 @@ constexpr uint8_t kLastByteMask = 0x07; // the fourth byte carries three lines
 } // namespace
 
 void TASCII::DIOSetDO(intptr_t h, uint8_t addr, uint8_t* out4, uint8_t crc, int32_t* r) {
-    if (!out4) return report(r, kBadArgument);
+    if (refuseMissingInput(out4, r)) return;
     out4[3] &= kLastByteMask; // in the caller's array too
     DconRequest request('@', addr);
     for (std::size_t i = 0; i < kLineBytes; ++i)

@@ -1,11 +1,11 @@
 // Module names of the command line.
 #include <gtest/gtest.h>
 
-#include "modsim/module_spec.h"
+#include "modsim/module_args.h"
 
 using namespace modsim;
 
-TEST(ModuleSpec, ParsesKindAddressRateAndOptions) {
+TEST(ModuleArgs, ParsesKindAddressRateAndOptions) {
     struct Case {
         const char* text;
         Kind kind;
@@ -22,26 +22,26 @@ TEST(ModuleSpec, ParsesKindAddressRateAndOptions) {
         {"hmi@7:19200,modbus,small", Kind::Hmi, 7, 19200, false, true, true, false},
     };
     for (const Case& c : cases) {
-        const auto spec = parseModuleSpec(c.text);
-        ASSERT_TRUE(spec) << c.text;
-        EXPECT_EQ(spec->kind, c.kind) << c.text;
-        EXPECT_EQ(spec->address, c.address) << c.text;
-        EXPECT_EQ(spec->baud, c.baud) << c.text;
-        EXPECT_EQ(spec->checksum, c.crc) << c.text;
-        EXPECT_EQ(spec->modbus, c.modbus) << c.text;
-        EXPECT_EQ(spec->smallDisplay, c.small) << c.text;
-        EXPECT_EQ(spec->noDioConfig, c.nocfg) << c.text;
-        EXPECT_EQ(parseModuleSpec(formatModuleSpec(*spec))->address, spec->address) << c.text;
+        const auto args = parseModuleArgs(c.text);
+        ASSERT_TRUE(args) << c.text;
+        EXPECT_EQ(args->kind, c.kind) << c.text;
+        EXPECT_EQ(args->address, c.address) << c.text;
+        EXPECT_EQ(args->baud, c.baud) << c.text;
+        EXPECT_EQ(args->checksum, c.crc) << c.text;
+        EXPECT_EQ(args->modbus, c.modbus) << c.text;
+        EXPECT_EQ(args->smallDisplay, c.small) << c.text;
+        EXPECT_EQ(args->noDioConfig, c.nocfg) << c.text;
+        EXPECT_EQ(parseModuleArgs(formatModuleArgs(*args))->address, args->address) << c.text;
     }
 }
 
-TEST(ModuleSpec, RefusesWhatNoModuleCouldBe) {
+TEST(ModuleArgs, RefusesWhatNoModuleCouldBe) {
     for (const char* text :
          {"hmi", "lamp@1", "hmi@256", "hmi@-1", "hmi@1:14400", "hmi@1:9600x", "hmi@1,fast",
           "adc@2,modbus", "hmi@0,modbus", "hmi@248,modbus", "hmi@1,modbus,crc", "hmi@1,small",
           "hmi@1,nocfg", "hmi@1:300,modbus"}) {
         std::string error;
-        EXPECT_FALSE(parseModuleSpec(text, &error)) << text;
+        EXPECT_FALSE(parseModuleArgs(text, &error)) << text;
         EXPECT_FALSE(error.empty()) << text;
     }
 }

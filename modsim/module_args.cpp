@@ -1,4 +1,4 @@
-#include "modsim/module_spec.h"
+#include "modsim/module_args.h"
 
 #include <algorithm>
 #include <array>
@@ -47,15 +47,15 @@ std::optional<long> number(std::string_view text) {
     return value;
 }
 
-bool applyOption(ModuleSpec& spec, std::string_view option, std::string* error) {
+bool applyOption(ModuleArgs& args, std::string_view option, std::string* error) {
     if (option == "crc")
-        spec.checksum = true;
+        args.checksum = true;
     else if (option == "modbus")
-        spec.modbus = true;
+        args.modbus = true;
     else if (option == "small")
-        spec.smallDisplay = true;
+        args.smallDisplay = true;
     else if (option == "nocfg")
-        spec.noDioConfig = true;
+        args.noDioConfig = true;
     else
         return fail(error, "unknown option '" + std::string(option) + "'");
     return true;
@@ -74,8 +74,8 @@ bool isModuleBaud(int32_t baud) {
     return std::find(kRates.begin(), kRates.end(), baud) != kRates.end();
 }
 
-std::optional<ModuleSpec> parseModuleSpec(std::string_view text, std::string* error) {
-    ModuleSpec spec;
+std::optional<ModuleArgs> parseModuleArgs(std::string_view text, std::string* error) {
+    ModuleArgs args;
     const auto at = text.find('@');
     if (at == std::string_view::npos) {
         fail(error, "expected kind@address");
@@ -88,7 +88,7 @@ std::optional<ModuleSpec> parseModuleSpec(std::string_view text, std::string* er
         fail(error, "unknown kind '" + std::string(kind) + "' (hmi, keys, adc, dio, dac)");
         return std::nullopt;
     }
-    spec.kind = info->kind;
+    args.kind = info->kind;
 
     std::string_view rest = text.substr(at + 1);
     std::string_view options;
@@ -106,54 +106,54 @@ std::optional<ModuleSpec> parseModuleSpec(std::string_view text, std::string* er
         fail(error, "address must be 0 to 255");
         return std::nullopt;
     }
-    spec.address = static_cast<uint8_t>(*address);
+    args.address = static_cast<uint8_t>(*address);
     if (!baudText.empty()) {
         const auto baud = number(baudText);
         if (!baud || !isModuleBaud(static_cast<int32_t>(*baud))) {
             fail(error, "baud rate must be one of 300 ... 115200");
             return std::nullopt;
         }
-        spec.baud = static_cast<int32_t>(*baud);
+        args.baud = static_cast<int32_t>(*baud);
     }
     while (!options.empty()) {
         const auto comma = options.find(',');
-        if (!applyOption(spec, options.substr(0, comma), error)) return std::nullopt;
+        if (!applyOption(args, options.substr(0, comma), error)) return std::nullopt;
         options = comma == std::string_view::npos ? std::string_view{} : options.substr(comma + 1);
     }
-    if (spec.modbus && spec.kind != Kind::Hmi) {
+    if (args.modbus && args.kind != Kind::Hmi) {
         fail(error, "only hmi panels have MODBUS firmware");
         return std::nullopt;
     }
-    if (spec.modbus && (spec.address == 0 || spec.address > 247)) {
+    if (args.modbus && (args.address == 0 || args.address > 247)) {
         fail(error, "a MODBUS address is 1 to 247");
         return std::nullopt;
     }
-    if (spec.modbus && spec.baud < 1200) {
+    if (args.modbus && args.baud < 1200) {
         fail(error, "a MODBUS panel runs at 1200 to 115200");
         return std::nullopt;
     }
-    if (spec.modbus && spec.checksum) {
+    if (args.modbus && args.checksum) {
         fail(error, "crc is a DCON option; MODBUS frames always carry a CRC");
         return std::nullopt;
     }
-    if (spec.smallDisplay && !spec.modbus) {
+    if (args.smallDisplay && !args.modbus) {
         fail(error, "small is an option of MODBUS panels");
         return std::nullopt;
     }
-    if (spec.noDioConfig && spec.kind != Kind::Dio) {
+    if (args.noDioConfig && args.kind != Kind::Dio) {
         fail(error, "nocfg is an option of dio modules");
         return std::nullopt;
     }
-    return spec;
+    return args;
 }
 
-std::string formatModuleSpec(const ModuleSpec& spec) {
-    std::string out(kindName(spec.kind));
-    out += '@' + std::to_string(spec.address) + ':' + std::to_string(spec.baud);
-    if (spec.checksum) out += ",crc";
-    if (spec.modbus) out += ",modbus";
-    if (spec.smallDisplay) out += ",small";
-    if (spec.noDioConfig) out += ",nocfg";
+std::string formatModuleArgs(const ModuleArgs& args) {
+    std::string out(kindName(args.kind));
+    out += '@' + std::to_string(args.address) + ':' + std::to_string(args.baud);
+    if (args.checksum) out += ",crc";
+    if (args.modbus) out += ",modbus";
+    if (args.smallDisplay) out += ",small";
+    if (args.noDioConfig) out += ",nocfg";
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "decoders.h"
+#include "operation_rules.h"
 #include "reply.h"
 #include "request.h"
 #include "tascii.h"
@@ -11,7 +12,6 @@ namespace modproto {
 
 using dcon::DconReply;
 using dcon::DconRequest;
-using dcon::store;
 
 namespace {
 
@@ -95,7 +95,8 @@ void TASCII::ADCGetIntellect(intptr_t h, uint8_t addr, uint8_t* setpoint, uint8_
                              int16_t* threshold, uint8_t* mode, uint8_t* port, uint8_t* bit,
                              uint8_t* action, uint8_t* enabled, uint8_t* shortReply, uint8_t crc,
                              int32_t* r) {
-    if (!setpoint || *setpoint >= kSetpoints) return report(r, kBadArgument);
+    if (refuseMissingInput(setpoint, r)) return;
+    if (*setpoint >= kSetpoints) return report(r, kBadArgument);
     DconRequest request('$', addr);
     request.text("IL").hex(*setpoint, 1);
     DconReply reply;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "decoders.h"
+#include "operation_rules.h"
 #include "reply.h"
 #include "request.h"
 #include "tascii.h"
@@ -11,7 +12,6 @@ namespace modproto {
 
 using dcon::DconReply;
 using dcon::DconRequest;
-using dcon::store;
 
 namespace {
 
@@ -19,27 +19,17 @@ constexpr uint8_t kLcdRows = 4;
 constexpr uint8_t kLcdTextColumns = 40; // HMIWriteLcd
 constexpr uint8_t kCursorColumns = 20;  // HMISetCursorPos
 constexpr std::size_t kLcdTextMax = 20; // characters per HMIWriteLcd request
-constexpr uint8_t kCharSlots = 8;
 constexpr uint8_t kBackLightLevels = 16;
-constexpr std::size_t kPatternRows = 8;
-constexpr std::size_t kPatternDots = 5;
 
 // The Windows-1251 codes of Є, є, Ї, ї: the default user letters.
 constexpr uint8_t kDefaultUkrChars[4] = {0xAA, 0xBA, 0xAF, 0xBF};
-
-// One pattern row: dot 0 is bit 4, dot 4 is bit 0.
-uint8_t patternRow(const uint8_t* dots) {
-    uint8_t row = 0;
-    for (std::size_t d = 0; d < kPatternDots; ++d)
-        row = static_cast<uint8_t>(row << 1 | (dots[d] != 0));
-    return row;
-}
 
 } // namespace
 
 void TASCII::HMIWriteLcd(intptr_t h, uint8_t addr, uint8_t column, uint8_t row, const char* text,
                          uint8_t crc, int32_t* r) {
-    if (column >= kLcdTextColumns || row >= kLcdRows || !text) return report(r, kBadArgument);
+    if (refuseMissingInput(text, r)) return;
+    if (column >= kLcdTextColumns || row >= kLcdRows) return report(r, kBadArgument);
     DconRequest request('$', addr);
     request.text("T").hex(row, 1).decimal(column, 2);
     request.raw(reinterpret_cast<const uint8_t*>(text), strnlen(text, kLcdTextMax));
@@ -87,20 +77,17 @@ void TASCII::HMIReplaseAllUkrChar(intptr_t h, uint8_t addr, const char* codes, u
 
 void TASCII::HMISetCharPattern(intptr_t h, uint8_t addr, uint8_t slot, uint8_t code,
                                const uint8_t* pattern, uint8_t crc, int32_t* r) {
-    if (slot >= kCharSlots || !pattern) return report(r, kBadArgument);
+    if (refuseCharPattern(slot, pattern, r)) return;
     DconRequest request('$', addr);
     request.text("G").hex(slot, 1).raw(code);
     for (std::size_t row = 0; row < kPatternRows; ++row)
-        request.hex(patternRow(pattern + row * kPatternDots), 2);
+        request.hex(patternRow(pattern, row), 2);
     command(h, request, crc, r);
 }
 
 void TASCII::HMIDisplayMode(intptr_t h, uint8_t addr, uint8_t blinkingCursor, uint8_t steadyCursor,
                             uint8_t displayOn, uint8_t save, uint8_t crc, int32_t* r) {
-    // Each flag is one bit of the mode digit: a value above 1 would spill
-    // into its neighbour's bit, so it is refused (as under MODBUS).
-    if (blinkingCursor > 1 || steadyCursor > 1 || displayOn > 1 || save > 1)
-        return report(r, kBadArgument);
+    if (refuseDisplayMode(blinkingCursor, steadyCursor, displayOn, save, r)) return;
     const uint32_t mode = blinkingCursor | steadyCursor << 1 | displayOn << 2 | save << 3;
     DconRequest request('$', addr);
     request.text("S").hex(mode, 1);
@@ -126,14 +113,14 @@ void TASCII::HMIReadKbd(intptr_t h, uint8_t addr, uint8_t* codes, uint8_t* count
     // 0..15; any other character there makes the reply unusable (21), and
     // so does a reply that ends before its N codes.
     const uint8_t n = code == kOk ? reply.digit(3) : 0;
-    if (code == kOk && (n > kKeysMax || !reply.reaches(3 + 2 * std::size_t{n})))
+    if (code == kOk && (n > MODPROTO_KEYS_MAX || !reply.reaches(3 + 2 * std::size_t{n})))
         code = kModuleError;
     if (code == kOk && n > 0) {
-        uint8_t keys[kKeysMax];
+        uint8_t keys[MODPROTO_KEYS_MAX];
         for (std::size_t i = 0; i < n; ++i)
             keys[i] = reply.field(4 + 2 * i);
         if (codeForm) dcon::translateKeyCodes(keys, n);
-        if (codes) std::memcpy(codes, keys, n);
+        storeKeyCodes(codes, {keys, n});
         store(count, n);
     }
     report(r, code);
@@ -187,20 +174,12 @@ void TASCII::HMIReadSynchroniseSample(intptr_t h, uint8_t addr, uint8_t* bits, u
 
 void TASCII::HMIReadConfig(intptr_t h, uint8_t addr, uint8_t* addrOut, int32_t* baud,
                            uint8_t* checksumOn, uint8_t crc, int32_t* r) {
-    DconRequest request('$', addr);
-    request.text("2");
-    DconReply reply;
-    const int32_t code = exchange(h, request, crc, reply, 8);
-    if (code == kOk) {
-        store(addrOut, reply.field(1));
-        if (const int32_t rate = dcon::baudForCode(reply.field(5))) store(baud, rate);
-        store(checksumOn, reply.is(7, '4'));
-    }
-    report(r, code);
+    // The configuration read without the type characters.
+    TASCII::ReadConfig(h, addr, addrOut, nullptr, nullptr, baud, checksumOn, crc, r);
 }
 
 void TASCII::HMIBackLightMode(intptr_t h, uint8_t addr, uint8_t smooth, uint8_t crc, int32_t* r) {
-    if (smooth > 1) return report(r, kBadArgument);
+    if (refuseBacklightMode(smooth, r)) return;
     DconRequest request('$', addr);
     request.text("IS").flag(smooth, 'E', 'N');
     command(h, request, crc, r);
