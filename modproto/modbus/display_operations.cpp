@@ -40,6 +40,12 @@ void TMODBUS::HMIWriteLcd(intptr_t h, uint8_t addr, uint8_t column, uint8_t row,
         report(result, kBadArgument);
         return;
     }
+    // Nothing to write: a write of zero registers is not a valid request, and
+    // a conforming panel refuses it.
+    if (text[0] == '\0') {
+        report(result, kOk);
+        return;
+    }
     Exchange x(*this, h, addr);
     const DisplayGeometry& g = displayGeometry(x);
     const std::size_t cells = g.highestCell + 1u;
