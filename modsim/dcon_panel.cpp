@@ -143,12 +143,13 @@ std::optional<std::string> DconPanel::backlight(std::string_view cmd) {
         return ok();
     }
     if (cmd.size() == 2 && cmd[0] == 'I') {
-        // Smooth mode dims to the level; on/off mode lights for any level
-        // but 0. The level is kept in both.
+        // Smooth mode dims to the level (0 is dark). In on/off mode level 0
+        // switches the light on and any other level off, as the MODBUS
+        // firmware's backlight coil follows it. The level is kept in both.
         const auto level = parseHexField(cmd.substr(1));
         if (!level) return std::nullopt;
         s_.backlightLevel = static_cast<uint8_t>(*level);
-        s_.backlightOn = *level != 0;
+        s_.backlightOn = s_.backlightSmooth ? *level != 0 : *level == 0;
         return ok();
     }
     return std::nullopt;

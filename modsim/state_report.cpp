@@ -47,7 +47,8 @@ std::string stateReport(const ModuleState& s) {
     const Kind kind = s.args.kind;
     if (kind == Kind::Hmi) {
         out << displayReport(s);
-        out << "code page " << s.codePage << "; user characters:";
+        out << "code page " << s.codePage << "; display mode kept over a restart "
+            << int(s.savedDisplayMode) << "; user characters:";
         for (std::size_t i = 0; i < s.patterns.size(); ++i) {
             out << " " << i << "=" << hex(s.patterns[i].code, 2) << ":";
             for (uint8_t row : s.patterns[i].rows)

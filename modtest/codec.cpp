@@ -17,6 +17,10 @@ QByteArray Encode(const QString& text) {
     return Codec().fromUnicode(text);
 }
 
+bool CanEncode(const QString& text) {
+    return Codec().canEncode(text);
+}
+
 QString Decode(const QByteArray& bytes) {
     return Codec().toUnicode(bytes);
 }

@@ -9,6 +9,8 @@ namespace Cp1251 {
 
 // Characters Windows-1251 cannot hold become '?'.
 QByteArray Encode(const QString& text);
+// Whether every character of `text` has a Windows-1251 byte.
+bool CanEncode(const QString& text);
 QString Decode(const QByteArray& bytes);
 // A text the library wrote into a caller buffer: up to the first zero byte, at most `size` bytes.
 QString DecodeBuffer(const char* buffer, int size);

@@ -193,7 +193,8 @@ MODPROTO_API void ReadConfig(modproto_handle h, uint8_t addr, uint8_t* addrOut, 
  * The display size is asked of the first panel addressed after ProtocolInit
  * and then holds for every address. Column and row are compared unsigned and
  * the text is counted in full, so 20 for any text longer than the display.
- * Result 20 when out of range; a NULL text reports 20. */
+ * Result 20 when out of range; a NULL text reports 20. MODBUS: an empty text
+ * sends nothing and reports 0. */
 MODPROTO_API void HMIWriteLcd(modproto_handle h, uint8_t addr, uint8_t column, uint8_t row,
                               const char* text, uint8_t crc, int32_t* result);
 /* DCON: column 0..19, row 0..3; MODBUS: against the display size. */

@@ -1,43 +1,71 @@
 #include "hmi_page.h"
 
-#include "form_controls.h"
+#include "hmi/discrete_io_box.h"
+#include "hmi/display_box.h"
+#include "hmi/functions_box.h"
+#include "hmi/identity_box.h"
+#include "main_window.h"
 #include "module_selector.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
 
-THmiPage::THmiPage(TFmain& fmain)
-    : TPage(fmain, QStringLiteral("hmiPage"), QStringLiteral("HMI-XXX")) {
-    auto* identity =
-        Named<QGroupBox>(QStringLiteral("identityBox"), QStringLiteral("Инфо о модуле"), this);
+namespace {
+ModuleSelector* NewPanelSelector(QWidget* parent) {
     ModuleSelector::Options options;
     // The arrows start at 0 while the panel's first address is 01, the
     // general functions' first address.
     options.initialArrowPosition = 0;
     options.checksumCaption = QStringLiteral("Контр.сумма");
     options.hint = QStringLiteral("Первоначальный выбор адреса модуля");
-    moduleSelector_ = new ModuleSelector(QStringLiteral("hmiModule"), options, identity);
-    auto* grid = new QGridLayout(identity);
-    grid->addWidget(new QLabel(QStringLiteral("Адрес"), identity), 0, 0);
-    grid->addWidget(moduleSelector_, 0, 1);
+    return new ModuleSelector(QStringLiteral("hmiModule"), options, parent);
+}
+} // namespace
+
+THmiPage::THmiPage(TFmain& fmain)
+    : TPage(fmain, QStringLiteral("hmiPage"), QStringLiteral("HMI-XXX")),
+      moduleSelector_(NewPanelSelector(this)), link_(fmain, *moduleSelector_) {
+    identityBox_ = new THmiIdentityBox(link_, moduleSelector_, this);
+    displayBox_ = new THmiDisplayBox(link_, state_, this);
+    // The page holds the line while polling: its other boxes stay usable
+    // between two polls.
+    discreteIoBox_ = new THmiDiscreteIoBox(link_, state_, this, this);
+    functionsBox_ = new THmiFunctionsBox(link_, this);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(identityBox_, 0, 0);
+    grid->addWidget(displayBox_, 0, 1);
+    grid->addWidget(discreteIoBox_, 1, 0);
+    grid->addWidget(functionsBox_, 1, 1);
+    grid->setRowStretch(2, 1);
     grid->setColumnStretch(2, 1);
-
-    reportedChecksumBox_ = Named<QCheckBox>(QStringLiteral("reportedChecksumBox"),
-                                            QStringLiteral("Контр. сумма"), this);
-
-    auto* page = new QGridLayout(this);
-    page->addWidget(identity, 0, 0);
-    page->addWidget(reportedChecksumBox_, 1, 0);
-    page->setRowStretch(2, 1);
-    page->setColumnStretch(1, 1);
+    for (QWidget* box :
+         std::initializer_list<QWidget*>{identityBox_, displayBox_, discreteIoBox_, functionsBox_})
+        addLineControl(box);
 }
 
-void THmiPage::readIdentity() {}
+THmiPage::~THmiPage() = default;
+
+void THmiPage::readIdentity() {
+    identityBox_->readIdentity();
+}
+
+// The cell pictures are loaded once the pages exist.
+void THmiPage::startUp() {
+    displayBox_->setCellPictures(fmain().dotOnPicture(), fmain().dotOffPicture());
+}
+
+void THmiPage::closing() {
+    discreteIoBox_->stopPolling();
+}
+
+void THmiPage::enterFactoryMode() {
+    identityBox_->enterFactoryMode();
+    discreteIoBox_->enterFactoryMode();
+}
 
 void THmiPage::selectFoundModule(uint8_t address, int /*speedIndex*/, uint8_t checksum) {
     moduleSelector_->setAddress(address);
     moduleSelector_->setChecksum(checksum);
-    reportedChecksumBox_->setChecked(checksum != 0);
+    functionsBox_->reportedChecksumBox()->setChecked(checksum != 0);
 }

@@ -57,6 +57,20 @@ TEST(DconPanel, AnswersEveryCommandAndKeepsWhatItWasTold) {
     EXPECT_EQ(s.name, "PANEL-A");
 }
 
+TEST(DconPanel, OnOffBacklightLightsAtLevelZeroAndSmoothDimsToTheLevel) {
+    SimBus sim({"hmi@1"});
+    const auto lit = [&] { return sim.bus.state(sim.ids[0]).backlightOn; };
+    sim.expectDcon({{"$01I1", "!01"}});
+    EXPECT_FALSE(lit());
+    sim.expectDcon({{"$01I0", "!01"}});
+    EXPECT_TRUE(lit());
+    sim.expectDcon({{"$01ISE", "!01"}, {"$01I0", "!01"}});
+    EXPECT_FALSE(lit());
+    sim.expectDcon({{"$01I9", "!01"}});
+    EXPECT_TRUE(lit());
+    EXPECT_EQ(sim.bus.state(sim.ids[0]).backlightLevel, 9);
+}
+
 TEST(DconPanel, TextRunsOnIntoTheNextRowAndClearEmptiesTheDisplay) {
     SimBus sim({"hmi@1"});
     sim.expectDcon({{"$01T018ABCD", "!01"}});

@@ -55,9 +55,11 @@ TEST(ModbusSystem, DisplayOnALargePanel) {
     EXPECT_EQ(s.state(0).codePage, 1);
     EXPECT_EQ(run([&](int32_t* r) { HMIClearLcd(h, 7, 0, r); }), MODPROTO_OK);
     EXPECT_EQ(s.state(0).lcd, std::string(80, ' '));
-    // A write of no registers is not a valid MODBUS request: the panel refuses it.
-    EXPECT_EQ(run([&](int32_t* r) { HMIWriteLcd(h, 7, 0, 0, "", 0, r); }),
-              MODPROTO_MODBUS_EXCEPTION + 3);
+    // A write of no registers is not a valid MODBUS request: an empty text
+    // sends nothing, so the panel has nothing to refuse.
+    const unsigned answered = s.state(0).requestsAnswered;
+    EXPECT_EQ(run([&](int32_t* r) { HMIWriteLcd(h, 7, 0, 0, "", 0, r); }), 0);
+    EXPECT_EQ(s.state(0).requestsAnswered, answered);
 }
 
 TEST(ModbusSystem, TheFirstPanelAddressedSetsTheGeometry) {

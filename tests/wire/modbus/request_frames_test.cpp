@@ -156,9 +156,9 @@ const std::vector<Case>& cases() {
          [](auto h, auto r) { HMIWriteLcd(h, 1, 10, 1, "ABCDEFG", 0, r); },
          {"01 11"},
          MODPROTO_BAD_ARGUMENT},
-        {"HMIWriteLcd empty text",
+        {"HMIWriteLcd empty text sends nothing",
          [](auto h, auto r) { HMIWriteLcd(h, 1, 3, 0, "", 0, r); },
-         {"01 11", "01 10 00 03 00 00 00"},
+         {},
          MODPROTO_OK},
         {"HMIWriteLcd Windows-1251 bytes",
          [](auto h, auto r) { HMIWriteLcd(h, 1, 0, 0, "\xCF\xF3\xEB\xFC\xF2", 0, r); },
@@ -329,7 +329,9 @@ TEST(RequestFrames, WithoutAnOpenPortEveryOperationReportsFifteenAndSendsNothing
     for (const Case& c : cases()) {
         // Range errors come before the port matters; with no panel to ask,
         // the large-display cases are range errors on the stored geometry.
-        if (c.result == MODPROTO_BAD_BAUD || c.result == MODPROTO_BAD_ARGUMENT || c.largeDisplay)
+        // An operation that sends nothing needs no port.
+        if (c.result == MODPROTO_BAD_BAUD || c.result == MODPROTO_BAD_ARGUMENT || c.largeDisplay ||
+            c.requests.empty())
             continue;
         SCOPED_TRACE(c.name);
         int32_t result = 99;

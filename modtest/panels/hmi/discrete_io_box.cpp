@@ -1,0 +1,149 @@
+#include "discrete_io_box.h"
+
+#include "connection.h"
+#include "form_controls.h"
+#include "main_window.h"
+#include "panel_link.h"
+#include "panel_state.h"
+#include "poller.h"
+#include "text_format.h"
+#include "ui_discrete_io_box.h"
+#include "updown.h"
+
+namespace {
+
+constexpr int kLines = 8;
+constexpr int kPollIntervalMs = 100;
+const char16_t* const kConfigurationNames[] = {u"8 Вх", u"8 Вых", u"4Вх,4Вых"};
+
+// Dark green when off, green when lit (drawn down), grey when unusable.
+const QString kLampStyle =
+    QStringLiteral("QToolButton { background-color: #005a00; border: 1px solid #003000; }"
+                   "QToolButton:checked { background-color: #00c000; border-style: inset; }"
+                   "QToolButton:disabled { background-color: #a0a0a0; border-color: #808080; }");
+
+QToolButton* NewLamp(const QString& name, QWidget* parent) {
+    auto* lamp = new QToolButton(parent);
+    lamp->setObjectName(name);
+    lamp->setFixedSize(20, 20);
+    lamp->setCheckable(true);
+    lamp->setEnabled(false);
+    lamp->setFocusPolicy(Qt::NoFocus);
+    lamp->setStyleSheet(kLampStyle);
+    return lamp;
+}
+
+} // namespace
+
+THmiDiscreteIoBox::THmiDiscreteIoBox(const TPanelLink& link, PanelState& state, QObject* lineOwner,
+                                     QWidget* parent)
+    : QGroupBox(parent), ui_(std::make_unique<Ui::DiscreteIoBox>()), link_(link), state_(state),
+      lineOwner_(lineOwner) {
+    setObjectName(QStringLiteral("hmiDiscreteIoBox"));
+    ui_->setupUi(this);
+    configArrows_ = new TUpDown(QStringLiteral("ioConfigArrows"), EightInputs, FourInFourOut,
+                                FourInFourOut, this);
+    ui_->ioConfigArrowsSlot->addWidget(configArrows_);
+    configMark_ = NewSuccessMark(QStringLiteral("ioConfigMark"), this);
+    ui_->ioConfigMarkSlot->addWidget(configMark_);
+    pollingMark_ = NewSuccessMark(QStringLiteral("pollingMark"), this);
+    ui_->pollingMarkSlot->addWidget(pollingMark_);
+    for (int i = 0; i < kLines; ++i) {
+        inputLamps_[i] = NewLamp(QStringLiteral("inputLamp%1").arg(i), this);
+        // The inputs only show what the panel reads.
+        inputLamps_[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
+        ui_->lampGrid->addWidget(inputLamps_[i], 0, i + 1);
+        outputSwitches_[i] = NewLamp(QStringLiteral("outputSwitch%1").arg(i), this);
+        ui_->lampGrid->addWidget(outputSwitches_[i], 1, i + 1);
+    }
+
+    connect(configArrows_, &TUpDown::Click, this, &THmiDiscreteIoBox::showConfiguration);
+    connect(ui_->saveIoConfigButton, &QPushButton::clicked, this,
+            &THmiDiscreteIoBox::saveConfiguration);
+    connect(ui_->startPollingButton, &QPushButton::clicked, this, &THmiDiscreteIoBox::startPolling);
+    connect(ui_->stopPollingButton, &QPushButton::clicked, this, &THmiDiscreteIoBox::stopPolling);
+    connect(&link_.fmain().poller(), &Poller::stopped, this, [this](QObject* owner) {
+        if (owner == this) finishPolling();
+    });
+}
+
+THmiDiscreteIoBox::~THmiDiscreteIoBox() = default;
+
+void THmiDiscreteIoBox::enterFactoryMode() {
+    ui_->saveIoConfigButton->setEnabled(true);
+}
+
+void THmiDiscreteIoBox::showConfiguration() {
+    ui_->ioConfigEdit->setText(QString::fromUtf16(kConfigurationNames[configArrows_->Position()]));
+}
+
+// The panel offers no command to store its configuration.
+void THmiDiscreteIoBox::saveConfiguration() {
+    configMark_->hide();
+    if (!ui_->ioConfigEdit->text().isEmpty()) link_.report(MODPROTO_NOT_SUPPORTED);
+}
+
+void THmiDiscreteIoBox::startPolling() {
+    if (polling_) return;
+    Connection& line = link_.fmain().connection();
+    if (!line.beginRun(lineOwner_)) return; // another run holds the line
+    const int configuration = configArrows_->Position();
+    ui_->startPollingButton->setEnabled(false);
+    ui_->stopPollingButton->setEnabled(true);
+    state_.mixedIo = configuration == FourInFourOut ? 1 : 0;
+    for (int i = 0; i < kLines; ++i) {
+        const QString hint = QString::number(i);
+        inputLamps_[i]->setToolTip(hint);
+        outputSwitches_[i]->setToolTip(hint);
+        inputLamps_[i]->setEnabled(configuration == EightInputs ||
+                                   (configuration == FourInFourOut && i < 4));
+        outputSwitches_[i]->setEnabled(configuration == EightOutputs ||
+                                       (configuration == FourInFourOut && i > 3));
+    }
+    polling_ = true;
+    pollingMark_->show();
+    link_.fmain().poller().start(this, kPollIntervalMs, [this] { pollOnce(); });
+}
+
+void THmiDiscreteIoBox::stopPolling() {
+    link_.fmain().poller().stop(this); // tells finishPolling()
+}
+
+// One poll: the switches out, the inputs in. A failure ends the polling.
+void THmiDiscreteIoBox::pollOnce() {
+    uint8_t outputs = 0;
+    for (int i = 0; i < kLines; ++i)
+        if (!outputSwitches_[i]->isChecked()) outputs |= static_cast<uint8_t>(1u << i);
+    state_.outputBits = outputs;
+    int32_t result = link_.send(HMISetDO, state_.outputBits, state_.mixedIo);
+    if (result == 0) result = link_.send(HMIReadDI, &state_.inputBits);
+    if (result != 0) {
+        pollingMark_->hide();
+        stopPolling();
+        link_.report(result);
+        return;
+    }
+    showInputs();
+}
+
+void THmiDiscreteIoBox::showInputs() {
+    for (int i = 0; i < kLines; ++i)
+        inputLamps_[i]->setChecked((state_.inputBits >> i & 1u) == 0);
+    ui_->inputBitsEdit->setText(HexText(state_.inputBits, 2));
+}
+
+void THmiDiscreteIoBox::finishPolling() {
+    if (!polling_) return;
+    polling_ = false;
+    ui_->startPollingButton->setEnabled(true);
+    ui_->stopPollingButton->setEnabled(false);
+    for (auto* lamps : {&inputLamps_, &outputSwitches_}) {
+        for (QToolButton* lamp : *lamps) {
+            lamp->setEnabled(false);
+            lamp->setChecked(false);
+            lamp->setToolTip(QString());
+        }
+    }
+    pollingMark_->hide();
+    link_.fmain().connection().endRun(lineOwner_);
+}

@@ -1,0 +1,56 @@
+// "Дискреты": the live polling of the panel's eight discrete inputs and
+// outputs. Every 100 ms the poll sends the output switches and reads the
+// inputs into the lamps, until "Стоп", the first failed exchange, the line
+// closing, the protocol switch, another poll taking the poller, or the
+// window closing. While it runs it holds the main line for the page.
+#pragma once
+
+#include <QGroupBox>
+#include <array>
+#include <memory>
+
+class QToolButton;
+class TFmain;
+class TPanelLink;
+class TUpDown;
+struct PanelState;
+namespace Ui {
+class DiscreteIoBox;
+}
+
+class THmiDiscreteIoBox : public QGroupBox {
+    Q_OBJECT
+public:
+    // `lineOwner` holds the main line while the poll runs (the page: its
+    // other controls stay usable between two polls).
+    THmiDiscreteIoBox(const TPanelLink& link, PanelState& state, QObject* lineOwner,
+                      QWidget* parent);
+    ~THmiDiscreteIoBox() override;
+
+    enum Configuration { EightInputs = 0, EightOutputs = 1, FourInFourOut = 2 };
+
+    bool isPolling() const { return polling_; }
+    void startPolling();
+    void stopPolling();
+    // Factory mode: the configuration's save button is usable.
+    void enterFactoryMode();
+
+private:
+    void showConfiguration();
+    void saveConfiguration();
+    void pollOnce();
+    void showInputs();
+    // The poll ended, whoever ended it: lamps idle, the line free.
+    void finishPolling();
+
+    std::unique_ptr<Ui::DiscreteIoBox> ui_;
+    const TPanelLink& link_;
+    PanelState& state_;
+    QObject* lineOwner_;
+    TUpDown* configArrows_;
+    std::array<QToolButton*, 8> inputLamps_{};
+    std::array<QToolButton*, 8> outputSwitches_{};
+    QToolButton* configMark_;
+    QToolButton* pollingMark_;
+    bool polling_ = false;
+};

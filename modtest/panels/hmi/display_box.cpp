@@ -1,0 +1,199 @@
+#include "display_box.h"
+
+#include "codec.h"
+#include "display_test.h"
+#include "form_controls.h"
+#include "gauge.h"
+#include "panel_link.h"
+#include "panel_state.h"
+#include "panel_text.h"
+#include "ui_display_box.h"
+#include "updown.h"
+
+#include <QList>
+
+namespace {
+
+constexpr int kLines = 4;
+// The letters a user character can be replaced by, in the arrows' order.
+const char16_t* const kUkrainianLetters[] = {u"Є", u"є", u"Ї", u"ї"};
+
+// The character code of the first character of `text`, 0 for an empty text;
+// nothing (after the message) when it has no Windows-1251 byte.
+std::optional<uint8_t> FirstCharacterCode(const QString& text) {
+    const QList<uint> codePoints = text.toUcs4();
+    if (codePoints.isEmpty()) return 0;
+    const char32_t first = codePoints.first();
+    const std::optional<QByteArray> bytes = PanelBytes(QString::fromUcs4(&first, 1));
+    if (!bytes) return std::nullopt;
+    return static_cast<uint8_t>(bytes->at(0));
+}
+
+} // namespace
+
+THmiDisplayBox::THmiDisplayBox(const TPanelLink& link, PanelState& state, QWidget* parent)
+    : QGroupBox(parent), ui_(std::make_unique<Ui::DisplayBox>()), link_(link), state_(state) {
+    setObjectName(QStringLiteral("hmiDisplayBox"));
+    ui_->setupUi(this);
+
+    lineEdits_ = {ui_->lcdLineEdit0, ui_->lcdLineEdit1, ui_->lcdLineEdit2, ui_->lcdLineEdit3};
+    columnFields_ = {ui_->lcdColumnField0, ui_->lcdColumnField1, ui_->lcdColumnField2,
+                     ui_->lcdColumnField3};
+    QHBoxLayout* markSlots[] = {ui_->lcdLineMarkSlot0, ui_->lcdLineMarkSlot1, ui_->lcdLineMarkSlot2,
+                                ui_->lcdLineMarkSlot3};
+    for (int line = 0; line < kLines; ++line) {
+        columnFields_[line]->setRange(0, 20, 0);
+        lineMarks_[line] = NewSuccessMark(QStringLiteral("lcdLineMark%1").arg(line), this);
+        markSlots[line]->addWidget(lineMarks_[line]);
+        connect(lineEdits_[line], &QLineEdit::textChanged, this, [this, line] { writeLine(line); });
+    }
+    clearMark_ = NewSuccessMark(QStringLiteral("clearDisplayMark"), this);
+    ui_->clearMarkSlot->addWidget(clearMark_);
+    patternMark_ = NewSuccessMark(QStringLiteral("patternMark"), this);
+    ui_->patternMarkSlot->addWidget(patternMark_);
+    codePageMark_ = NewSuccessMark(QStringLiteral("codePageMark"), this);
+    ui_->codePageMarkSlot->addWidget(codePageMark_);
+    lettersMark_ = NewSuccessMark(QStringLiteral("ukrainianLettersMark"), this);
+    ui_->ukrainianMarkSlot->addWidget(lettersMark_);
+
+    ui_->patternSlotField->setRange(0, 7, 0);
+    ui_->ukrainianSlotField->setRange(0, 7, 0);
+    ui_->cursorColumnField->setRange(0, 19, 0);
+    ui_->cursorRowField->setRange(0, 3, 0);
+    letterArrows_ = new TUpDown(QStringLiteral("ukrainianLetterArrows"), 0, 3, 0, this);
+    ui_->ukrainianLetterArrowsSlot->addWidget(letterArrows_);
+    showUkrainianLetter();
+    testGauge_ = new TGauge(QStringLiteral("displayTestGauge"), Qt::blue, this);
+    ui_->displayTestGaugeSlot->addWidget(testGauge_);
+
+    connect(ui_->clearDisplayButton, &QPushButton::clicked, this, &THmiDisplayBox::clearDisplay);
+    connect(ui_->storePatternButton, &QPushButton::clicked, this, &THmiDisplayBox::storePattern);
+    connect(ui_->codePageSlider, &QSlider::valueChanged, this, &THmiDisplayBox::selectCodePage);
+    connect(letterArrows_, &TUpDown::Click, this, &THmiDisplayBox::showUkrainianLetter);
+    connect(ui_->replaceLetterButton, &QPushButton::clicked, this,
+            &THmiDisplayBox::replaceOneLetter);
+    connect(ui_->replaceAllLettersButton, &QPushButton::clicked, this,
+            &THmiDisplayBox::replaceAllLetters);
+    const std::pair<QCheckBox*, uint8_t PanelState::*> modeFlags[] = {
+        {ui_->blinkingCursorBox, &PanelState::blinkingCursor},
+        {ui_->steadyCursorBox, &PanelState::steadyCursor},
+        {ui_->displayOnBox, &PanelState::displayOn},
+    };
+    for (const auto& [box, flag] : modeFlags) {
+        connect(box, &QCheckBox::clicked, this, [this, flag = flag](bool on) {
+            state_.*flag = on ? 1 : 0;
+            sendDisplayMode(0);
+        });
+    }
+    // The store flag is this box's own state, kept nowhere else.
+    connect(ui_->saveDisplayModeBox, &QCheckBox::clicked, this,
+            [this](bool save) { sendDisplayMode(save ? 1 : 0); });
+    connect(ui_->smoothBacklightBox, &QCheckBox::clicked, this, &THmiDisplayBox::setBacklightMode);
+    connect(ui_->backlightBox, &QCheckBox::clicked, this, &THmiDisplayBox::switchBacklight);
+    connect(ui_->backlightSlider, &QSlider::valueChanged, this, &THmiDisplayBox::setBacklightLevel);
+    connect(ui_->setCursorButton, &QPushButton::clicked, this, &THmiDisplayBox::setCursor);
+    connect(ui_->displayTestButton, &QPushButton::clicked, this, &THmiDisplayBox::runDisplayTest);
+}
+
+THmiDisplayBox::~THmiDisplayBox() = default;
+
+void THmiDisplayBox::setCellPictures(const QPixmap& lit, const QPixmap& dark) {
+    ui_->patternEditor->setCellPictures(lit, dark);
+}
+
+// Every change of a line's text rewrites the whole line; an emptied line
+// sends nothing.
+void THmiDisplayBox::writeLine(int line) {
+    const QString text = lineEdits_[line]->text();
+    if (text.isEmpty()) return;
+    const std::optional<int> column = columnFields_[line]->value();
+    if (!column) return;
+    const std::optional<QByteArray> bytes = PanelBytes(text);
+    if (!bytes) {
+        lineMarks_[line]->hide();
+        return;
+    }
+    link_.settle(link_.send(HMIWriteLcd, static_cast<uint8_t>(*column), static_cast<uint8_t>(line),
+                            bytes->constData()),
+                 lineMarks_[line]);
+}
+
+void THmiDisplayBox::clearDisplay() {
+    for (QLineEdit* edit : lineEdits_)
+        edit->clear();
+    link_.settle(link_.send(HMIClearLcd), clearMark_);
+}
+
+void THmiDisplayBox::storePattern() {
+    const std::optional<uint8_t> code = FirstCharacterCode(ui_->patternCharacterEdit->text());
+    if (!code) return;
+    const std::optional<int> slot = ui_->patternSlotField->value();
+    if (!slot) return;
+    link_.settle(link_.send(HMISetCharPattern, static_cast<uint8_t>(*slot), *code,
+                            ui_->patternEditor->pattern().data()),
+                 patternMark_);
+}
+
+void THmiDisplayBox::selectCodePage(int codePage) {
+    link_.settleRestart(link_.send(HMISetActiveCodepage, static_cast<uint8_t>(codePage)),
+                        codePageMark_);
+}
+
+void THmiDisplayBox::showUkrainianLetter() {
+    ui_->ukrainianLetterEdit->setText(
+        QString::fromUtf16(kUkrainianLetters[letterArrows_->Position()]));
+}
+
+void THmiDisplayBox::replaceOneLetter() {
+    const std::optional<int> slot = ui_->ukrainianSlotField->value();
+    if (!slot) return;
+    const std::optional<uint8_t> code = FirstCharacterCode(ui_->ukrainianLetterEdit->text());
+    if (!code) return;
+    link_.settle(link_.send(HMIReplaseOneUkrChar, static_cast<uint8_t>(*slot), *code),
+                 lettersMark_);
+}
+
+// No letter table: the library's own four letters.
+void THmiDisplayBox::replaceAllLetters() {
+    link_.settle(link_.send(HMIReplaseAllUkrChar, nullptr), lettersMark_);
+}
+
+// The mode is sent from the shared flags, not from the boxes: the scripted
+// panel test changes the flags alone.
+void THmiDisplayBox::sendDisplayMode(uint8_t save) {
+    link_.report(link_.send(HMIDisplayMode, state_.blinkingCursor, state_.steadyCursor,
+                            state_.displayOn, save));
+}
+
+void THmiDisplayBox::setBacklightMode(bool smooth) {
+    ui_->backlightSlider->setEnabled(smooth);
+    link_.report(link_.send(HMIBackLightMode, static_cast<uint8_t>(smooth ? 1 : 0)));
+}
+
+// In on/off mode the panel lights at level 0 and goes dark at level 1.
+void THmiDisplayBox::switchBacklight(bool on) {
+    const int level =
+        ui_->smoothBacklightBox->isChecked() ? ui_->backlightSlider->value() : (on ? 0 : 1);
+    setBacklightLevel(level);
+}
+
+void THmiDisplayBox::setBacklightLevel(int level) {
+    link_.report(link_.send(HMIBackLight, static_cast<uint8_t>(level)));
+}
+
+void THmiDisplayBox::setCursor() {
+    const std::optional<int> column = ui_->cursorColumnField->value();
+    if (!column) return;
+    const std::optional<int> row = ui_->cursorRowField->value();
+    if (!row) return;
+    link_.report(
+        link_.send(HMISetCursorPos, static_cast<uint8_t>(*column), static_cast<uint8_t>(*row)));
+}
+
+// Runs to its end without letting the window process messages.
+void THmiDisplayBox::runDisplayTest() {
+    testGauge_->SetMaxValue(kDisplayTestLastProgress);
+    const DisplayTestOutcome outcome =
+        RunDisplayTest(link_, [this](int progress) { testGauge_->SetProgress(progress); });
+    if (!outcome.patternsStored) ui_->displayTestButton->setText(QStringLiteral("Ошибка"));
+}

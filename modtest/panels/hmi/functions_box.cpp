@@ -1,0 +1,139 @@
+#include "functions_box.h"
+
+#include "form_controls.h"
+#include "main_window.h"
+#include "module_selector.h"
+#include "panel_link.h"
+#include "panels/general_box.h"
+#include "panels/kbd_page.h"
+#include "panels/main_page.h"
+#include "port_tables.h"
+#include "strict_int.h"
+#include "text_format.h"
+#include "ui_functions_box.h"
+#include "updown.h"
+
+namespace {
+// HMIReadKbd delivers at most 15 codes; one more byte of room.
+constexpr int kKeyBufferSize = MODPROTO_KEYS_MAX + 1;
+} // namespace
+
+THmiFunctionsBox::THmiFunctionsBox(const TPanelLink& link, QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::FunctionsBox>()), link_(link) {
+    setObjectName(QStringLiteral("hmiFunctionsBox"));
+    ui_->setupUi(this);
+    ModuleSelector::Options options;
+    options.initialAddress = 0;
+    options.hint = QStringLiteral("Новый адрес модуля");
+    newAddressSelector_ =
+        new ModuleSelector(QStringLiteral("hmiNewAddressSelector"), options, this);
+    ui_->newAddressSlot->addWidget(newAddressSelector_);
+    newBaudArrows_ = new TUpDown(QStringLiteral("hmiNewBaudArrows"), kBaudIndexMin, kBaudIndexMax,
+                                 kBaudIndexMin, this);
+    ui_->newBaudArrowsSlot->addWidget(newBaudArrows_);
+    showNewBaud();
+    changeAddressMark_ = NewSuccessMark(QStringLiteral("hmiChangeAddressMark"), this);
+    ui_->changeAddressMarkSlot->addWidget(changeAddressMark_);
+    readConfigMark_ = NewSuccessMark(QStringLiteral("hmiReadConfigMark"), this);
+    ui_->readConfigMarkSlot->addWidget(readConfigMark_);
+    sampleMark_ = NewSuccessMark(QStringLiteral("sampleMark"), this);
+    ui_->sampleMarkSlot->addWidget(sampleMark_);
+    buzzerMark_ = NewSuccessMark(QStringLiteral("hmiBuzzerMark"), this);
+    ui_->buzzerMarkSlot->addWidget(buzzerMark_);
+    // It shows what the panel reported; clicking it changes nothing.
+    ui_->reportedChecksumBox->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    connect(newBaudArrows_, &TUpDown::Click, this, &THmiFunctionsBox::showNewBaud);
+    connect(ui_->hmiChangeAddressButton, &QPushButton::clicked, this,
+            &THmiFunctionsBox::changeAddressAndBaud);
+    connect(ui_->hmiReadConfigButton, &QPushButton::clicked, this,
+            &THmiFunctionsBox::readConfiguration);
+    connect(ui_->readSampleButton, &QPushButton::clicked, this,
+            &THmiFunctionsBox::readSynchronizedSample);
+    connect(ui_->hmiBeepButton, &QPushButton::clicked, this, &THmiFunctionsBox::beep);
+    connect(ui_->hmiBuzzerResetButton, &QPushButton::clicked, this, &THmiFunctionsBox::resetBuzzer);
+    connect(ui_->hmiKeyBeepBox, &QCheckBox::clicked, this, &THmiFunctionsBox::setKeyBeep);
+    connect(ui_->hmiExtendedKeyBufferBox, &QCheckBox::clicked, this,
+            &THmiFunctionsBox::setExtendedKeyBuffer);
+    connect(ui_->userLedBox, &QCheckBox::clicked, this, &THmiFunctionsBox::setUserLed);
+    connect(ui_->hmiKeyboardTestButton, &QPushButton::clicked, this,
+            &THmiFunctionsBox::openKeyboardTest);
+}
+
+THmiFunctionsBox::~THmiFunctionsBox() = default;
+
+QCheckBox* THmiFunctionsBox::reportedChecksumBox() const {
+    return ui_->reportedChecksumBox;
+}
+
+void THmiFunctionsBox::showNewBaud() {
+    ui_->hmiNewBaudEdit->setText(QString::number(BaudTable(newBaudArrows_->Position())));
+}
+
+// The panel takes the new settings at its next restart; the page keeps
+// talking to the present address until the user selects the new one.
+void THmiFunctionsBox::changeAddressAndBaud() {
+    const std::optional<int> baud = TakeInt(ui_->hmiNewBaudEdit->text());
+    if (!baud) return;
+    const bool checksum = ui_->hmiNewChecksumBox->isChecked();
+    const int32_t result = link_.send(HMIChangeAddrBaud, newAddressSelector_->address(),
+                                      static_cast<int32_t>(*baud), static_cast<uint8_t>(checksum));
+    // The general functions then talk with checksum too, and their box says so.
+    if (link_.settleRestart(result, changeAddressMark_) && checksum)
+        link_.fmain().mainPage()->generalBox()->moduleSelector()->setChecksum(1);
+}
+
+void THmiFunctionsBox::readConfiguration() {
+    uint8_t address = 0;
+    int32_t baud = 0;
+    uint8_t checksum = 0; // MODBUS leaves it as it is: unticked
+    if (!link_.settle(link_.send(HMIReadConfig, &address, &baud, &checksum), readConfigMark_))
+        return;
+    ui_->hmiReportedAddressEdit->setText(HexText(address, 2));
+    ui_->hmiReportedBaudEdit->setText(QString::number(baud));
+    ui_->reportedChecksumBox->setChecked(checksum != 0);
+}
+
+// The sampling itself is triggered from the general functions (a broadcast).
+void THmiFunctionsBox::readSynchronizedSample() {
+    uint8_t bits = 0;
+    uint8_t isNew = 0;
+    if (!link_.settle(link_.send(HMIReadSynchroniseSample, &bits, &isNew), sampleMark_)) return;
+    ui_->sampleEdit->setText(HexText(bits, 2));
+}
+
+void THmiFunctionsBox::beep() {
+    buzzerMark_->hide();
+    const QString text = ui_->hmiBuzzerFrequencyEdit->text();
+    if (text.isEmpty()) return;
+    const std::optional<int> frequency = TakeInt(text);
+    if (!frequency) return;
+    link_.settle(link_.send(HMIBeep, static_cast<int32_t>(*frequency)), buzzerMark_);
+}
+
+// Reading the keys empties the panel's key buffer; then silence.
+void THmiFunctionsBox::resetBuzzer() {
+    uint8_t codes[kKeyBufferSize] = {};
+    uint8_t count = 0;
+    link_.send(HMIReadKbd, codes, &count, static_cast<uint8_t>(0));
+    link_.settle(link_.send(HMIBeep, static_cast<int32_t>(0)), buzzerMark_);
+}
+
+void THmiFunctionsBox::setKeyBeep(bool on) {
+    link_.settle(link_.send(HMIKbdBeep, static_cast<uint8_t>(on)), buzzerMark_);
+}
+
+void THmiFunctionsBox::setExtendedKeyBuffer(bool on) {
+    link_.report(link_.send(HMISetKBBufSize, static_cast<uint8_t>(on)));
+}
+
+void THmiFunctionsBox::setUserLed(bool on) {
+    link_.report(link_.send(HMISetUserLed, static_cast<uint8_t>(on)));
+}
+
+// The keyboard test's tab, for the panel selected on this page.
+void THmiFunctionsBox::openKeyboardTest() {
+    TKbdPage* keyboardTest = link_.fmain().keyboardTestPage();
+    keyboardTest->selectFoundModule(link_.address(), 0, link_.checksum());
+    link_.fmain().activatePage(keyboardTest);
+}

@@ -1,0 +1,88 @@
+#include "identity_box.h"
+
+#include "codec.h"
+#include "form_controls.h"
+#include "module_selector.h"
+#include "panel_link.h"
+#include "panel_text.h"
+#include "pause.h"
+#include "ui_identity_box.h"
+
+#include <QPointer>
+#include <cstring>
+
+namespace {
+// SetModuleName sends exactly this many bytes; SetModuleSerial takes this many.
+constexpr int kNameSize = MODPROTO_NAME_SIZE;
+constexpr int kSerialSize = 8;
+// The panel needs this long after a name write before it takes the serial number.
+constexpr int kSerialWriteDelayMs = 1000;
+
+using TextRead = void (*)(modproto_handle, uint8_t, char*, uint8_t, int32_t*);
+} // namespace
+
+THmiIdentityBox::THmiIdentityBox(const TPanelLink& link, ModuleSelector* selector, QWidget* parent)
+    : QGroupBox(parent), ui_(std::make_unique<Ui::IdentityBox>()), link_(link) {
+    setObjectName(QStringLiteral("hmiIdentityBox"));
+    ui_->setupUi(this);
+    ui_->selectorSlot->addWidget(selector);
+    mark_ = NewSuccessMark(QStringLiteral("hmiIdentityMark"), this);
+    ui_->markSlot->addWidget(mark_);
+    connect(ui_->hmiReadIdentityButton, &QPushButton::clicked, this,
+            &THmiIdentityBox::readIdentity);
+    connect(ui_->hmiWriteIdentityButton, &QPushButton::clicked, this,
+            &THmiIdentityBox::writeIdentity);
+}
+
+THmiIdentityBox::~THmiIdentityBox() = default;
+
+void THmiIdentityBox::readIdentity() {
+    const std::pair<QLineEdit*, TextRead> reads[] = {
+        {ui_->hmiNameEdit, ReadModuleName},
+        {ui_->hmiFirmwareEdit, ReadModuleFirmVer},
+        {ui_->hmiSerialEdit, ReadModuleSerialNum},
+    };
+    for (const auto& [edit, read] : reads) {
+        edit->clear();
+        char text[MODPROTO_TEXT_MAX] = {};
+        link_.settle(link_.send(read, text), mark_);
+        edit->setText(Cp1251::DecodeBuffer(text, sizeof text));
+    }
+}
+
+void THmiIdentityBox::writeIdentity() {
+    const QString name = ui_->hmiNameEdit->text();
+    mark_->hide();
+    if (name.size() > kNameSize) return; // too long for the panel: ignored
+    const std::optional<QByteArray> bytes = PanelBytes(name);
+    if (!bytes) return;
+    char buffer[kNameSize] = {};
+    std::memcpy(buffer, bytes->constData(), static_cast<std::size_t>(bytes->size()));
+    link_.settle(link_.send(SetModuleName, buffer), mark_);
+    if (factoryMode_) writeSerialNumber();
+}
+
+void THmiIdentityBox::writeSerialNumber() {
+    // The window runs during the pause; the button waits so a second click
+    // cannot start a second write in between.
+    const QPointer<THmiIdentityBox> alive(this);
+    ui_->hmiWriteIdentityButton->setEnabled(false);
+    PauseWithMessages(kSerialWriteDelayMs);
+    if (!alive) return;
+    ui_->hmiWriteIdentityButton->setEnabled(true);
+    const QString serial = ui_->hmiSerialEdit->text();
+    mark_->hide();
+    if (serial.size() > kSerialSize) return; // too long: ignored
+    const std::optional<QByteArray> bytes = PanelBytes(serial);
+    if (!bytes) return;
+    char buffer[kSerialSize] = {};
+    std::memcpy(buffer, bytes->constData(), static_cast<std::size_t>(bytes->size()));
+    link_.settle(link_.send(SetModuleSerial, buffer), mark_);
+}
+
+void THmiIdentityBox::enterFactoryMode() {
+    factoryMode_ = true;
+    ui_->hmiSerialEdit->setReadOnly(false);
+    ui_->hmiSerialEdit->setToolTip(
+        QStringLiteral("Смена серийника работает только при зажатой кнопке ИНИТ!"));
+}

@@ -1,0 +1,38 @@
+// "Инфо о модуле": the panel's address and checksum flag for the whole page
+// (the page's module selector sits here), its name, firmware version and
+// serial number read, the name (and in factory mode the serial number) written.
+#pragma once
+
+#include <QGroupBox>
+#include <memory>
+
+class ModuleSelector;
+class QToolButton;
+class TPanelLink;
+namespace Ui {
+class IdentityBox;
+}
+
+class THmiIdentityBox : public QGroupBox {
+    Q_OBJECT
+public:
+    THmiIdentityBox(const TPanelLink& link, ModuleSelector* selector, QWidget* parent);
+    ~THmiIdentityBox() override;
+
+    // "Получить": name, firmware, serial number, each read whatever the one
+    // before returned; the mark shows the outcome of the last.
+    void readIdentity();
+    // "Записать": the name; in factory mode a second later the serial number.
+    void writeIdentity();
+    // The serial number becomes writable (the panel takes it only while its
+    // INIT button is held).
+    void enterFactoryMode();
+
+private:
+    void writeSerialNumber();
+
+    std::unique_ptr<Ui::IdentityBox> ui_;
+    const TPanelLink& link_;
+    QToolButton* mark_;
+    bool factoryMode_ = false;
+};

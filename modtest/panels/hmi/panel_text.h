@@ -1,0 +1,15 @@
+// Texts on their way to the panel (LCD lines, name, serial number, the
+// character of a user pattern): Windows-1251 bytes, or a clear message when a
+// character has no such byte, instead of a silently different text.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// The message for a text whose character `character` cannot go to the panel.
+QString UnsendableCharacterMessage(const QString& character);
+
+// The Windows-1251 bytes of `text`; nothing, and the message box, when a
+// character has no Windows-1251 byte.
+std::optional<QByteArray> PanelBytes(const QString& text);
