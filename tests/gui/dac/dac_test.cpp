@@ -40,11 +40,12 @@ private slots:
     void readsTheNameOverItsOwnLine();
     void outputCommands_data();
     void outputCommands();
-    void theSlidersEndsSendNothing();
+    void aDragSendsEveryPositionTheEndsNothing();
     void failuresStillBringTheMainLineBack_data();
     void failuresStillBringTheMainLineBack();
     void withTheMainLineClosedOneReport();
     void checksumsOfTheTwoRequests();
+    void underModbusTheCommandGoesWithItsCrc();
     void timeoutTextThatIsNotANumber();
 
 private:
@@ -158,7 +159,7 @@ void DacTest::outputCommands() {
 
 // Every position the slider passes through sends one command; past its ends
 // there is no position to send.
-void DacTest::theSlidersEndsSendNothing() {
+void DacTest::aDragSendsEveryPositionTheEndsNothing() {
     Start();
     Slider()->setSliderDown(true); // a drag
     for (int position = 4090; position <= 4095; ++position)
@@ -262,6 +263,21 @@ void DacTest::checksumsOfTheTwoRequests() {
     Slider()->setValue(3072);
     QCOMPARE(dacBus_->state(checked).lastDacCommand, std::string("#050+050.04"));
     VerifyMainLineBack();
+}
+
+// The command goes through the selected protocol's send and read: under
+// MODBUS the CRC follows the CR, which the module takes its line by, and the
+// module's answer, carrying no CRC, is reported as a checksum error.
+void DacTest::underModbusTheCommandGoesWithItsCrc() {
+    Start();
+    QTest::mouseClick(Control<QPushButton>(*fmain_, "protocolSwitchButton"), Qt::LeftButton);
+    QCOMPARE(fmain_->connection().protocol(), int(Connection::Modbus));
+    Slider()->setValue(3071);
+    QCOMPARE(QString::fromStdString(Dac().lastDacCommand), QStringLiteral("#040+050.00"));
+    QVERIFY(StatusText(*fmain_).endsWith(QStringLiteral("Ошибка контрольной суммы")));
+    const Connection& line = fmain_->connection();
+    QVERIFY(line.isOpen() && !line.isSwapped());
+    QCOMPARE(line.baud(), 9600);
 }
 
 void DacTest::timeoutTextThatIsNotANumber() {
