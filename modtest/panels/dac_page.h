@@ -1,18 +1,25 @@
 // The "I-702x DAC" page: an I-702x output module on a line of its own (port,
-// speed, time-out), which the page swaps in for the main line while it talks.
+// speed, time-out). For each exchange the page swaps its line in for the main
+// line and swaps the main line back afterwards, whatever the exchange gave.
+// The output slider sets channel 0 from -10 V to +10 V.
 #pragma once
 
 #include "connection.h"
 #include "page.h"
 
+#include <memory>
+
 class ModuleSelector;
-class QLineEdit;
 class TUpDown;
+namespace Ui {
+class DacPage;
+}
 
 class TDacPage : public TPage {
     Q_OBJECT
 public:
     explicit TDacPage(TFmain& fmain);
+    ~TDacPage() override;
 
     ModuleSelector* moduleSelector() const { return moduleSelector_; }
     // The page's own line.
@@ -22,8 +29,7 @@ public:
     bool loadSettings(const TSettingsList& settings) override;
     bool saveSettings(TSettingsList& settings) const override;
 
-    // Hook: reads the module's name over the page's line; arrives with the
-    // page's output functions.
+    // The "Читать" button: the module's name, read over the page's line.
     void readModuleName();
 
     QString servedModuleName() const override { return QStringLiteral("7024"); }
@@ -34,12 +40,16 @@ private:
     void portStepped();
     void speedStepped();
     void timeoutEdited();
+    // Every change of the slider's position, however made, sets the output.
+    void setOutput(int position);
+    void reportOutputFailure(int32_t code);
+    uint8_t commandChecksum() const;
 
+    std::unique_ptr<Ui::DacPage> form_;
     Connection::LineSettings line_;
-    QLineEdit* portEdit_;
     TUpDown* portArrows_;
-    QLineEdit* speedEdit_;
     TUpDown* speedArrows_;
-    QLineEdit* timeoutEdit_;
     ModuleSelector* moduleSelector_;
+    // A drag passes many positions: a failure is reported once for the drag.
+    bool failureReportedInDrag_ = false;
 };

@@ -1,29 +1,174 @@
 #include "dio_page.h"
 
+#include "connection.h"
+#include "dio/port_row.h"
+#include "form_controls.h"
+#include "message_box.h"
 #include "module_selector.h"
+#include "ui_dio_page.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QVBoxLayout>
+#include <QFrame>
+#include <QPushButton>
+#include <algorithm>
+#include <modproto.h>
 
 TDioPage::TDioPage(TFmain& fmain)
-    : TPage(fmain, QStringLiteral("dioPage"), QStringLiteral("QLEX-DIO")) {
-    auto* module = new QGroupBox(QStringLiteral("Параметры модуля"), this);
+    : TPage(fmain, QStringLiteral("dioPage"), QStringLiteral("QLEX-DIO")),
+      form_(std::make_unique<Ui::DioPage>()) {
+    form_->setupUi(this);
     ModuleSelector::Options options;
     options.hint = QStringLiteral("Адрес");
-    moduleSelector_ = new ModuleSelector(QStringLiteral("dioModule"), options, module);
-    auto* column = new QVBoxLayout(module);
-    column->addWidget(moduleSelector_);
+    moduleSelector_ = new ModuleSelector(QStringLiteral("dioModule"), options, form_->dioModuleBox);
+    form_->moduleRow->insertWidget(0, moduleSelector_);
+    successMark_ = NewSuccessMark(QStringLiteral("dioSuccessMark"), form_->dioLinesBox);
+    form_->linesGrid->addWidget(successMark_, 0, 2, Qt::AlignTop);
+    portPanels_ = {form_->dioPortPanelA, form_->dioPortPanelB, form_->dioPortPanelC,
+                   form_->dioPortPanelD};
 
-    auto* page = new QGridLayout(this);
-    page->addWidget(module, 0, 0);
-    page->setRowStretch(1, 1);
-    page->setColumnStretch(1, 1);
+    addLineControl(form_->dioLoadConfigButton);
+    addLineControl(form_->dioLinesBox);
+    connect(form_->dioLoadConfigButton, &QPushButton::clicked, this,
+            &TDioPage::loadConfigurationAndMarkButton);
 }
 
-void TDioPage::loadConfiguration() {}
+TDioPage::~TDioPage() = default;
 
-void TDioPage::buildChannelRows(int /*channels*/) {}
+TDioLamp* TDioPage::lamp(int line) const {
+    if (line < 0 || line >= channelCount_) return nullptr;
+    const TDioPortRow* row = rows_[static_cast<std::size_t>(line / kLinesPerPort)];
+    return row ? row->lamps().value(line % kLinesPerPort) : nullptr;
+}
+
+LineKind TDioPage::kindOf(int line) const {
+    if (!configurationRead_) return LineKind::Unknown;
+    return LineSet(inputLines_, line) ? LineKind::Input : LineKind::Output;
+}
+
+uint32_t TDioPage::outputsDown() const {
+    uint32_t down = 0;
+    for (int line = 0; line < channelCount_; ++line)
+        if (const TDioLamp* l = lamp(line); l && l->isChecked()) down |= 1u << line;
+    return down;
+}
+
+void TDioPage::buildChannelRows(int channels) {
+    if (channels < 1 || channels > kDioMaxLines) {
+        ShowMessage(QStringLiteral("Число линий %1 не помещается на странице: она показывает "
+                                   "от 1 до %2 линий.")
+                        .arg(channels)
+                        .arg(kDioMaxLines));
+        return;
+    }
+    glyphs_ = TLampGlyphs::Load();
+    channelCount_ = channels;
+    rebuildRows();
+}
+
+// Every lamp is made anew for what its line now is; an output that was down
+// stays down, so the next click writes the outputs the user had set.
+void TDioPage::rebuildRows() {
+    const uint32_t down = outputsDown();
+    for (QPointer<TDioPortRow>& row : rows_) {
+        if (!row) continue;
+        // Out of the window at once, deleted once the event that may have
+        // led here (a click on one of its lamps) is over.
+        row->hide();
+        row->setParent(nullptr);
+        row->deleteLater();
+        row = nullptr;
+    }
+    for (int port = 0; port < kDioPorts; ++port) {
+        const int lines = std::min(kLinesPerPort, channelCount_ - kLinesPerPort * port);
+        if (lines <= 0) continue;
+        QFrame* panel = portPanels_[static_cast<std::size_t>(port)];
+        auto* row = new TDioPortRow(
+            port, lines, glyphs_, [this](int line) { return kindOf(line); }, panel);
+        row->setGeometry(panel->rect());
+        row->show();
+        if (inputsRead_) row->showInputByte(lastInputs_[static_cast<std::size_t>(port)]);
+        for (TDioLamp* l : row->lamps())
+            if (l->kind() == LineKind::Output && LineSet(down, l->line())) l->setChecked(true);
+        connect(row, &TDioPortRow::lampClicked, this, &TDioPage::writeOutputsAndReadInputs);
+        rows_[static_cast<std::size_t>(port)] = row;
+    }
+}
+
+void TDioPage::loadConfiguration() {
+    if (connection().isBusy()) return; // a long run holds the line
+    PortBytes configuration{};
+    int32_t result = -1;
+    DIORetDIDOCfg(connection().handle(), moduleSelector_->address(), configuration.data(),
+                  moduleSelector_->checksum(), &result);
+    if (result != 0) {
+        reportResult(result);
+        return;
+    }
+    inputLines_ = LinesOf(configuration);
+    configurationRead_ = true;
+    rebuildRows();
+    warnOfUnshownInputs();
+}
+
+// Inputs on lines the page has no lamps for cannot be shown; said once for
+// each new set of such lines, not at every visit of the page.
+void TDioPage::warnOfUnshownInputs() {
+    const uint32_t unshown = inputLines_ & ~FirstLines(channelCount_);
+    if (unshown != 0 && unshown != unshownInputsReported_)
+        ShowMessage(QStringLiteral("Модуль сообщил о входах на линиях, которых нет на странице "
+                                   "(она показывает линии 0..%1); эти входы не показаны.")
+                        .arg(channelCount_ - 1));
+    unshownInputsReported_ = unshown;
+}
+
+void TDioPage::loadConfigurationAndMarkButton() {
+    loadConfiguration();
+    form_->dioLoadConfigButton->setIcon(QIcon(glyphs_.picture(LampGlyph::InputOn)));
+}
+
+void TDioPage::writeOutputsAndReadInputs() {
+    uint32_t levels = 0;
+    for (int line = 0; line < channelCount_; ++line) {
+        TDioLamp* l = lamp(line);
+        if (!l) continue;
+        if (l->kind() == LineKind::Input) {
+            levels |= 1u << line; // an input line is written as off
+            continue;
+        }
+        l->showGlyph(l->isChecked() ? LampGlyph::OutputOn : LampGlyph::OutputOff);
+        if (!l->isChecked()) levels |= 1u << line;
+    }
+    successMark_->hide();
+
+    PortBytes outputs = BytesOf(levels);
+    int32_t result = -1;
+    DIOSetDO(connection().handle(), moduleSelector_->address(), outputs.data(),
+             moduleSelector_->checksum(), &result);
+    if (result != 0) {
+        reportResult(result);
+        return;
+    }
+    PortBytes inputs{};
+    result = -1;
+    DIOReadDI(connection().handle(), moduleSelector_->address(), inputs.data(),
+              moduleSelector_->checksum(), &result);
+    if (result != 0) {
+        reportResult(result);
+        return;
+    }
+    successMark_->show();
+    showInputs(inputs);
+}
+
+void TDioPage::showInputs(const PortBytes& inputs) {
+    inputsRead_ = true;
+    lastInputs_ = inputs;
+    const uint32_t levels = LinesOf(inputs);
+    for (int line = 0; line < channelCount_; ++line)
+        if (TDioLamp* l = lamp(line); l && l->kind() == LineKind::Input)
+            l->showGlyph(LineSet(levels, line) ? LampGlyph::InputOff : LampGlyph::InputOn);
+    for (const QPointer<TDioPortRow>& row : rows_)
+        if (row) row->showInputByte(inputs[static_cast<std::size_t>(row->port())]);
+}
 
 void TDioPage::selectFoundModule(uint8_t address, int /*speedIndex*/, uint8_t checksum) {
     moduleSelector_->setAddress(address);

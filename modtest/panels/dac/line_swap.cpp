@@ -1,0 +1,18 @@
+#include "line_swap.h"
+
+TLineSwap::TLineSwap(Connection& connection, const Connection::LineSettings& line, Report report)
+    : connection_(connection), report_(std::move(report)) {
+    // A swap already under way belongs to someone else: leave it to them.
+    if (connection_.isSwapped()) {
+        result_ = MODPROTO_BAD_ARGUMENT;
+        return;
+    }
+    if (!connection_.isOpen()) return;
+    result_ = connection_.swapTo(line);
+    swapped_ = connection_.isSwapped();
+}
+
+TLineSwap::~TLineSwap() {
+    if (!swapped_) return;
+    if (const int32_t result = connection_.swapBack(); result != 0 && report_) report_(result);
+}

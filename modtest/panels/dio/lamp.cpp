@@ -1,0 +1,50 @@
+#include "lamp.h"
+
+#include <QApplication>
+
+static void InitLampResources() {
+    Q_INIT_RESOURCE(dio_lamps);
+}
+
+TLampGlyphs TLampGlyphs::Load() {
+    InitLampResources();
+    TLampGlyphs glyphs;
+    for (std::size_t i = 0; i < glyphs.pictures_.size(); ++i) {
+        QPixmap& picture = glyphs.pictures_[i];
+        picture = QPixmap(QStringLiteral(":/") + ResourceName(static_cast<LampGlyph>(i)));
+        if (picture.isNull()) QApplication::beep();
+    }
+    return glyphs;
+}
+
+QString TLampGlyphs::ResourceName(LampGlyph glyph) {
+    switch (glyph) {
+    case LampGlyph::Unknown:
+        return QStringLiteral("UNC_OFF");
+    case LampGlyph::OutputOff:
+        return QStringLiteral("RED_OFF");
+    case LampGlyph::InputOff:
+        return QStringLiteral("GREEN_OFF");
+    case LampGlyph::OutputOn:
+        return QStringLiteral("RED_ON");
+    case LampGlyph::InputOn:
+        return QStringLiteral("GREEN_ON");
+    }
+    return {};
+}
+
+TDioLamp::TDioLamp(int line, LineKind kind, const TLampGlyphs& glyphs, QWidget* parent)
+    : QToolButton(parent), line_(line), kind_(kind), glyphs_(glyphs) {
+    setObjectName(QStringLiteral("dioLamp%1").arg(line));
+    setFocusPolicy(Qt::NoFocus);
+    setCheckable(kind == LineKind::Output);
+    setAutoRaise(kind == LineKind::Input);
+    showGlyph(kind == LineKind::Unknown  ? LampGlyph::Unknown
+              : kind == LineKind::Output ? LampGlyph::OutputOff
+                                         : LampGlyph::InputOff);
+}
+
+void TDioLamp::showGlyph(LampGlyph glyph) {
+    glyph_ = glyph;
+    setIcon(QIcon(glyphs_.picture(glyph)));
+}

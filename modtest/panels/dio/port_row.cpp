@@ -1,0 +1,59 @@
+#include "port_row.h"
+
+#include "line_bits.h"
+#include "text_format.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+namespace {
+// The row's geometry: lamps side by side from the left, then the input
+// byte's field and the port letter right after the last lamp.
+constexpr int kMargin = 5;
+constexpr int kLampWidth = 23;
+constexpr int kLampHeight = 22;
+constexpr int kFieldGap = 10;
+constexpr int kFieldWidth = 30;
+constexpr int kLetterGap = 5;
+constexpr int kLetterWidth = 8;
+} // namespace
+
+TDioPortRow::TDioPortRow(int port, int lineCount, const TLampGlyphs& glyphs,
+                         const std::function<LineKind(int line)>& kindOf, QWidget* parent)
+    : QWidget(parent), port_(port) {
+    const QString letter(QChar(u'A' + port));
+    setObjectName(QStringLiteral("dioPortRow") + letter);
+    int right = kMargin;
+    for (int i = 0; i < lineCount; ++i) {
+        const int line = kLinesPerPort * port + i;
+        auto* lamp = new TDioLamp(line, kindOf(line), glyphs, this);
+        lamp->setGeometry(kMargin + kLampWidth * i, kMargin, kLampWidth, kLampHeight);
+        connect(lamp, &QToolButton::clicked, this, &TDioPortRow::lampClicked);
+        lamps_.append(lamp);
+        right = lamp->geometry().right() + 1;
+    }
+    inputByteEdit_ = new QLineEdit(this);
+    inputByteEdit_->setObjectName(QStringLiteral("dioInputByte") + letter);
+    inputByteEdit_->setReadOnly(true);
+    inputByteEdit_->setGeometry(right + kFieldGap, kMargin, kFieldWidth, kLampHeight);
+    letterLabel_ = new QLabel(letter, this);
+    letterLabel_->setObjectName(QStringLiteral("dioPortLetter") + letter);
+    letterLabel_->setGeometry(inputByteEdit_->geometry().right() + 1 + kLetterGap, kMargin,
+                              kLetterWidth, kLampHeight);
+}
+
+void TDioPortRow::showInputByte(uint8_t byte) {
+    inputByteEdit_->setText(HexText(byte, 2));
+}
+
+void TDioPortRow::releaseAll() {
+    for (TDioLamp* lamp : lamps_)
+        lamp->setChecked(false);
+}
+
+void TDioPortRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        releaseAll();
+    QWidget::mouseReleaseEvent(event);
+}
