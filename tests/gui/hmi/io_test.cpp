@@ -84,9 +84,11 @@ void IoTest::pollingSendsSwitchesAndShowsInputs() {
     QVERIFY(bench.control<QPushButton>("stopPollingButton")->isEnabled());
     QVERIFY(Shown(bench.control<QToolButton>("pollingMark")));
     QCOMPARE(Lamp(bench, "outputSwitch", 6)->toolTip(), QStringLiteral("6"));
-    // The page holds the line: another page's exchange waits, this page's do not.
+    // The page holds the line: another page's exchange waits, this page's do
+    // not; switching the protocol stays possible and ends the poll.
     QVERIFY(bench.fmain().connection().isBusy());
-    QVERIFY(!Control<QPushButton>(bench.fmain(), "protocolSwitchButton")->isEnabled());
+    QVERIFY(!Control<QPushButton>(bench.fmain(), "echoButton")->isEnabled());
+    QVERIFY(Control<QPushButton>(bench.fmain(), "protocolSwitchButton")->isEnabled());
     bench.control<QLineEdit>("lcdLineEdit0")->setText(QStringLiteral("Poll"));
     QCOMPARE(bench.lcdLine(0).substr(0, 4), std::string("Poll"));
 
