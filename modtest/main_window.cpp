@@ -6,6 +6,7 @@
 #include "panels/adc_page.h"
 #include "panels/dac_page.h"
 #include "panels/dio_page.h"
+#include "panels/general_box.h"
 #include "panels/hmi_page.h"
 #include "panels/kbd_page.h"
 #include "panels/main_page.h"
@@ -105,6 +106,10 @@ void TFmain::buildWindow() {
 void TFmain::addPage(TPage* page) {
     pages_.append(page);
     pageTabs_->addTab(page, page->caption());
+}
+
+ModuleSelector& TFmain::generalModule() const {
+    return *mainPage_->generalBox()->moduleSelector();
 }
 
 void TFmain::setOtherWindows(TFStat* statistics, TFAbout* about) {

@@ -10,6 +10,7 @@
 #include <QPixmap>
 
 class Connection;
+class ModuleSelector;
 class Poller;
 class QAction;
 class QLabel;
@@ -55,6 +56,9 @@ public:
     TDioPage* dioPage() const { return dioPage_; }
     TDacPage* dacPage() const { return dacPage_; }
     TKbdPage* keyboardTestPage() const { return keyboardTestPage_; }
+    // The general functions' module (the Main page's selector): the address
+    // and checksum setting other pages follow where a module change affects it.
+    ModuleSelector& generalModule() const;
     // Makes `page` active from code, showing a hidden tab; its activated() hook
     // does not run (the caller reads the module itself).
     void activatePage(TPage* page);

@@ -3,8 +3,6 @@
 #include "codec.h"
 #include "dac/line_swap.h"
 #include "dac/output_command.h"
-#include "general_box.h"
-#include "main_page.h"
 #include "main_window.h"
 #include "module_selector.h"
 #include "port_tables.h"
@@ -126,7 +124,7 @@ void TDacPage::readModuleName() {
 
 // The output command goes with the checksum setting of the general functions.
 uint8_t TDacPage::commandChecksum() const {
-    return fmain().mainPage()->generalBox()->moduleSelector()->checksum();
+    return fmain().generalModule().checksum();
 }
 
 void TDacPage::setOutput(int position) {

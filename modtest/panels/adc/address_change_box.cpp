@@ -5,8 +5,6 @@
 #include "form_controls.h"
 #include "main_window.h"
 #include "module_selector.h"
-#include "panels/general_box.h"
-#include "panels/main_page.h"
 #include "port_tables.h"
 #include "strict_int.h"
 #include "text_format.h"
@@ -67,5 +65,5 @@ void TAddressChangeBox::changeAddressAndRate() {
     fmain_.statusBar()->showMessage(QStringLiteral("Требуется перезапустить модуль!"));
     // The general functions (and with them the setpoints) talk to the module
     // with a checksum from now on; the page's own setting stays as it is.
-    if (newChecksum != 0) fmain_.mainPage()->generalBox()->moduleSelector()->setChecksum(1);
+    if (newChecksum != 0) fmain_.generalModule().setChecksum(1);
 }

@@ -5,8 +5,6 @@
 #include "form_controls.h"
 #include "main_window.h"
 #include "module_selector.h"
-#include "panels/general_box.h"
-#include "panels/main_page.h"
 #include "setpoint_voltage.h"
 #include "ui_setpoint_box.h"
 #include "updown.h"
@@ -66,7 +64,7 @@ QList<QWidget*> TSetpointBox::lineControls() const {
 }
 
 uint8_t TSetpointBox::generalChecksum() const {
-    return fmain_.mainPage()->generalBox()->moduleSelector()->checksum();
+    return fmain_.generalModule().checksum();
 }
 
 void TSetpointBox::showResult(int32_t result) {

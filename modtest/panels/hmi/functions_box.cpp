@@ -4,9 +4,7 @@
 #include "main_window.h"
 #include "module_selector.h"
 #include "panel_link.h"
-#include "panels/general_box.h"
 #include "panels/kbd_page.h"
-#include "panels/main_page.h"
 #include "port_tables.h"
 #include "strict_int.h"
 #include "text_format.h"
@@ -80,7 +78,7 @@ void THmiFunctionsBox::changeAddressAndBaud() {
                                       static_cast<int32_t>(*baud), static_cast<uint8_t>(checksum));
     // The general functions then talk with checksum too, and their box says so.
     if (link_.settleRestart(result, changeAddressMark_) && checksum)
-        link_.fmain().mainPage()->generalBox()->moduleSelector()->setChecksum(1);
+        link_.fmain().generalModule().setChecksum(1);
 }
 
 void THmiFunctionsBox::readConfiguration() {
