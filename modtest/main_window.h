@@ -67,7 +67,8 @@ public:
     // "Неопознанная ошибка!" box for a code the program does not know.
     void reportResult(int code);
 
-    // The "Сохранить настройки" command; false when nothing was written.
+    // The "Сохранить настройки" command; false when nothing was written (the
+    // reason has been shown; the file is as it was).
     bool saveSettings();
     void switchProtocol();
     // Start-up found no settings file: the program is to end.
@@ -83,7 +84,7 @@ private:
     void buildWindow();
     void addPage(TPage* page);
     void startUp();
-    bool loadSettings();
+    void loadSettings();
     void shutDown();
     void showProtocolBanner(int protocol);
     void currentPageChanged(int index);
@@ -92,6 +93,10 @@ private:
     Connection* connection_;
     Poller* poller_;
     TSettingsList settings_;
+    QString settingsPath_; // settings.ini in the folder the program started in
+    // The file there could not be read: the session runs on defaults and
+    // never writes over it.
+    bool settingsSaveRefused_ = false;
     QList<TPage*> pages_;
     TMainPage* mainPage_ = nullptr;
     THmiPage* hmiPage_ = nullptr;

@@ -5,8 +5,11 @@
 #include "panels/main_page.h"
 #include "panels/page.h"
 #include "poller.h"
+#include "settings_file.h"
+#include "settings_reader.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTabWidget>
 #include <cstdlib>
@@ -18,29 +21,60 @@ const QString kSettingsFile = QStringLiteral("settings.ini");
 const char16_t* const kSavedKeys[] = {
     u"Port",       u"Speed",       u"AutoOpen",         u"PortI702x",
     u"SpeedI702x", u"PortTimeout", u"PortTimeoutI702x", u"Protocol"};
+
+const QString kErrorCaption = QStringLiteral("Ошибка!");
+
+// A value as the box quotes it: a line of a damaged file may be very long.
+QString QuotedValue(const QString& text) {
+    constexpr int kShownLength = 40;
+    return u'"' + (text.size() > kShownLength ? text.left(kShownLength) + u'…' : text) + u'"';
+}
+
+QString BadValuesText(const QString& path, const QList<TSettingsReader::Problem>& problems) {
+    QStringList lines;
+    for (const TSettingsReader::Problem& problem : problems)
+        lines << QStringLiteral("%1 = %2 (по умолчанию %3)")
+                     .arg(problem.key, QuotedValue(problem.text))
+                     .arg(problem.fallback);
+    return QStringLiteral("В файле настроек \"%1\" значения не являются числами:\n%2\nДля этих "
+                          "ключей взяты значения по умолчанию, остальные настройки загружены.")
+        .arg(path, lines.join(u'\n'));
+}
 } // namespace
 
 void TFmain::startUp() {
     programVersion_ = QStringLiteral("2.1");
     move(10, 10);
-    QFile file(kSettingsFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessageBox(QStringLiteral("Ошибка!"),
+    settingsPath_ = QDir::current().absoluteFilePath(kSettingsFile);
+    const SettingsFile::ReadResult file = SettingsFile::Read(settingsPath_);
+    switch (file.status) {
+    case SettingsFile::ReadResult::Missing:
+        ShowMessageBox(kErrorCaption,
                        QStringLiteral("Отсутствует либо поврежден файл c настройками!.\n Файл "
                                       "будет создан заново. Перезапустите приложение и "
                                       "сохраните настройки."));
         saveSettings();
         terminateRequested_ = true;
         return;
+    case SettingsFile::ReadResult::Refused:
+        // Something the user keeps there, or cannot read now: the window opens
+        // on defaults, and a save must not replace it.
+        ShowMessageBox(kErrorCaption,
+                       QStringLiteral("Файл настроек \"%1\" не прочитан: %2.\nПрограмма запущена "
+                                      "с настройками по умолчанию. Сохранение настроек в этом "
+                                      "сеансе отключено, чтобы не затереть этот файл.")
+                           .arg(settingsPath_, file.reason));
+        settingsSaveRefused_ = true;
+        settings_ = TSettingsList();
+        break;
+    case SettingsFile::ReadResult::Read:
+        settings_ = TSettingsList::FromBytes(file.bytes);
+        break;
     }
-    settings_ = TSettingsList::FromBytes(file.readAll());
-    file.close();
-    // A value that is not a number has been reported; the window opens with
-    // the steps before it done.
     loadSettings();
 }
 
-bool TFmain::loadSettings() {
+void TFmain::loadSettings() {
     // Optional device paths for COM1..COM4, handed to the library, which reads
     // them at every open. The settings file names the bench's wiring, so it
     // wins over a variable set in the environment.
@@ -51,14 +85,22 @@ bool TFmain::loadSettings() {
                    QFile::encodeName(path).constData(), 1);
     }
 
+    // Every page reads all its keys; the values that were not numbers are
+    // reported together, and only those keys keep their defaults.
+    TSettingsReader reader(settings_);
     for (TPage* page : pages_)
-        if (!page->loadSettings(settings_)) return false;
+        page->loadSettings(reader);
+    if (!reader.Problems().isEmpty())
+        ShowMessageBox(kErrorCaption, BadValuesText(settingsPath_, reader.Problems()));
 
     // Exact, case-sensitive values. Anything else keeps DCON and leaves both
-    // banners shown, so a damaged value is visible at a glance.
-    const QString protocol = settings_.Value(QStringLiteral("Protocol"));
+    // banners shown, so a damaged value is visible at a glance; a file without
+    // the key is DCON, as a fresh file says.
+    const QString protocolKey = QStringLiteral("Protocol");
+    const QString protocol = reader.Text(protocolKey);
     int selected = Connection::Dcon;
-    if (protocol == QStringLiteral("DCON")) showProtocolBanner(Connection::Dcon);
+    if (!reader.Contains(protocolKey) || protocol == QStringLiteral("DCON"))
+        showProtocolBanner(Connection::Dcon);
     if (protocol == QStringLiteral("MODBUS")) {
         selected = Connection::Modbus;
         showProtocolBanner(Connection::Modbus);
@@ -83,10 +125,17 @@ bool TFmain::loadSettings() {
     for (TPage* page : pages_)
         if (page->hiddenAtStart()) pageTabs_->setTabVisible(pageTabs_->indexOf(page), false);
     activatePage(mainPage_);
-    return true;
 }
 
 bool TFmain::saveSettings() {
+    if (settingsSaveRefused_) {
+        ShowMessageBox(kErrorCaption,
+                       QStringLiteral("Настройки не сохранены: файл настроек \"%1\" не был "
+                                      "прочитан при запуске, и в этом сеансе программа его не "
+                                      "перезаписывает.")
+                           .arg(settingsPath_));
+        return false;
+    }
     // Each page gives the values of its keys, from its controls.
     TSettingsList values;
     for (TPage* page : pages_)
@@ -98,10 +147,12 @@ bool TFmain::saveSettings() {
         const QString name = QString::fromUtf16(key);
         settings_.SetValue(name, values.Value(name));
     }
-    QFile file(kSettingsFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(settings_.ToBytes()) < 0) {
-        ShowMessage(QStringLiteral("Cannot create file \"%1\".").arg(kSettingsFile));
+    const QString failure = SettingsFile::Write(settingsPath_, settings_.ToBytes());
+    if (!failure.isEmpty()) {
+        ShowMessageBox(kErrorCaption,
+                       QStringLiteral("Не удалось сохранить настройки в файл \"%1\": %2.\nФайл "
+                                      "на диске не изменен.")
+                           .arg(settingsPath_, failure));
         return false;
     }
     return true;

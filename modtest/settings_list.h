@@ -16,6 +16,7 @@ public:
 
     // The value of the first line holding `key`, or the empty text.
     QString Value(const QString& key) const;
+    bool Contains(const QString& key) const { return IndexOf(key) >= 0; }
     // Replaces the value in place, or appends "key=value" as the last line.
     void SetValue(const QString& key, const QString& value);
 

@@ -7,6 +7,7 @@
 #include "module_selector.h"
 #include "port_tables.h"
 #include "settings_list.h"
+#include "settings_reader.h"
 #include "strict_int.h"
 #include "timeout_entry.h"
 #include "ui_dac_page.h"
@@ -58,26 +59,23 @@ TDacPage::TDacPage(TFmain& fmain)
 
 TDacPage::~TDacPage() = default;
 
-bool TDacPage::loadSettings(const TSettingsList& settings) {
-    const std::optional<int> port = TakeInt(settings.Value(QStringLiteral("PortI702x")));
-    if (!port) return false;
-    line_.port = PortNumberOf(*port);
+void TDacPage::loadSettings(TSettingsReader& settings) {
+    // A key that is missing or not a number keeps what the controls show
+    // before loading, the values a fresh settings file holds.
+    line_.port = PortNumberOf(settings.Int(QStringLiteral("PortI702x"), portArrows_->Position()));
     portArrows_->SetPosition(line_.port);
     form_->dacPortEdit->setText(PortName(line_.port));
 
-    const std::optional<int> speed = TakeInt(settings.Value(QStringLiteral("SpeedI702x")));
-    if (!speed) return false;
-    const int speedIndex = SpeedIndexOf(*speed);
+    const int speedIndex =
+        SpeedIndexOf(settings.Int(QStringLiteral("SpeedI702x"), speedArrows_->Position()));
     line_.baud = BaudTable(speedIndex);
     speedArrows_->SetPosition(speedIndex);
     form_->dacSpeedEdit->setText(QString::number(line_.baud));
 
-    const std::optional<int> timeout = TakeInt(settings.Value(QStringLiteral("PortTimeoutI702x")));
-    if (!timeout) return false;
-    line_.timeout = *timeout;
+    const int shownTimeout = ParseStrictInt(form_->dacTimeoutEdit->text()).value_or(line_.timeout);
+    line_.timeout = settings.Int(QStringLiteral("PortTimeoutI702x"), shownTimeout);
     const QSignalBlocker quiet(form_->dacTimeoutEdit);
-    form_->dacTimeoutEdit->setText(QString::number(*timeout));
-    return true;
+    form_->dacTimeoutEdit->setText(QString::number(line_.timeout));
 }
 
 bool TDacPage::saveSettings(TSettingsList& settings) const {

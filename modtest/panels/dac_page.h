@@ -26,7 +26,7 @@ public:
     const Connection::LineSettings& line() const { return line_; }
 
     // Keys PortI702x, SpeedI702x and PortTimeoutI702x.
-    bool loadSettings(const TSettingsList& settings) override;
+    void loadSettings(TSettingsReader& settings) override;
     bool saveSettings(TSettingsList& settings) const override;
 
     // The "Читать" button: the module's name, read over the page's line.

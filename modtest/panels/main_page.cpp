@@ -38,8 +38,8 @@ TMainPage::TMainPage(TFmain& fmain)
             addLineControl(control);
 }
 
-bool TMainPage::loadSettings(const TSettingsList& settings) {
-    return portPanel_->loadSettings(settings);
+void TMainPage::loadSettings(TSettingsReader& settings) {
+    portPanel_->loadSettings(settings);
 }
 
 bool TMainPage::saveSettings(TSettingsList& settings) const {

@@ -19,7 +19,7 @@ public:
     TSearchBox* searchBox() const { return searchBox_; }
     TGeneralBox* generalBox() const { return generalBox_; }
 
-    bool loadSettings(const TSettingsList& settings) override;
+    void loadSettings(TSettingsReader& settings) override;
     bool saveSettings(TSettingsList& settings) const override;
     void startUp() override;
     void closing() override;

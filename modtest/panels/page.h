@@ -16,6 +16,7 @@ class Connection;
 class Poller;
 class TFmain;
 class TSettingsList;
+class TSettingsReader;
 
 class TPage : public QWidget {
     Q_OBJECT
@@ -24,9 +25,11 @@ public:
 
     const QString& caption() const { return caption_; }
 
-    // ---- Settings file: the page reads and writes its own keys. Returning
-    // false stops start-up (a value was refused and reported) or the save.
-    virtual bool loadSettings(const TSettingsList& /*settings*/) { return true; }
+    // ---- Settings file: the page reads and writes its own keys. A value that
+    // is not a number gives that key its default (the reader notes it for the
+    // main window's report). Returning false from the save stops the save (a
+    // control's value was refused and reported).
+    virtual void loadSettings(TSettingsReader& /*settings*/) {}
     virtual bool saveSettings(TSettingsList& /*settings*/) const { return true; }
     // Start-up is done: settings loaded, protocol selected.
     virtual void startUp() {}

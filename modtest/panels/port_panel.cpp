@@ -5,6 +5,7 @@
 #include "main_window.h"
 #include "port_tables.h"
 #include "settings_list.h"
+#include "settings_reader.h"
 #include "strict_int.h"
 #include "timeout_entry.h"
 #include "updown.h"
@@ -59,29 +60,27 @@ TPortPanel::TPortPanel(TFmain& fmain, QWidget* parent)
     connect(&connection_, &Connection::runChanged, this, &TPortPanel::showState);
 }
 
-bool TPortPanel::loadSettings(const TSettingsList& settings) {
-    const std::optional<int> port = TakeInt(settings.Value(QStringLiteral("Port")));
-    if (!port) return false;
-    connection_.setPort(PortNumberOf(*port));
+void TPortPanel::loadSettings(TSettingsReader& settings) {
+    // A key that is missing or not a number keeps what the controls show
+    // before loading, the values a fresh settings file holds.
+    connection_.setPort(
+        PortNumberOf(settings.Int(QStringLiteral("Port"), portArrows_->Position())));
     portArrows_->SetPosition(connection_.port());
     portEdit_->setText(PortName(connection_.port()));
 
-    const std::optional<int> speed = TakeInt(settings.Value(QStringLiteral("Speed")));
-    if (!speed) return false;
-    const int speedIndex = SpeedIndexOf(*speed);
+    const int speedIndex =
+        SpeedIndexOf(settings.Int(QStringLiteral("Speed"), speedArrows_->Position()));
     speedArrows_->SetPosition(speedIndex);
     connection_.setBaud(BaudTable(speedIndex));
     speedEdit_->setText(QString::number(connection_.baud()));
 
-    const std::optional<int> timeout = TakeInt(settings.Value(QStringLiteral("PortTimeout")));
-    if (!timeout) return false;
-    connection_.setTimeout(*timeout);
+    const int timeout = settings.Int(QStringLiteral("PortTimeout"), connection_.timeout());
+    connection_.setTimeout(timeout);
     const QSignalBlocker quiet(timeoutEdit_); // showing the stored value reopens nothing
-    timeoutEdit_->setText(QString::number(*timeout));
+    timeoutEdit_->setText(QString::number(timeout));
 
-    if (settings.Value(QStringLiteral("AutoOpen")) == QStringLiteral("1"))
+    if (settings.Text(QStringLiteral("AutoOpen")) == QStringLiteral("1"))
         openAtStartBox_->setChecked(true);
-    return true;
 }
 
 bool TPortPanel::saveSettings(TSettingsList& settings) const {

@@ -12,6 +12,7 @@ class QPushButton;
 class QToolButton;
 class TFmain;
 class TSettingsList;
+class TSettingsReader;
 class TUpDown;
 
 class TPortPanel : public QGroupBox {
@@ -20,7 +21,7 @@ public:
     TPortPanel(TFmain& fmain, QWidget* parent);
 
     // Keys Port, Speed, AutoOpen and PortTimeout.
-    bool loadSettings(const TSettingsList& settings);
+    void loadSettings(TSettingsReader& settings);
     bool saveSettings(TSettingsList& settings) const;
     // Opens the line when "Открывать при запуске" is ticked.
     void openIfAsked();

@@ -41,8 +41,6 @@ private slots:
     void protocolValueSelectsProtocolAndBanners();
     void portAndSpeedValues_data();
     void portAndSpeedValues();
-    void damagedFileStopsStartUpAtTheBadKey_data();
-    void damagedFileStopsStartUpAtTheBadKey();
     void autoOpenOpensThePortAndComKeysReachTheLibrary();
     void saveKeepsOtherLinesAndUpdatesKeysInPlace();
     void saveWithABadTimeOutWritesNothing();
@@ -187,43 +185,6 @@ void StartupTest::portAndSpeedValues() {
     QCOMPARE(fmain->dacPage()->line().port, portNumber);
     QCOMPARE(Control<QLineEdit>(*fmain, "dacPortEdit")->text(), portName);
     QCOMPARE(Control<QLineEdit>(*fmain, "dacSpeedEdit")->text(), QString::number(baud));
-}
-
-void StartupTest::damagedFileStopsStartUpAtTheBadKey_data() {
-    QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("edit2"); // filled by the step for Speed
-    QTest::addColumn<QString>("edit7"); // filled by the step for PortTimeout
-    QTest::newRow("speed not a number") << SettingsLines({"Port=2", "Speed=fast", "PortTimeout=20"})
-                                        << "modtest|'fast' is not a valid integer value."
-                                        << ""
-                                        << "100";
-    QTest::newRow("time-out missing")
-        << SettingsLines({"Port=2", "Speed=5", "PortI702x=1", "SpeedI702x=1", "Protocol=DCON"})
-        << "modtest|'' is not a valid integer value."
-        << "9600"
-        << "100";
-    QTest::newRow("blank after the number")
-        << SettingsLines({"Port=2", "Speed=5", "PortI702x=1", "SpeedI702x=1", "PortTimeout=20 "})
-        << "modtest|'20 ' is not a valid integer value."
-        << "9600"
-        << "100";
-}
-
-void StartupTest::damagedFileStopsStartUpAtTheBadKey() {
-    QFETCH(QByteArray, file);
-    QFETCH(QString, box);
-    QFETCH(QString, edit2);
-    QFETCH(QString, edit7);
-    TGuiBench bench;
-    bench.WriteSettings(file);
-    FmainPtr fmain = bench.Start();
-    QCOMPARE(bench.Boxes, QStringList{box});
-    QVERIFY(!fmain->terminateRequested()); // the window opens with the earlier steps done
-    QCOMPARE(Control<QLineEdit>(*fmain, "portEdit")->text(), QStringLiteral("COM2"));
-    QCOMPARE(Control<QLineEdit>(*fmain, "speedEdit")->text(), edit2);
-    QCOMPARE(Control<QLineEdit>(*fmain, "timeoutEdit")->text(), edit7);
-    QVERIFY(fmain->windowTitle().isEmpty()); // a later step
 }
 
 void StartupTest::autoOpenOpensThePortAndComKeysReachTheLibrary() {
