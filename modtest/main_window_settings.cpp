@@ -65,7 +65,8 @@ void TFmain::startUp() {
                                       "сеансе отключено, чтобы не затереть этот файл.")
                            .arg(settingsPath_, file.reason));
         settingsSaveRefused_ = true;
-        settings_ = TSettingsList();
+        // The defaults of a fresh file: the pages' controls hold theirs.
+        settings_ = TSettingsList({QStringLiteral("Protocol=DCON")});
         break;
     case SettingsFile::ReadResult::Read:
         settings_ = TSettingsList::FromBytes(file.bytes);
@@ -94,13 +95,10 @@ void TFmain::loadSettings() {
         ShowMessageBox(kErrorCaption, BadValuesText(settingsPath_, reader.Problems()));
 
     // Exact, case-sensitive values. Anything else keeps DCON and leaves both
-    // banners shown, so a damaged value is visible at a glance; a file without
-    // the key is DCON, as a fresh file says.
-    const QString protocolKey = QStringLiteral("Protocol");
-    const QString protocol = reader.Text(protocolKey);
+    // banners shown, so a damaged value is visible at a glance.
+    const QString protocol = reader.Text(QStringLiteral("Protocol"));
     int selected = Connection::Dcon;
-    if (!reader.Contains(protocolKey) || protocol == QStringLiteral("DCON"))
-        showProtocolBanner(Connection::Dcon);
+    if (protocol == QStringLiteral("DCON")) showProtocolBanner(Connection::Dcon);
     if (protocol == QStringLiteral("MODBUS")) {
         selected = Connection::Modbus;
         showProtocolBanner(Connection::Modbus);

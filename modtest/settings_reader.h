@@ -17,7 +17,6 @@ public:
 
     // The key's text; empty when no line holds it.
     QString Text(const QString& key) const { return settings_.Value(key); }
-    bool Contains(const QString& key) const { return settings_.Contains(key); }
     // The key's value as a whole number (strictly, see ParseStrictInt), or
     // `fallback` when no line holds it or its text is not a number.
     int Int(const QString& key, int fallback);

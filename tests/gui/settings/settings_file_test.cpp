@@ -120,13 +120,11 @@ void SettingsFileTest::badNumbersFallBackKeyByKey_data() {
                           "Note=keep"});
 
     // Missing keys take their defaults without a box; the save adds their lines.
-    QTest::newRow("keys missing") << SettingsLines({"Port=2", "Note=keep", "Speed=5"})
-                                  << QStringList{} << QList<int>{2, 9600, 100}
-                                  << QList<int>{1, 300, 50} << 1
-                                  << SettingsLines({"Port=2", "Note=keep", "Speed=5", "AutoOpen=0",
-                                                    "PortI702x=1", "SpeedI702x=1",
-                                                    "PortTimeout=100", "PortTimeoutI702x=50",
-                                                    "Protocol=DCON"});
+    QTest::newRow("keys missing")
+        << SettingsLines({"Port=2", "Note=keep", "Speed=5", "Protocol=DCON"}) << QStringList{}
+        << QList<int>{2, 9600, 100} << QList<int>{1, 300, 50} << 1
+        << SettingsLines({"Port=2", "Note=keep", "Speed=5", "Protocol=DCON", "AutoOpen=0",
+                          "PortI702x=1", "SpeedI702x=1", "PortTimeout=100", "PortTimeoutI702x=50"});
 }
 
 void SettingsFileTest::badNumbersFallBackKeyByKey() {
