@@ -172,7 +172,8 @@ void TFmain::shutDown() {
     dotOnPicture_ = QPixmap();
     dotOffPicture_ = QPixmap();
     poller_->stopAll();
-    // A line lost unnoticed is found by the close below: no box while ending.
+    // A loss met by an exchange nobody reported shows at the close below: no
+    // box while the program ends.
     disconnect(connection_, &Connection::lineLost, this, nullptr);
     for (TPage* page : pages_)
         page->closing();

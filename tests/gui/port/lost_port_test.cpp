@@ -21,6 +21,7 @@ private slots:
     void cleanup();
     void lostWhilePolling();
     void lostInAnUnreportedExchangeIsFoundByTheClose();
+    void aLossFoundWhileTheProgramEndsShowsNoBox();
 
 private:
     // The program on the bus (reached through a link, like a device name that
@@ -117,6 +118,17 @@ void LostPortTest::lostInAnUnreportedExchangeIsFoundByTheClose() {
     QVERIFY(fmain->statusBar()->currentMessage().isEmpty());
 
     ExpectReopens(*fmain);
+}
+
+void LostPortTest::aLossFoundWhileTheProgramEndsShowsNoBox() {
+    FmainPtr fmain = StartOpen();
+    bus_->stop();
+    char name[MODPROTO_TEXT_MAX] = {};
+    int32_t result = -1;
+    ReadModuleName(fmain->connection().handle(), 1, name, 0, &result);
+    QCOMPARE(result, MODPROTO_PORT_NOT_OPEN);
+    fmain.reset(); // the window closes, and with it the port
+    QVERIFY(bench_->Boxes.isEmpty());
 }
 
 MODTEST_GUI_MAIN(LostPortTest)
