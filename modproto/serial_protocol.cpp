@@ -44,6 +44,7 @@ int32_t TSerialProtocol::receiveRaw(intptr_t h, uint8_t* reply, std::size_t& len
     length = 0;
     if (!usable(h)) return kPortNotOpen;
     length = channel_->read(reply, TSerialChannel::kReadMax);
+    if (!channel_->isOpen()) return kPortNotOpen; // the line was lost while listening
     return length == 0 ? kNoReply : kOk;
 }
 
@@ -53,7 +54,7 @@ int32_t TSerialProtocol::receive(intptr_t h, uint8_t* reply, std::size_t& length
 }
 
 int32_t TSerialProtocol::sendRequest(intptr_t h, uint8_t* frame, std::size_t length, uint8_t crc) {
-    if (usable(h)) channel_->discardInput();
+    if (usable(h)) channel_->discardInput(); // a lost line is found here too: send() reports it
     return send(h, frame, length, crc);
 }
 
@@ -62,6 +63,7 @@ int32_t TSerialProtocol::receiveReply(intptr_t h, uint8_t* reply, std::size_t& l
     length = 0;
     if (!usable(h)) return kPortNotOpen;
     length = channel_->readReply(reply, TSerialChannel::kReadMax, boundary);
+    if (!channel_->isOpen()) return kPortNotOpen; // the line was lost while listening
     return length == 0 ? kNoReply : openReply(reply, length, crc);
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "console.h"
+#include "console_input.h"
 #include "modsim/bus.h"
 #include "state_report.h"
 
@@ -130,7 +131,22 @@ int main(int argc, char** argv) {
 
     std::ostringstream reply;
     modsim::Console console(bus, reply);
-    std::string pendingInput;
+    const auto showReply = [&] {
+        std::lock_guard lock(outputLock);
+        std::cout << reply.str() << std::flush;
+        reply.str({});
+    };
+    modsim::ConsoleInput input(
+        [&](const std::string& line) {
+            const bool goOn = console.execute(line);
+            showReply();
+            if (!goOn) stopRequested = 1;
+        },
+        [&] {
+            reply << "error: line longer than " << modsim::ConsoleInput::kMaxLineLength
+                  << " bytes, skipped\n";
+            showReply();
+        });
     bool inputOpen = true;
     while (!stopRequested) {
         pollfd p{STDIN_FILENO, POLLIN, 0};
@@ -142,19 +158,7 @@ int main(int argc, char** argv) {
             inputOpen = false;
             continue;
         }
-        pendingInput.append(buffer, static_cast<std::size_t>(n));
-        for (auto nl = pendingInput.find('\n'); nl != std::string::npos;
-             nl = pendingInput.find('\n')) {
-            const std::string line = pendingInput.substr(0, nl);
-            pendingInput.erase(0, nl + 1);
-            const bool goOn = console.execute(line);
-            {
-                std::lock_guard lock(outputLock);
-                std::cout << reply.str() << std::flush;
-            }
-            reply.str({});
-            if (!goOn) stopRequested = 1;
-        }
+        input.feed(buffer, static_cast<std::size_t>(n));
     }
     bus.stop();
     return 0;

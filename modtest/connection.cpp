@@ -25,6 +25,7 @@ int32_t Connection::openLine(const LineSettings& line, int baud) {
     const modproto_handle handle =
         OpenPort(static_cast<uint8_t>(line.port), baud, 8, 0, 1, line.timeout, &result);
     handle_ = result == 0 ? handle : 0;
+    openPort_ = line.port;
     emit stateChanged();
     return result;
 }
@@ -34,11 +35,34 @@ int32_t Connection::closeLine() {
     emit aboutToClose();
     int32_t result = -1;
     ClosePort(handle_, &result);
+    if (result == MODPROTO_NOTHING_TO_CLOSE) {
+        // The library has closed the port already: it was lost since the last
+        // exchange that reported (the search's probes report nothing).
+        dropLostLine();
+        return 0;
+    }
     if (result == 0) {
         handle_ = 0;
         emit stateChanged();
     }
     return result;
+}
+
+bool Connection::noticeLoss(int32_t result) {
+    if (result != MODPROTO_PORT_NOT_OPEN || handle_ == 0) return false;
+    emit aboutToClose();
+    // Normally nothing is left to close; should the library still hold the
+    // port, it is released here rather than kept behind a handle nobody uses.
+    int32_t closed = -1;
+    ClosePort(handle_, &closed);
+    dropLostLine();
+    return true;
+}
+
+void Connection::dropLostLine() {
+    handle_ = 0;
+    emit stateChanged();
+    emit lineLost(openPort_);
 }
 
 int32_t Connection::open() {

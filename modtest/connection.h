@@ -50,8 +50,16 @@ public:
     int32_t open();
     // Opens at `baud` for one probe (the search), the selected speed unchanged.
     int32_t openAt(int baud);
-    // 0 and nothing done when the line is not open.
+    // 0 and nothing done when the line is not open. A line the library had
+    // already lost is dropped as by noticeLoss() and counts as closed (0).
     int32_t close();
+
+    // A lost line: the library closes a port whose device hung up or vanished
+    // (an unplugged adapter) and from then on answers 15 for its handle. So a
+    // result of 15 while this object holds the line open means the line is
+    // gone: it is dropped (aboutToClose, stateChanged, lineLost) and true is
+    // returned. Any other result, or a line not held open: false.
+    bool noticeLoss(int32_t result);
 
     // Selects the protocol in the library at start-up (nothing is open yet).
     // False when the library refuses it.
@@ -91,12 +99,17 @@ signals:
     // The protocol switch succeeded (the library speaks the new protocol).
     void protocolSwitched(int protocol);
     void runChanged(bool busy);
+    // The open line was lost (its device hung up or vanished); it is closed
+    // now. `port` is the port it was open on.
+    void lineLost(int port);
 
 private:
     int32_t openLine(const LineSettings& line, int baud);
     int32_t closeLine();
+    void dropLostLine();
 
     modproto_handle handle_ = 0;
+    int openPort_ = 0; // the port handle_ belongs to
     int protocol_ = Dcon;
     LineSettings settings_;
     bool swapped_ = false;

@@ -11,6 +11,7 @@
 #include "panels/kbd_page.h"
 #include "panels/main_page.h"
 #include "poller.h"
+#include "port_tables.h"
 #include "result_messages.h"
 #include "text_format.h"
 
@@ -101,6 +102,10 @@ void TFmain::buildWindow() {
     connect(connection_, &Connection::runChanged, protocolSwitchButton_,
             [this] { protocolSwitchButton_->setEnabled(!connection_->isLocked()); });
     connect(connection_, &Connection::protocolSwitched, this, &TFmain::showProtocolBanner);
+    // A box, not a status-bar message: the failures that follow a lost line
+    // in the same handler would overwrite it at once.
+    connect(connection_, &Connection::lineLost, this,
+            [](int port) { ShowMessage(PortLostMessage(PortName(port))); });
 }
 
 void TFmain::addPage(TPage* page) {
@@ -134,6 +139,9 @@ void TFmain::currentPageChanged(int index) {
 }
 
 void TFmain::reportResult(int code) {
+    // Every page's results pass here, so a lost line is noticed in one place;
+    // the connection drops it and the user is told (lineLost).
+    if (connection_->noticeLoss(code)) return;
     if (const auto message = ResultMessage(code))
         statusBar()->showMessage(TimeStampText(QTime::currentTime()) + *message);
     else
@@ -164,6 +172,9 @@ void TFmain::shutDown() {
     dotOnPicture_ = QPixmap();
     dotOffPicture_ = QPixmap();
     poller_->stopAll();
+    // A loss met by an exchange nobody reported shows at the close below: no
+    // box while the program ends.
+    disconnect(connection_, &Connection::lineLost, this, nullptr);
     for (TPage* page : pages_)
         page->closing();
     connection_->swapBack(); // a page that swapped lines gives the main line back first

@@ -59,3 +59,8 @@ std::optional<QString> ResultMessage(int code) {
 QString UnknownResultMessage() {
     return QStringLiteral("Неопознанная ошибка!");
 }
+
+QString PortLostMessage(const QString& portName) {
+    return QStringLiteral("Порт %1 потерян: устройство отключено или недоступно. Порт закрыт.")
+        .arg(portName);
+}

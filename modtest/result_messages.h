@@ -12,3 +12,7 @@ std::optional<QString> ResultMessage(int code);
 
 // Shown in a box, without time stamp, for a code the table does not hold.
 QString UnknownResultMessage();
+
+// Shown in a box when the open line's device hung up or vanished (an
+// unplugged adapter) and the library closed the port; `portName` is "COM1"...
+QString PortLostMessage(const QString& portName);

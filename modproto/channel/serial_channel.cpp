@@ -14,6 +14,7 @@
 
 #include "../result_codes.h"
 #include "baud_rates.h"
+#include "write_bound.h"
 
 namespace modproto {
 
@@ -21,9 +22,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A write that makes no progress for this long has failed: flow control is
-// off, so only a vanished or wedged device can stall it.
-constexpr int kWriteStallMs = 2000;
+// What a vanished device (an unplugged adapter) or a hung-up line (the far end
+// of a pseudo-terminal closed) answers: the line will never work again.
+bool lineGone(int error) {
+    return error == EIO || error == ENXIO || error == ENODEV;
+}
+
+constexpr short kHangUp = POLLHUP | POLLERR | POLLNVAL;
 
 speed_t speedFor(int32_t baud) {
     switch (baud) {
@@ -84,6 +89,12 @@ int32_t TSerialChannel::open(uint8_t port, int32_t baud, uint8_t dataBits, uint8
     if (isOpen()) release();
 
     const std::string path = devicePath(port);
+    // Another program's lock: the line is in use, whether or not that program
+    // asked for exclusive use of the device.
+    if (lock_.acquire(path) == TLineLock::Outcome::HeldByOther) {
+        handle_ = kInvalidHandle;
+        return kOpenFailed;
+    }
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0 && fd <= 2) {
         // Keep the handle clear of 0 ("no port") and the standard streams.
@@ -98,6 +109,7 @@ int32_t TSerialChannel::open(uint8_t port, int32_t baud, uint8_t dataBits, uint8
         fd = -1;
     }
     if (fd < 0) {
+        lock_.release();
         handle_ = kInvalidHandle;
         return kOpenFailed;
     }
@@ -147,7 +159,12 @@ void TSerialChannel::release() {
     int fd = static_cast<int>(handle_);
     ioctl(fd, TIOCNXCL);
     ::close(fd); // drops the flock too
+    lock_.release();
     handle_ = kNoHandle;
+}
+
+void TSerialChannel::lose() {
+    if (isOpen()) release();
 }
 
 int32_t TSerialChannel::close() {
@@ -158,6 +175,9 @@ int32_t TSerialChannel::close() {
 
 int32_t TSerialChannel::write(const uint8_t* data, std::size_t length) {
     const int fd = static_cast<int>(handle_);
+    const auto deadline =
+        Clock::now() + std::chrono::milliseconds(writeBoundMs(
+                           length, baud_, characterBits(dataBits_, parityCode_, stopBitCode_)));
     std::size_t written = 0;
     while (written < length) {
         ssize_t n = ::write(fd, data + written, length - written);
@@ -166,9 +186,19 @@ int32_t TSerialChannel::write(const uint8_t* data, std::size_t length) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && lineGone(errno)) {
+            lose();
+            return kPortNotOpen;
+        }
         if (n < 0 && errno != EAGAIN) break;
         pollfd p{fd, POLLOUT, 0};
-        if (poll(&p, 1, kWriteStallMs) <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) break;
+        const int ready = poll(&p, 1, remainingMs(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break; // the line took nothing more in time
+        if (p.revents & kHangUp) {
+            lose();
+            return kPortNotOpen;
+        }
     }
     return written == length ? kOk : kShortWrite;
 }
@@ -183,7 +213,7 @@ std::size_t TSerialChannel::readReply(uint8_t* buffer, std::size_t capacity,
 }
 
 void TSerialChannel::discardInput() {
-    tcflush(static_cast<int>(handle_), TCIFLUSH);
+    if (tcflush(static_cast<int>(handle_), TCIFLUSH) != 0 && lineGone(errno)) lose();
 }
 
 // Bytes are taken as they come (a reply on a real line trickles in at its
@@ -210,8 +240,19 @@ std::size_t TSerialChannel::gather(uint8_t* buffer, std::size_t capacity,
                 continue;
             }
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            // A hung-up line reads as end of file, a vanished device as EIO.
+            if ((n == 0 && (p.revents & kHangUp)) || (n < 0 && lineGone(errno))) {
+                lose();
+                return 0;
+            }
+            break;
         }
-        // Hang-up or error: the device is gone, nothing more will arrive.
+        // Bytes still waiting are read first (above); a hang-up without them
+        // means nothing more will ever arrive.
+        if (p.revents & kHangUp) {
+            lose();
+            return 0;
+        }
         break;
     }
     return got;

@@ -5,12 +5,18 @@
 // listening window: it gathers bytes until the buffer is full or the read
 // time-out has passed since it began; there is no inter-byte time-out. A
 // module operation's read also ends as soon as its reply is whole.
+//
+// A line whose device hangs up or vanishes (an unplugged USB adapter, the far
+// end of a pseudo-terminal closed) is lost: the read, write or discard that
+// meets it closes the descriptor and releases the line's lock, and the record
+// is closed from then on, so the next OpenPort starts afresh.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "line_lock.h"
 #include "reply_boundary.h"
 
 namespace modproto {
@@ -40,7 +46,8 @@ public:
     bool owns(intptr_t h) const { return isOpen() && h == handle_; }
     intptr_t handle() const { return handle_; }
 
-    // Whole-frame write: 0, or 16 when fewer bytes went out.
+    // Whole-frame write: 0; 16 when fewer bytes went out (the line took
+    // nothing more within writeBoundMs of the frame); 15 when the line is lost.
     int32_t write(const uint8_t* data, std::size_t length);
     // One listening window; returns the number of bytes read (0..capacity).
     std::size_t read(uint8_t* buffer, std::size_t capacity);
@@ -50,6 +57,8 @@ public:
     std::size_t readReply(uint8_t* buffer, std::size_t capacity, const ReplyBoundary& boundary);
     // Drops every byte that has arrived and not been read.
     void discardInput();
+    // read(), readReply() and discardInput() that find the line lost leave
+    // the record closed (isOpen() false); a read then returns 0.
 
     // What the record holds, for tests and diagnostics.
     uint32_t readTimeoutMs() const { return readTimeoutMs_; }
@@ -66,6 +75,8 @@ private:
     void applyLineSettings(int fd) const;
     std::size_t gather(uint8_t* buffer, std::size_t capacity, const ReplyBoundary* boundary);
     void release();
+    // The device is gone: closes the record (see the top of this file).
+    void lose();
 
     std::string deviceName_; // "COM1".."COM4"
     int32_t baud_ = 0;
@@ -74,6 +85,7 @@ private:
     uint8_t stopBitCode_ = 0; // 0 one, 1 one and a half, 2 two
     uint8_t parityCode_ = 0;  // 0 none, 1 odd, 2 even, 3 mark, 4 space
     uint32_t readTimeoutMs_ = 100;
+    TLineLock lock_;
 };
 
 } // namespace modproto

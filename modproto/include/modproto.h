@@ -38,10 +38,35 @@
  *    data. Bytes a sound but short reply does not carry read as 0.
  *  - One thread calls the library at a time. Every call blocks until its
  *    exchange is over.
+ *  - A lost line: when the device hangs up or vanishes (an unplugged USB
+ *    adapter, the far end of a pseudo-terminal closed; the system reports
+ *    a hang-up, EIO, ENXIO or ENODEV), the call that meets it - a read, a
+ *    write, or the drop of stale input before a request - closes the port
+ *    and reports 15 (MODPROTO_PORT_NOT_OPEN), and so does every later call
+ *    with that handle. The port no longer counts as open: ClosePort reports
+ *    10 and returns 0, and OpenPort of the same port works normally once the
+ *    device is back. So 15 for a handle the caller holds open means "lost".
+ *  - A write the line does not take (flow control is off, so only a wedged
+ *    adapter or a far end that never drains can hold it up) gives up after
+ *    twice the frame's time on the wire at the port's baud rate and frame
+ *    format, plus 50 ms, and reports 16 like any short write.
  *
  * Ports: COM1..COM4. On this system port n opens the device named by the
  * environment variable MODPROTO_COMn (read at every OpenPort), or
  * /dev/ttyS{n-1} when it is not set.
+ *
+ * Lock files: an open port is announced to other programs by a UUCP lock
+ * file, LCK..<name> holding the owner's PID as ten ASCII characters and a
+ * newline, in /var/lock (or /run/lock where /var/lock does not exist). The
+ * name is the device's path below /dev after symbolic links are resolved,
+ * with '/' made '_' (/dev/ttyUSB0 -> LCK..ttyUSB0, /dev/pts/3 ->
+ * LCK..pts_3); outside /dev, its base name. The lock is taken at OpenPort
+ * (a lock left by a process that no longer exists is taken over) and
+ * removed at ClosePort and when the line is lost. A port locked by a live
+ * process does not open (result 6). Where the lock folder is missing or not
+ * writable, ports open without a lock. The environment variable
+ * MODPROTO_LOCK_DIR, read at every OpenPort, names another lock folder
+ * (tests use a folder of their own).
  */
 #ifndef MODPROTO_H
 #define MODPROTO_H
@@ -126,11 +151,13 @@ MODPROTO_API int32_t DllVer(void);
  * system). The read time-out is clamped to 2..1000 ms (MODBUS adds a per-baud
  * extra). Any port the record holds open is closed first. Returns the handle
  * or 0. Result 0, 1..5 for the checks in that order, 6 when the device does
- * not open (missing, busy, or held by another program). */
+ * not open (missing, busy, held by another program, or locked by a live
+ * process: see "Lock files" above). */
 MODPROTO_API modproto_handle OpenPort(uint8_t port, int32_t baud, uint8_t dataBits, uint8_t parity,
                                       uint8_t stopBits, int32_t timeoutMs, int32_t* result);
 /* Closes the protocol's own port whatever `h` says; returns the record's
- * handle afterwards (0). Result 0, or 10 when nothing is open. */
+ * handle afterwards (0). Result 0, or 10 when nothing is open (also after
+ * the line was lost: the library has closed it already). */
 MODPROTO_API modproto_handle ClosePort(modproto_handle h, int32_t* result);
 /* Sends "E" (DCON) or "E"+CRC (MODBUS) and expects "E" as the first byte
  * back; the rest of what comes back is not examined, so a looped MODBUS line
@@ -140,8 +167,9 @@ MODPROTO_API void Echo(modproto_handle h, int32_t* result);
 /* Writes `length` bytes of `frame`. DCON with crc set: two checksum digits
  * are inserted before the last byte, in the caller's buffer, before the
  * handle is checked: the buffer needs length+2 bytes. MODBUS appends the CRC
- * (length+2 bytes as well). A negative length sends nothing and reports 16.
- * Result 0, 15 or 16. */
+ * (length+2 bytes as well). A negative length sends nothing and reports 16,
+ * as does a write the line does not take in time (see the conventions).
+ * Result 0, 15 (also: the line was lost) or 16. */
 MODPROTO_API void PSend(modproto_handle h, uint8_t* frame, int32_t length, uint8_t crc,
                         int32_t* result);
 /* Reads what arrives within the read time-out, up to 349 bytes, into
@@ -151,7 +179,8 @@ MODPROTO_API void PSend(modproto_handle h, uint8_t* frame, int32_t length, uint8
  * the checksum is verified and removed (length - 2). MODBUS, whatever crc
  * says: the bytes must end in their CRC, which is removed (length - 2, the
  * two CRC bytes in the buffer set to 0); otherwise result 19 with *length
- * and the buffer as read. Result 0, 15, 17, 19. */
+ * and the buffer as read. Result 0, 15 (also: the line was lost while
+ * listening; *length untouched), 17, 19. */
 MODPROTO_API void PRead(modproto_handle h, uint8_t* buffer, int32_t* length, uint8_t crc,
                         int32_t* result);
 

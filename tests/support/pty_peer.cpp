@@ -128,6 +128,13 @@ void PtyPeer::stopServing() {
     if (server_.joinable()) server_.join();
 }
 
+void PtyPeer::hangUp() {
+    stopAnswering();
+    stopServing();
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+}
+
 std::vector<Bytes> PtyPeer::served() const {
     std::lock_guard lock(mutex_);
     return served_;

@@ -64,6 +64,9 @@ public:
     void stopServing();
     // Requests seen by serve(), in order.
     std::vector<Bytes> served() const;
+    // Closes the master end, as an unplugged adapter would vanish: the slave
+    // end hangs up. Nothing can be sent or received afterwards.
+    void hangUp();
 
 private:
     void serveLoop(Framing framing, Handler handler);

@@ -136,6 +136,18 @@ TEST(ModsimProgram, ConsoleShowsStateAndInjectsInput) {
     EXPECT_EQ(modsim.stop(0), 0);
 }
 
+TEST(ModsimProgram, RefusesAnOverlongConsoleLineAndGoesOn) {
+    Program modsim({"hmi@1"});
+    modsim.readUntil("0: hmi@1");
+    modsim.type(std::string(1 << 20, 'x')); // a megabyte without a newline until its end
+    EXPECT_NE(modsim.readUntil("bytes, skipped\n").find("error: line longer than 4096 bytes"),
+              std::string::npos);
+    modsim.type("list");
+    EXPECT_NE(modsim.readUntil("\"OPXDISP\"\n").find("0: hmi@1:9600"), std::string::npos);
+    modsim.type("quit");
+    EXPECT_EQ(modsim.stop(0), 0);
+}
+
 TEST(ModsimProgram, LinksTheDeviceAndShowsDisplayChanges) {
     const std::string link = "/tmp/modsim-test-link-" + std::to_string(getpid());
     Program modsim({"--link", link, "--show", "hmi@1"});

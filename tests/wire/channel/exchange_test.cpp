@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <memory>
 
 #include "library_session.h"
 #include "modproto.h"
@@ -130,29 +129,6 @@ TEST(Echo, PassesOnALoopedLineAndFailsOnSilenceOrAWrongByte) {
     s.peer().send("?E");
     Echo(s.handle(), &r);
     EXPECT_EQ(r, MODPROTO_ECHO_FAILED);
-}
-
-TEST(Channel, APortThatVanishesEndsTheExchangeWithAnError) {
-    auto peer = std::make_unique<PtyPeer>();
-    ScopedComPort com1(1, peer->slavePath());
-    ProtocolSwitch(1);
-    ProtocolInit();
-    int32_t r = -1;
-    modproto_handle h = OpenPort(1, 9600, 8, 0, 1, 1000, &r);
-    ASSERT_EQ(r, MODPROTO_OK);
-    peer.reset(); // the adapter is pulled out
-    uint8_t buf[MODPROTO_READ_MAX];
-    int32_t length = -1;
-    auto start = Clock::now();
-    PRead(h, buf, &length, 0, &r);
-    EXPECT_EQ(r, MODPROTO_NO_REPLY);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500)) << "no hang past the window";
-    uint8_t frame[] = {'$', '0', '1', 'M', '\r'};
-    PSend(h, frame, 5, 0, &r);
-    EXPECT_EQ(r, MODPROTO_SHORT_WRITE);
-    ClosePort(h, &r);
-    EXPECT_EQ(r, MODPROTO_OK);
-    ProtocolDone();
 }
 
 } // namespace
