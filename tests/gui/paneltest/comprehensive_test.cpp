@@ -108,6 +108,7 @@ public:
     std::function<void()> atPowerCycle;
 
     int powerCycles = 0;
+    int progressAtKeyStep = -1; // the gauge when the keypad step came
 
 private:
     void look() {
@@ -121,6 +122,7 @@ private:
             stats_.reportGridKey(u' ');
         } else if (name == kKeyStep && row != answeredRow_) {
             if (!keysPressed_) {
+                progressAtKeyStep = bench_.control<TGauge>("comprehensiveTestGauge")->Progress();
                 for (uint8_t key : keys)
                     bench_.bus().pressKey(bench_.panelId(), key);
                 keysPressed_ = true;
@@ -242,6 +244,9 @@ void ComprehensiveTest::wholeRunOnAHealthyPanel() {
     QCOMPARE(user.powerCycles, modbus ? 2 : 0);
     QCOMPARE(bench.panel.panel().restarts, modbus ? 2u : 0u);
     QCOMPARE(bench.panel.reportsOf(MODPROTO_NOT_SUPPORTED), notSupported.size());
+    // Every step before the keypad step advances it, but step 13 (and the
+    // code-page steps advance it under MODBUS too).
+    QCOMPARE(user.progressAtKeyStep, 26);
     QCOMPARE(bench.gauge().Progress(), 47);
     QCOMPARE(bench.gauge().MaxValue(), 47);
 
