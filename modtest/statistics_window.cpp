@@ -1,11 +1,16 @@
 #include "statistics_window.h"
 
+#include "message_box.h"
+#include "step_list_file.h"
+
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableWidget>
 #include <algorithm>
 
@@ -66,6 +71,13 @@ TFStat::TFStat(QWidget* parent) : QWidget(parent, Qt::Window) {
     stepGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
     stepGrid_->installEventFilter(this);
 
+    // Keeping the record of a run: the list as a file.
+    saveButton_ = new QPushButton(QStringLiteral("Сохранить в файл..."), this);
+    saveButton_->setObjectName(QStringLiteral("saveStepListButton"));
+    saveButton_->setGeometry(8, 452, 160, 27);
+    saveButton_->setFocusPolicy(Qt::NoFocus); // keys belong to the grid, where the test reads them
+    connect(saveButton_, &QPushButton::clicked, this, &TFStat::saveStepList);
+
     build();
 }
 
@@ -122,6 +134,34 @@ void TFStat::writeStep(const QString& text, int kind, int code) {
     stepGrid_->scrollToItem(stepGrid_->item(newLast, column));
     stepGrid_->scrollToBottom();
     stepGrid_->viewport()->repaint();
+}
+
+QList<QStringList> TFStat::stepRows() const {
+    QList<QStringList> rows;
+    QStringList header;
+    for (int column = 0; column < stepGrid_->columnCount(); ++column)
+        header << stepGrid_->horizontalHeaderItem(column)->text();
+    rows << header;
+    for (int row = 0; row < stepGrid_->rowCount(); ++row) {
+        QStringList cells;
+        bool empty = true;
+        for (int column = 0; column < stepGrid_->columnCount(); ++column) {
+            const QTableWidgetItem* item = stepGrid_->item(row, column);
+            cells << (item ? item->text() : QString());
+            if (!cells.last().isEmpty()) empty = false;
+        }
+        if (!empty) rows << cells;
+    }
+    return rows;
+}
+
+void TFStat::saveStepList() {
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Сохранить список шагов"), QStringLiteral("statistics.csv"),
+        QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty()) return;
+    if (!SaveStepList(path, stepRows()))
+        ShowMessage(QStringLiteral("Не удалось записать файл ") + path);
 }
 
 void TFStat::reportKey(int key) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QList>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 
 class QGroupBox;
+class QPushButton;
 class QTableWidget;
 
 // The statistics window: the record of the comprehensive panel test, one grid row per step
@@ -43,6 +46,9 @@ public:
 
     int errorCount() const { return m_errorCount; }
 
+    // The list as it stands: the header, then every row that holds something.
+    QList<QStringList> stepRows() const;
+
 signals:
     // A key has been reported (key flag set).
     void keyReported(int key);
@@ -57,12 +63,14 @@ protected:
 
 private:
     void build();
+    void saveStepList();
     void closeDown();
     void reportKey(int key);
     void setCell(int row, int column, const QString& text);
 
     QGroupBox* stepBox_;
     QTableWidget* stepGrid_;
+    QPushButton* saveButton_;
 
     int m_currentRow = 0;   // the row that the last write addressed (grid data-row index)
     int m_errorCount = 0;   // "Error" statuses since the last summary

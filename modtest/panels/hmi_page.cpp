@@ -1,5 +1,6 @@
 #include "hmi_page.h"
 
+#include "hmi/comprehensive_test.h"
 #include "hmi/discrete_io_box.h"
 #include "hmi/display_box.h"
 #include "hmi/functions_box.h"
@@ -31,16 +32,19 @@ THmiPage::THmiPage(TFmain& fmain)
     // between two polls.
     discreteIoBox_ = new THmiDiscreteIoBox(link_, state_, this, this);
     functionsBox_ = new THmiFunctionsBox(link_, this);
+    // The scripted test holds the line itself: the other boxes wait for it.
+    comprehensiveTest_ = new THmiComprehensiveTest(link_, state_, this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(identityBox_, 0, 0);
     grid->addWidget(displayBox_, 0, 1);
     grid->addWidget(discreteIoBox_, 1, 0);
     grid->addWidget(functionsBox_, 1, 1);
-    grid->setRowStretch(2, 1);
+    grid->addWidget(comprehensiveTest_, 2, 0);
+    grid->setRowStretch(3, 1);
     grid->setColumnStretch(2, 1);
-    for (QWidget* box :
-         std::initializer_list<QWidget*>{identityBox_, displayBox_, discreteIoBox_, functionsBox_})
+    for (QWidget* box : std::initializer_list<QWidget*>{identityBox_, displayBox_, discreteIoBox_,
+                                                        functionsBox_, comprehensiveTest_})
         addLineControl(box);
 }
 
@@ -57,6 +61,7 @@ void THmiPage::startUp() {
 
 void THmiPage::closing() {
     discreteIoBox_->stopPolling();
+    comprehensiveTest_->stop();
 }
 
 void THmiPage::enterFactoryMode() {

@@ -11,6 +11,7 @@
 
 class ModuleSelector;
 class QCheckBox;
+class THmiComprehensiveTest;
 class THmiDiscreteIoBox;
 class THmiDisplayBox;
 class THmiFunctionsBox;
@@ -27,6 +28,7 @@ public:
     // scripted panel test, which changes them without touching the controls.
     PanelState& panelState() { return state_; }
     THmiDiscreteIoBox* discreteIoBox() const { return discreteIoBox_; }
+    THmiComprehensiveTest* comprehensiveTest() const { return comprehensiveTest_; }
 
     // Reads the panel's name, firmware and serial number ("Получить").
     void readIdentity();
@@ -46,4 +48,5 @@ private:
     THmiDisplayBox* displayBox_;
     THmiDiscreteIoBox* discreteIoBox_;
     THmiFunctionsBox* functionsBox_;
+    THmiComprehensiveTest* comprehensiveTest_;
 };

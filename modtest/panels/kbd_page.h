@@ -1,10 +1,29 @@
 // The "Тест KBD" page: the keyboard test of a panel or keypad module. Its tab
 // is hidden until the page is opened from the panel page or the search.
+//
+// The module's key buffer is polled on the program's poller; every key that
+// arrives is pressed and coloured red on the on-screen keypad of the chosen
+// model, the last code and the buffer's fill are shown. Besides: the
+// module's extra-large key buffer, its key click and tone, and a click on
+// the PC's speaker for every key press.
 #pragma once
 
 #include "page.h"
 
+#include <QColor>
+#include <array>
+#include <cstdint>
+#include <modproto.h>
+
 class ModuleSelector;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class TGauge;
+class TKeypadView;
+struct KeypadLayout;
 
 class TKbdPage : public TPage {
     Q_OBJECT
@@ -12,15 +31,65 @@ public:
     explicit TKbdPage(TFmain& fmain);
 
     ModuleSelector* moduleSelector() const { return moduleSelector_; }
+    TKeypadView* keypad() const { return keypad_; }
+    bool isPolling() const { return polling_; }
 
-    // Hook: reads the module's name; arrives with the keyboard test.
+    // "Получить": reads the module's name.
     void readModuleType();
+    // "Старт опроса" / "Стоп опроса".
+    void startPolling();
+    void stopPolling();
 
     bool hiddenAtStart() const override { return true; }
+    void closing() override { stopPolling(); }
     QString servedModuleName() const override { return QStringLiteral("OPXKEYS"); }
     void selectFoundModule(uint8_t address, int speedIndex, uint8_t checksum) override;
-    void readFoundModule() override { readModuleType(); }
+    void readFoundModule() override;
+
+signals:
+    // The PC's speaker clicked for a key press ("Звук через динамики PC").
+    void speakerClicked();
 
 private:
+    QWidget* buildModuleBox();
+    QWidget* buildModelBox();
+    QWidget* buildPollBox();
+    QWidget* buildToneBox();
+    template <class Op, class... Args> int32_t send(Op op, Args... args) const;
+    // A non-zero result in the status bar.
+    void report(int32_t result) const;
+
+    const KeypadLayout& selectedLayout() const;
+    void showSelectedLayout();
+    void pollOnce();
+    void showKeys();
+    void finishPolling();
+    void setExtraBuffer(bool on);
+    void setKeyClick(bool on);
+    void playTone();
+    void resetTone();
+
     ModuleSelector* moduleSelector_;
+    QLineEdit* moduleNameEdit_;
+    QToolButton* nameMark_;
+    std::array<QRadioButton*, 5> modelButtons_{};
+    QWidget* modelBox_;
+    QPushButton* startButton_;
+    QPushButton* stopButton_;
+    QLineEdit* periodEdit_;
+    QLineEdit* lastKeyEdit_;
+    TGauge* fillGauge_;
+    QCheckBox* extraBufferBox_;
+    QCheckBox* keyClickBox_;
+    QToolButton* optionsMark_;
+    QLineEdit* frequencyEdit_;
+    QCheckBox* speakerBox_;
+    TKeypadView* keypad_ = nullptr; // made after the model box
+
+    const KeypadLayout* activeLayout_ = nullptr;
+    bool polling_ = false;
+    bool extraBuffer_ = false;
+    bool allKeysReleased_ = true;
+    std::array<uint8_t, MODPROTO_KEYS_MAX + 1> codes_{};
+    int count_ = 0;
 };

@@ -1,0 +1,63 @@
+#include "comprehensive_test.h"
+
+#include "connection.h"
+#include "gauge.h"
+#include "main_window.h"
+#include "module_selector.h"
+#include "panel_link.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+
+THmiComprehensiveTest::THmiComprehensiveTest(const TPanelLink& link, PanelState& state,
+                                             QWidget* parent)
+    : QGroupBox(QStringLiteral("Комплексный тест модуля"), parent), link_(link), state_(state) {
+    setObjectName(QStringLiteral("comprehensiveTestBox"));
+    startButton_ = new QPushButton(QStringLiteral("Старт"), this);
+    startButton_->setObjectName(QStringLiteral("comprehensiveTestStartButton"));
+    gauge_ = new TGauge(QStringLiteral("comprehensiveTestGauge"), Qt::blue, this);
+    gauge_->setFixedSize(153, 17);
+    gauge_->SetMaxValue(43);
+    auto* row = new QHBoxLayout(this);
+    row->addWidget(startButton_);
+    row->addWidget(gauge_);
+    row->addStretch();
+
+    connect(startButton_, &QPushButton::clicked, this, &THmiComprehensiveTest::runTest);
+    // Steps on a closed line or in another protocol would all fail: the run ends.
+    connect(&link_.fmain().connection(), &Connection::aboutToClose, this,
+            &THmiComprehensiveTest::stop);
+}
+
+THmiComprehensiveTest::~THmiComprehensiveTest() {
+    stop();
+}
+
+void THmiComprehensiveTest::setPauseLengthForTest(TPanelTestRun::PauseLength pauseLength) {
+    pauseLength_ = std::move(pauseLength);
+}
+
+void THmiComprehensiveTest::stop() {
+    if (run_) run_->stop();
+}
+
+void THmiComprehensiveTest::runTest() {
+    TFmain& fmain = link_.fmain();
+    TFStat* statistics = fmain.statisticsWindow();
+    if (run_ || !statistics) return;
+    Connection& line = fmain.connection();
+    if (!line.beginRun(this)) return; // another run holds the line
+
+    // The button stays off while the run processes messages: no second run.
+    startButton_->setEnabled(false);
+    TPanelTestRun run({link_, state_, *statistics, *gauge_, line.protocol() == Connection::Modbus,
+                       fmain.generalModule().checksum(), pauseLength_});
+    run_ = &run;
+    const QPointer<THmiComprehensiveTest> alive(this);
+    run.run();
+    if (!alive) return;
+    run_ = nullptr;
+    startButton_->setEnabled(true);
+    line.endRun(this);
+}

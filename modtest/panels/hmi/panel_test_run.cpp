@@ -1,0 +1,496 @@
+#include "panel_test_run.h"
+
+#include "codec.h"
+#include "gauge.h"
+#include "panel_link.h"
+#include "panel_state.h"
+#include "panel_text.h"
+#include "statistics_window.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int kGaugeMaximum = 43;
+constexpr int kSmoothBacklightGaugeSteps = 4;
+constexpr int kKeyPollMs = 100;
+constexpr int kLoopStepMs = 100;
+// A failed line write is reported by the write itself; the step then fails
+// with this code and no second report.
+constexpr int32_t kLineFailed = 1;
+
+const char16_t kStopText[] = u"Модуль не отвечает или неверный адрес! Тест остановлен!";
+const char16_t kPowerCycleText[] = u"Выключите-включите модуль и нажмите AnyKey! Ждем-с...";
+const char16_t kSummaryText[] = u"ТЕСТ ЗАВЕРШЕН! ";
+const char16_t kKeyStepName[] =
+    u"Чтение буфера клавиатуры (ENTER - конец теста клавиатуры, ESC - выход) : ";
+
+QString Text(const char16_t* text) {
+    return QString::fromUtf16(text);
+}
+
+// " " and the value in decimal: how the discrete bytes are answered.
+QString DecimalAnswer(int value) {
+    return u' ' + QString::number(value);
+}
+
+} // namespace
+
+struct TPanelTestRun::Outcome {
+    int32_t result = -1;
+    std::optional<QString> answer; // written when the step succeeds
+    bool reported = false;         // the failure was reported already
+};
+
+// What the steps have in common; the requests differ.
+struct TPanelTestRun::Step {
+    enum class Gauge { Advance, AfterSuccess, Keep };
+
+    Step(const char16_t* name, std::function<Outcome()> request, int pauseBeforeMs = 0,
+         int pauseAfterNameMs = 0, Gauge gauge = Gauge::Advance, bool restartCountsAsDone = false,
+         bool dconOnly = false, std::function<void()> afterStatus = {})
+        : name(name), request(std::move(request)), pauseBeforeMs(pauseBeforeMs),
+          pauseAfterNameMs(pauseAfterNameMs), gauge(gauge),
+          restartCountsAsDone(restartCountsAsDone), dconOnly(dconOnly),
+          afterStatus(std::move(afterStatus)) {}
+
+    const char16_t* name;
+    std::function<Outcome()> request;
+    int pauseBeforeMs;
+    int pauseAfterNameMs;
+    Gauge gauge;
+    // -2 (the panel must be restarted) counts as done; the operator then
+    // power-cycles the panel.
+    bool restartCountsAsDone;
+    // DCON only: under MODBUS only the gauge advance remains.
+    bool dconOnly;
+    // After the status, before the gauge.
+    std::function<void()> afterStatus;
+};
+
+TPanelTestRun::TPanelTestRun(const Setup& setup) : setup_(setup) {}
+
+TPanelTestRun::~TPanelTestRun() = default;
+
+QString TPanelTestRun::powerCycleText() {
+    return Text(kPowerCycleText);
+}
+
+void TPanelTestRun::stop() {
+    stopped_ = true;
+    if (wait_) wait_->quit();
+}
+
+void TPanelTestRun::run() {
+    setup_.gauge.SetMaxValue(kGaugeMaximum);
+    setup_.gauge.SetProgress(0);
+    setup_.statistics.show();
+    if (runSteps()) writeSummary();
+}
+
+void TPanelTestRun::writeSummary() {
+    TFStat& stats = setup_.statistics;
+    stats.writeStep(QStringLiteral(" "), TFStat::KindStatus);
+    stats.writeStep(QStringLiteral(" "), TFStat::KindStatus);
+    stats.writeStep(Text(kSummaryText), TFStat::KindSummary);
+}
+
+void TPanelTestRun::advanceGauge() {
+    TGauge& gauge = setup_.gauge;
+    gauge.SetProgress(std::min(gauge.Progress() + 1, gauge.MaxValue()));
+}
+
+// Lets the window run for the pause; false when the run was stopped.
+bool TPanelTestRun::pause(int scriptedMs) {
+    if (stopped_) return false;
+    const int ms = setup_.pauseLength ? setup_.pauseLength(scriptedMs) : scriptedMs;
+    QCoreApplication::processEvents();
+    if (ms > 0 && !stopped_) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        wait_ = &loop;
+        loop.exec();
+        wait_ = nullptr;
+    }
+    QCoreApplication::processEvents();
+    return !stopped_;
+}
+
+// A key in the statistics window, or closing it; false when the run was
+// stopped meanwhile.
+bool TPanelTestRun::waitForOperator() {
+    TFStat& stats = setup_.statistics;
+    stats.clearKey();
+    if (stats.isHidden()) stats.show(); // nobody could answer otherwise
+    QEventLoop loop;
+    QObject::connect(&stats, &TFStat::keyReported, &loop, &QEventLoop::quit);
+    wait_ = &loop;
+    if (!stopped_) loop.exec();
+    wait_ = nullptr;
+    stats.clearKey();
+    return !stopped_;
+}
+
+bool TPanelTestRun::runStep(const Step& step) {
+    if (step.dconOnly && setup_.modbus) {
+        advanceGauge();
+        return true;
+    }
+    TFStat& stats = setup_.statistics;
+    if (!pause(step.pauseBeforeMs)) return false;
+    stats.writeStep(Text(step.name), TFStat::KindName);
+    if (step.pauseAfterNameMs > 0 && !pause(step.pauseAfterNameMs)) return false;
+    const Outcome outcome = step.request();
+    if (stopped_) return false;
+
+    const bool restart = step.restartCountsAsDone && outcome.result == MODPROTO_RESTART_NEEDED;
+    const bool done = outcome.result == 0 || restart;
+    lastStepDone_ = done;
+    if (!done && !outcome.reported) setup_.link.report(outcome.result);
+    if (done && outcome.answer) stats.writeStep(*outcome.answer, TFStat::KindAnswer);
+    if (done)
+        stats.writeStep(QStringLiteral("ok"), TFStat::KindStatus, 0);
+    else
+        stats.writeStep(QStringLiteral("err"), TFStat::KindStatus, outcome.result);
+    if (step.afterStatus) step.afterStatus();
+    if (step.gauge == Step::Gauge::Advance || (step.gauge == Step::Gauge::AfterSuccess && done))
+        advanceGauge();
+    if (restart) {
+        stats.writeStep(powerCycleText(), TFStat::KindName);
+        return waitForOperator();
+    }
+    return true;
+}
+
+// The step that watches the keypad: the codes read replace the answer until
+// the operator presses Enter (done) or Esc (the rest is skipped).
+TPanelTestRun::KeyLoopEnd TPanelTestRun::runKeyLoop() {
+    TFStat& stats = setup_.statistics;
+    if (!pause(200)) return KeyLoopEnd::Stopped;
+    stats.writeStep(Text(kKeyStepName), TFStat::KindName);
+    stats.clearKey();
+    if (stats.isHidden()) stats.show(); // the answer is given there
+    for (;;) {
+        QCoreApplication::processEvents();
+        if (stopped_) return KeyLoopEnd::Stopped;
+        uint8_t codes[MODPROTO_KEYS_MAX + 1] = {};
+        uint8_t count = 0;
+        setup_.link.send(HMIReadKbd, codes, &count, static_cast<uint8_t>(0));
+        if (count != 0) {
+            QString answer;
+            for (int i = 0; i < std::min<int>(count, MODPROTO_KEYS_MAX); ++i)
+                answer += DecimalAnswer(codes[i]);
+            stats.writeStep(answer, TFStat::KindAnswer);
+        }
+        QCoreApplication::processEvents();
+        if (stopped_) return KeyLoopEnd::Stopped;
+        if (const std::optional<int> key = stats.takeKey()) {
+            if (*key == TFStat::EnterKey) {
+                stats.writeStep(QStringLiteral("ok"), TFStat::KindStatus, 0);
+                advanceGauge();
+                return KeyLoopEnd::Enter;
+            }
+            if (*key == TFStat::EscKey) {
+                setup_.gauge.SetProgress(setup_.gauge.MaxValue());
+                return KeyLoopEnd::Esc;
+            }
+            // any other key is ignored
+        }
+        if (!pause(kKeyPollMs)) return KeyLoopEnd::Stopped;
+    }
+}
+
+TPanelTestRun::Outcome TPanelTestRun::readText(void (*read)(intptr_t, uint8_t, char*, uint8_t,
+                                                            int32_t*)) {
+    char text[MODPROTO_TEXT_MAX] = {};
+    Outcome outcome;
+    outcome.result = setup_.link.send(read, text);
+    outcome.answer = Cp1251::DecodeBuffer(text, sizeof text);
+    return outcome;
+}
+
+TPanelTestRun::Outcome TPanelTestRun::writeLine(int column, int row, const QString& text) {
+    Outcome outcome;
+    const QByteArray bytes = Cp1251::Encode(text); // the script's texts all have their bytes
+    outcome.result = setup_.link.send(HMIWriteLcd, static_cast<uint8_t>(column),
+                                      static_cast<uint8_t>(row), bytes.constData());
+    if (outcome.result != 0) {
+        setup_.link.report(outcome.result);
+        outcome.result = kLineFailed;
+        outcome.reported = true;
+    }
+    return outcome;
+}
+
+TPanelTestRun::Outcome TPanelTestRun::sendDisplayMode() {
+    const PanelState& s = setup_.state;
+    return {setup_.link.send(HMIDisplayMode, s.blinkingCursor, s.steadyCursor, s.displayOn,
+                             static_cast<uint8_t>(0)),
+            {},
+            false};
+}
+
+TPanelTestRun::Outcome TPanelTestRun::readStatus() {
+    uint8_t expired = 0;
+    Outcome outcome;
+    outcome.result = setup_.link.send(ReadModuleStatus, &expired);
+    outcome.answer =
+        expired != 0 ? QStringLiteral("Сработал вачдог!") : QStringLiteral("Статус в норме!");
+    return outcome;
+}
+
+// The state text, then the time (tenths of a second) in milliseconds.
+TPanelTestRun::Outcome TPanelTestRun::readWatchdog(const QString& inactiveText) {
+    uint8_t tenths = 0;
+    uint8_t enabled = 0;
+    Outcome outcome;
+    outcome.result = setup_.link.send(ReadWDTValue, &tenths, &enabled);
+    outcome.answer = (enabled != 0 ? QStringLiteral("Активен,") : inactiveText) +
+                     QString::number(tenths * 100) + QStringLiteral(" ms");
+    return outcome;
+}
+
+// `request` for i = 0 .. times - 1, each followed by the loop pause; the
+// result of the last one counts.
+TPanelTestRun::Outcome TPanelTestRun::repeat(int times,
+                                             const std::function<int32_t(int)>& request) {
+    Outcome outcome;
+    for (int i = 0; i < times; ++i) {
+        outcome.result = request(i);
+        if (!pause(kLoopStepMs)) break;
+    }
+    return outcome;
+}
+
+bool TPanelTestRun::runSteps() {
+    const TPanelLink& link = setup_.link;
+    PanelState& state = setup_.state;
+    using Gauge = Step::Gauge;
+    auto send = [&link](auto op, auto... args) {
+        return Outcome{link.send(op, args...), {}, false};
+    };
+    auto clear = [send] { return send(HMIClearLcd); };
+    auto line = [this](int row, const char16_t* text) {
+        return [this, row, text] { return writeLine(0, row, Text(text)); };
+    };
+    auto cursor = [send](int column, int row) {
+        return [send, column, row] {
+            return send(HMISetCursorPos, static_cast<uint8_t>(column), static_cast<uint8_t>(row));
+        };
+    };
+    auto codePage = [send](int table) {
+        return [send, table] { return send(HMISetActiveCodepage, static_cast<uint8_t>(table)); };
+    };
+    auto status = [this] { return readStatus(); };
+    auto watchdog = [this](const QString& inactive) {
+        return [this, inactive] { return readWatchdog(inactive); };
+    };
+    auto readInputs = [&link, &state] {
+        return Outcome{link.send(HMIReadDI, &state.inputBits), DecimalAnswer(state.inputBits),
+                       false};
+    };
+    auto setOutputs = [&link, &state](uint8_t bits) {
+        return [&link, &state, bits] {
+            state.outputBits = bits;
+            return Outcome{link.send(HMISetDO, state.outputBits, state.mixedIo), {}, false};
+        };
+    };
+
+    // Step 1 alone can stop the test: without a name there is no panel.
+    const Step readName{u"Чтение имени модуля: ", [this] { return readText(ReadModuleName); }, 0, 0,
+                        Gauge::AfterSuccess};
+    if (!runStep(readName)) return false;
+    if (!lastStepDone_) {
+        setup_.statistics.writeStep(Text(kStopText), TFStat::KindStatus);
+        return false;
+    }
+
+    const std::vector<Step> beforeKeys = {
+        {u"Чтение версии микропрограммы модуля: ", [this] { return readText(ReadModuleFirmVer); }},
+        {u"Чтение серийного номера модуля: ", [this] { return readText(ReadModuleSerialNum); }},
+        {u"Очистим дисплей : ", clear, 200},
+        {u"Выводим на дисплей в строку 0: 01234567890QWERTYUIOP: ",
+         line(0, u"1234567890QWERTYUIOP"), 200},
+        {u"Выводим на дисплей в строку 1: ASDFGHJKL:ZXCVBNM<>?: ", line(1, u"ASDFGHJKL:ZXCVBNM<>?"),
+         200},
+        {u"Выводим на дисплей в строку 2: !@#$%^&*()qwertyuiop: ", line(2, u"!@#$%^&*()qwertyuiop"),
+         200},
+        {u"Выводим на дисплей в строку 3: asdfghjkl;zxcvbnm,./", line(3, u"asdfghjkl;zxcvbnm,./"),
+         200},
+        {u"Очистим дисплей : ", clear, 4000},
+        {u"Переключим кодовую страницу на CP1250 : ", codePage(0), 200, 0, Gauge::Advance, true,
+         true},
+        {u"Выводим русские буквы в строку 0: ЙЦУКЕНГШЩЗХЪФЫВАПРОЛ",
+         line(0, u"ЙЦУКЕНГШЩЗХЪФЫВАПРОЛ"), 200},
+        {u"Выводим русские буквы в строку 1: ДЖЭЯЧСМИТЬБЮ,Ё!№;%:?",
+         line(1, u"ДЖЭЯЧСМИТЬБЮ,Ё!№;%:?"), 200},
+        {u"Выводим русские буквы в строку 2: йцукенгшщзхъфывапрол",
+         line(2, u"йцукенгшщзхъфывапрол"), 200, 0, Gauge::Keep},
+        {u"Выводим русские буквы в строку 3: джэячсмитьбю.ё/+_)(*",
+         line(3, u"джэячсмитьбю.ё/+_)(*")},
+        {u"Очистим дисплей : ", clear, 4000},
+        // No letter table: the panel's four default letters.
+        {u"Установим украинские символы ЄєЇї : ",
+         [send] { return send(HMIReplaseAllUkrChar, static_cast<const char*>(nullptr)); }, 200},
+        {u"Выводим украинские символы ЄєЇї : ",
+         [this, send] {
+             // A failed line is reported by the write; the letters' result
+             // then replaces the step's result.
+             for (int row = 0; row < 4; ++row)
+                 writeLine(0, row, QStringLiteral("ЄєЇї"));
+             return send(HMIReplaseAllUkrChar, static_cast<const char*>(nullptr));
+         },
+         200},
+        {u"Переключим кодовую страницу на CP866 : ", codePage(1), 200, 0, Gauge::Advance, true,
+         true},
+        {u"Очистим дисплей : ", clear, 4000},
+        {u"Установим курсор в позицию   X=10 , Y=2 : ", cursor(10, 2), 200},
+        {u"Установим курсор в позицию   X=5 , Y=1 : ", cursor(5, 1), 500},
+        {u"Установим курсор в позицию   X=0 , Y=0 : ", cursor(0, 0), 500},
+        {u"Установим статический курсор : ",
+         [this, &state] {
+             state.steadyCursor = 1;
+             const Outcome outcome = sendDisplayMode();
+             state.steadyCursor = 0;
+             return outcome;
+         },
+         1000},
+        {u"Установим мигающий курсор : ",
+         [this, &state] {
+             state.blinkingCursor = 1;
+             return sendDisplayMode();
+         },
+         3000},
+        {u"Выключим дисплей : ",
+         [this, &state] {
+             state.displayOn = 0;
+             const Outcome outcome = sendDisplayMode();
+             state.displayOn = 1;
+             return outcome;
+         },
+         3000},
+        {u"Включим дисплей : ",
+         [this, &state] {
+             state.displayOn = 1;
+             return sendDisplayMode();
+         },
+         3000},
+        {u"Очистим дисплей : ", clear, 200},
+    };
+    for (const Step& step : beforeKeys)
+        if (!runStep(step)) return false;
+
+    switch (runKeyLoop()) {
+    case KeyLoopEnd::Stopped:
+        return false;
+    case KeyLoopEnd::Esc:
+        return true; // straight to the summary
+    case KeyLoopEnd::Enter:
+        break;
+    }
+
+    const QString notActive = QStringLiteral("Не активен,");
+    const std::vector<Step> afterKeys = {
+        {u"Установим на дискретных выходах значение: - 0xFF ", setOutputs(0xFF), 200},
+        {u"Считаем дискретные входы :", readInputs, 200},
+        {u"Установим на дискретных выходах значение: - 0x00 ", setOutputs(0x00), 200},
+        {u"Считаем дискретные входы :", readInputs, 200},
+        // Broadcast: every module on the line samples its inputs.
+        {u"Даем команду синхронизированной выборки ",
+         [&link] {
+             int32_t result = -1;
+             SynchroniseSample(link.handle(), link.checksum(), &result);
+             return Outcome{result, {}, false};
+         },
+         200},
+        {u"Считаем данные синхронизированной выборки: ",
+         [&link] {
+             uint8_t bits = 0;
+             uint8_t isNew = 0;
+             const int32_t result = link.send(HMIReadSynchroniseSample, &bits, &isNew);
+             return Outcome{result, DecimalAnswer(bits), false};
+         },
+         0, 200},
+        {u"Считаем статус модуля: ", status, 0, 200},
+        {u"Считаем статус и установки вачдога: ", watchdog(QString()), 0, 200},
+        {u"Установим  вачдог на 3 секунды : ",
+         [send] { return send(SetWDTValue, static_cast<uint8_t>(30), static_cast<uint8_t>(1)); }, 0,
+         200, Gauge::Advance, true},
+        {u"Считаем статус и установки вачдога: ", watchdog(QString()), 0, 0, Gauge::Keep},
+        // The host-alive broadcast keeps the watchdog quiet; its results are
+        // not looked at.
+        {u"Посылаем команду сброса вачдога в течении 5 сек. ",
+         [this, &link] {
+             const uint8_t checksum = setup_.hostOkChecksum;
+             repeat(51, [&link, checksum](int) {
+                 int32_t result = -1;
+                 HostOK(link.handle(), checksum, &result);
+                 return result;
+             });
+             return Outcome{0, {}, false};
+         }},
+        {u"Считаем статус модуля: ", status},
+        {u"Останавливаем сброс вачдога и ожидаем в течении 5 сек. ",
+         [this] {
+             pause(5000);
+             return Outcome{0, {}, false};
+         }},
+        {u"Считаем статус модуля: ", status},
+        {u"Сбрасываем статус модуля: ", [send] { return send(ResetModuleStatus); }},
+        {u"Считаем статус модуля: ", status},
+        {u"Деактивируем вачдог  : ",
+         [send] { return send(SetWDTValue, static_cast<uint8_t>(255), static_cast<uint8_t>(0)); },
+         0, 0, Gauge::Advance, true},
+        {u"Считаем статус и установки вачдога: ", watchdog(notActive)},
+        {u"Помигаем подсветкой. ",
+         [this, &link] {
+             return repeat(11, [&link](int i) {
+                 return link.send(HMIBackLight, static_cast<uint8_t>(i % 2));
+             });
+         }},
+        // The smooth-backlight steps bring four more gauge steps.
+        {u"Включим режим плавного управления подсветкой. ",
+         [this, send] {
+             setup_.gauge.SetMaxValue(setup_.gauge.MaxValue() + kSmoothBacklightGaugeSteps);
+             return send(HMIBackLightMode, static_cast<uint8_t>(1));
+         },
+         100, 0, Gauge::Keep},
+        {u"И теперь плавно..... ",
+         [this, &link] {
+             advanceGauge();
+             if (!pause(100)) return Outcome{};
+             return repeat(16, [&link](int level) {
+                 return link.send(HMIBackLight, static_cast<uint8_t>(level));
+             });
+         }},
+        {u"Выключим режим плавного управления подсветкой. ",
+         [send] { return send(HMIBackLightMode, static_cast<uint8_t>(0)); }},
+        {u"Помигаем светодиодом пользователя. ",
+         [this, &link] {
+             return repeat(11, [&link](int i) {
+                 return link.send(HMISetUserLed, static_cast<uint8_t>(i % 2));
+             });
+         }},
+        {u"Попищим бузером. ",
+         [this, &link] {
+             Outcome outcome;
+             for (int i = 0; i < 5; ++i) {
+                 link.send(HMIBeep, static_cast<int32_t>(1000));
+                 if (!pause(kLoopStepMs)) break;
+                 outcome.result = link.send(HMIBeep, static_cast<int32_t>(0));
+                 if (!pause(kLoopStepMs)) break;
+             }
+             return outcome;
+         },
+         0, 0, Gauge::Advance, false, false,
+         [&link] { link.send(HMIBeep, static_cast<int32_t>(0)); }},
+    };
+    for (const Step& step : afterKeys)
+        if (!runStep(step)) return false;
+    return true;
+}

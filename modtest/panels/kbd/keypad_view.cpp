@@ -1,0 +1,85 @@
+#include "keypad_view.h"
+
+#include <QToolButton>
+
+namespace {
+// Where the keys sit in the box, as the form places them.
+constexpr int kLeft = 8 + 1;
+constexpr int kTop = 16 + 5;
+constexpr int kColumnStep = 45;
+constexpr int kRowStep = 38;
+constexpr int kKeyWidth = 40;
+constexpr int kKeyHeight = 33;
+constexpr int kMaxColumns = 6;
+constexpr int kMaxRows = 6;
+
+void SetCaptionColour(QToolButton* key, const QColor& colour) {
+    QPalette palette = key->palette();
+    palette.setColor(QPalette::ButtonText, colour);
+    key->setPalette(palette);
+}
+} // namespace
+
+const QColor& TKeypadView::seenColour() {
+    static const QColor red(255, 0, 0);
+    return red;
+}
+
+const QColor& TKeypadView::unseenColour() {
+    static const QColor gray(128, 128, 128);
+    return gray;
+}
+
+TKeypadView::TKeypadView(QWidget* parent) : QGroupBox(QStringLiteral("Клавиатура"), parent) {
+    setObjectName(QStringLiteral("keypadBox"));
+    setMinimumSize(kLeft + kColumnStep * (kMaxColumns - 1) + kKeyWidth + 8,
+                   kTop + kRowStep * (kMaxRows - 1) + kKeyHeight + 8);
+    for (int i = 0; i < KeypadLayout::kPositions; ++i) {
+        auto* key = new QToolButton(this);
+        key->setObjectName(QStringLiteral("keypadKey%1").arg(i));
+        key->resize(kKeyWidth, kKeyHeight);
+        key->setFocusPolicy(Qt::NoFocus);
+        // It shows what the module reported; a click changes nothing.
+        key->setAttribute(Qt::WA_TransparentForMouseEvents);
+        key->hide();
+        keys_[static_cast<std::size_t>(i)] = key;
+    }
+}
+
+void TKeypadView::layOut(const KeypadLayout& layout) {
+    for (int i = 0; i < KeypadLayout::kPositions; ++i) {
+        QToolButton* key = keys_[static_cast<std::size_t>(i)];
+        key->hide();
+        const int column = i % layout.keysPerRow;
+        const int row = i / layout.keysPerRow;
+        key->move(kLeft + kColumnStep * column, kTop + kRowStep * row);
+        const QString name = QString::fromUtf16(layout.keys[static_cast<std::size_t>(i)].name);
+        key->setText(name);
+        key->setToolTip(name);
+        key->setCheckable(true); // each key can be down on its own
+        key->setChecked(false);
+        SetCaptionColour(key, unseenColour());
+    }
+    for (int i = 0; i < layout.visibleKeys; ++i)
+        keys_[static_cast<std::size_t>(i)]->show();
+}
+
+void TKeypadView::press(int position) {
+    QToolButton* key = keys_[static_cast<std::size_t>(position)];
+    key->setChecked(true);
+    SetCaptionColour(key, seenColour());
+}
+
+void TKeypadView::releaseAll() {
+    for (QToolButton* key : keys_)
+        if (!key->isHidden()) key->setChecked(false);
+}
+
+void TKeypadView::finish() {
+    for (QToolButton* key : keys_) {
+        key->setToolTip(QString());
+        if (key->isHidden()) continue;
+        key->setChecked(false);
+        key->setCheckable(false);
+    }
+}

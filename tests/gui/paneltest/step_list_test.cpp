@@ -1,0 +1,69 @@
+// The statistics window's step list as a file: the rows it takes, the CSV
+// it writes, and a save that cannot be written.
+#include "application.h"
+#include "statistics_window.h"
+#include "step_list_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class StepListTest : public QObject {
+    Q_OBJECT
+private slots:
+    void rowsAreTheHeaderAndEveryFilledRow();
+    void fieldsAreQuotedWhereTheyWouldNotReadBack();
+    void saveWritesTheListOrFails();
+};
+
+void StepListTest::rowsAreTheHeaderAndEveryFilledRow() {
+    TFStat stats;
+    stats.writeStep(QStringLiteral("Считаем статус модуля: "), TFStat::KindName);
+    stats.writeStep(QStringLiteral("Статус в норме!"), TFStat::KindAnswer);
+    stats.writeStep(QStringLiteral("ok"), TFStat::KindStatus);
+    stats.writeStep(QStringLiteral("err"), TFStat::KindStatus, 17); // a status without a name
+    stats.writeStep(QStringLiteral(" "), TFStat::KindStatus);
+    stats.writeStep(QStringLiteral("ТЕСТ ЗАВЕРШЕН! "), TFStat::KindSummary);
+    const QList<QStringList> expected = {
+        {QStringLiteral("Шаг тестирования"), QStringLiteral("Ответ"), QStringLiteral("Статус")},
+        {QStringLiteral("Считаем статус модуля: "), QStringLiteral("Статус в норме!"),
+         QStringLiteral("Done")},
+        {QString(), QString(), QStringLiteral("Error")},
+        {QStringLiteral("ТЕСТ ЗАВЕРШЕН! "), QStringLiteral("Ошибок:"), QStringLiteral("1")},
+    };
+    QCOMPARE(stats.stepRows(), expected); // the empty last row is left out
+}
+
+void StepListTest::fieldsAreQuotedWhereTheyWouldNotReadBack() {
+    const QList<QStringList> rows = {
+        {QStringLiteral("Выводим: asdfghjkl;zxcvbnm"), QStringLiteral("Активен,3000 ms"),
+         QStringLiteral("Done")},
+        {QStringLiteral("say \"hi\""), QStringLiteral(" 7 12"), QString()},
+        {QStringLiteral("two\nlines"), QStringLiteral("plain"), QStringLiteral("N / A")},
+    };
+    const QByteArray expected =
+        QByteArray("\xEF\xBB\xBF") +
+        QStringLiteral("\"Выводим: asdfghjkl;zxcvbnm\";Активен,3000 ms;Done\r\n"
+                       "\"say \"\"hi\"\"\";\" 7 12\";\r\n"
+                       "\"two\nlines\";plain;N / A\r\n")
+            .toUtf8();
+    QCOMPARE(StepListCsv(rows), expected);
+}
+
+void StepListTest::saveWritesTheListOrFails() {
+    QTemporaryDir dir;
+    const QList<QStringList> rows = {{QStringLiteral("Шаг"), QStringLiteral("1")}};
+    const QString path = dir.filePath(QStringLiteral("panel.csv"));
+    QVERIFY(SaveStepList(path, rows));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), StepListCsv(rows));
+    QVERIFY(!SaveStepList(dir.filePath(QStringLiteral("missing/panel.csv")), rows));
+}
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    StepListTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "step_list_test.moc"
