@@ -10,11 +10,12 @@
 #include <QHeaderView>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QTimer>
 
 TBusMonitor::TBusMonitor(QWidget* parent)
     : QWidget(parent, Qt::Window), form_(std::make_unique<Ui::BusMonitor>()),
       pipe_(new TTracePipe(this)), model_(new TTrafficModel(TTracePipe::nowUs(), kMaxRows, this)),
-      filter_(new TTrafficFilter(this)) {
+      filter_(new TTrafficFilter(this)), updateTimer_(new QTimer(this)) {
     setObjectName(QStringLiteral("busMonitor"));
     form_->setupUi(this);
     filter_->setSourceModel(model_);
@@ -36,15 +37,19 @@ TBusMonitor::TBusMonitor(QWidget* parent)
         QStringLiteral("Хранятся последние %1 строк; более старые удаляются.").arg(kMaxRows));
     showCounts();
 
-    connect(pipe_, &TTracePipe::recordsArrived, this, [this](const QList<TraceRecord>& records) {
-        const QScrollBar* bar = form_->trafficTable->verticalScrollBar();
-        const bool atEnd = bar->value() == bar->maximum();
-        model_->append(records);
-        if (atEnd) followNewRows(); // a user reading older rows keeps his place
-    });
+    updateTimer_->setSingleShot(true);
+    updateTimer_->setInterval(kUpdateMs);
+    connect(updateTimer_, &QTimer::timeout, this, &TBusMonitor::catchUp);
+    connect(pipe_, &TTracePipe::recordsArrived, this, &TBusMonitor::collect);
     connect(model_, &TTrafficModel::countsChanged, this, &TBusMonitor::showCounts);
-    connect(form_->pauseButton, &QPushButton::toggled, model_, &TTrafficModel::setPaused);
-    connect(form_->clearButton, &QPushButton::clicked, model_, &TTrafficModel::clear);
+    connect(form_->pauseButton, &QPushButton::toggled, this, [this](bool paused) {
+        catchUp(); // what came before the click is shown
+        model_->setPaused(paused);
+    });
+    connect(form_->clearButton, &QPushButton::clicked, this, [this] {
+        arrived_.clear();
+        model_->clear();
+    });
     connect(form_->addressFilterBox, &QCheckBox::toggled, this, &TBusMonitor::applyFilter);
     connect(form_->addressFilterSpin, &QSpinBox::valueChanged, this, &TBusMonitor::applyFilter);
     connect(form_->saveButton, &QPushButton::clicked, this, &TBusMonitor::saveAs);
@@ -67,6 +72,22 @@ void TBusMonitor::showWindow() {
     followNewRows();
 }
 
+void TBusMonitor::collect(const QList<TraceRecord>& records) {
+    arrived_ += records;
+    if (!updateTimer_->isActive()) updateTimer_->start();
+}
+
+void TBusMonitor::catchUp() {
+    pipe_->readAvailable();
+    updateTimer_->stop();
+    if (arrived_.isEmpty()) return;
+    const QScrollBar* bar = form_->trafficTable->verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    model_->append(arrived_);
+    arrived_.clear();
+    if (atEnd) followNewRows(); // a user reading older rows keeps his place
+}
+
 void TBusMonitor::followNewRows() {
     if (isVisible()) form_->trafficTable->scrollToBottom();
 }
@@ -86,7 +107,8 @@ void TBusMonitor::showCounts() {
             .arg(model_->recordsLost()));
 }
 
-bool TBusMonitor::save(const QString& path, TrafficFormat format) const {
+bool TBusMonitor::save(const QString& path, TrafficFormat format) {
+    catchUp();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
     file.write(TrafficFile(*filter_, format));

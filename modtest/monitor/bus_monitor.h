@@ -8,12 +8,16 @@
 
 #include "traffic_export.h"
 
+#include "trace_record.h"
+
+#include <QList>
 #include <QWidget>
 #include <memory>
 
 namespace Ui {
 class BusMonitor;
 }
+class QTimer;
 class TTracePipe;
 class TTrafficFilter;
 class TTrafficModel;
@@ -22,6 +26,10 @@ class TBusMonitor : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kMaxRows = 10000;
+    // Records are gathered and go into the table at most this often: a
+    // table redrawn after every exchange would slow a fast loop (the
+    // oscilloscope) that lets the event loop run between its reads.
+    static constexpr int kUpdateMs = 250;
 
     // A window of its own, owned by `parent` (the main window).
     explicit TBusMonitor(QWidget* parent);
@@ -35,10 +43,14 @@ public:
     const TTrafficFilter& shownRows() const { return *filter_; }
 
     void showWindow();
+    // Takes what the pipe holds and what arrived since the table was last
+    // brought up to date into the table now.
+    void catchUp();
     // Writes the rows shown to `path`; false when the file cannot be written.
-    bool save(const QString& path, TrafficFormat format) const;
+    bool save(const QString& path, TrafficFormat format);
 
 private:
+    void collect(const QList<TraceRecord>& records);
     void saveAs();
     void applyFilter();
     void showCounts();
@@ -48,4 +60,6 @@ private:
     TTracePipe* pipe_;
     TTrafficModel* model_;
     TTrafficFilter* filter_;
+    QTimer* updateTimer_;
+    QList<TraceRecord> arrived_; // not yet in the table
 };

@@ -5,7 +5,6 @@
 // search's list saved as CSV.
 #include "gui_bench.h"
 #include "monitor/bus_monitor.h"
-#include "monitor/trace_pipe.h"
 #include "monitor/trace_record.h"
 #include "monitor/traffic_filter.h"
 #include "monitor/traffic_model.h"
@@ -246,7 +245,7 @@ void MonitorTest::pauseClearFilterAndSave() {
     auto* pause = monitor->findChild<QPushButton*>("pauseButton");
     pause->click();
     QCOMPARE(ReadName(*fmain, 2), 0);
-    monitor->tracePipe().readAvailable();
+    monitor->catchUp();
     QCOMPARE(model.rowCount(), 4);
     QCOMPARE(model.recordsSkipped(), 2u);
     pause->click();
@@ -310,7 +309,7 @@ void MonitorTest::aSearchIsMonitoredAndItsListSaved() {
 
     // Two name reads (without and with checksum) at every address, each
     // followed by its read.
-    fmain->busMonitor()->tracePipe().readAvailable();
+    fmain->busMonitor()->catchUp();
     const TTrafficModel& model = Model(*fmain);
     QList<int> requestsPerAddress(256, 0);
     int reads = 0;
