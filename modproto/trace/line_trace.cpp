@@ -90,24 +90,25 @@ int openSink(const char* value) {
 
 // One write to a pipe-like sink that cannot raise SIGPIPE in the host: the
 // signal is blocked for this thread around the write, and when the write
-// raised it (EPIPE), the pending signal is taken back before the mask is
-// restored. A SIGPIPE that was already pending before is left alone.
+// raised it (EPIPE) it is taken back before the mask is restored. With the
+// signal not blocked before, none can have been pending for this thread, so
+// the one taken back is the write's own. A host that blocks SIGPIPE itself
+// keeps its mask and whatever is pending, as after any write of its own.
 ssize_t writeWithoutSigpipe(int fd, const char* text, std::size_t length) {
-    sigset_t pipeSignal, previous, pending;
+    sigset_t pipeSignal, previous;
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
-    sigemptyset(&pending);
-    sigpending(&pending);
-    const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
     pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
     const ssize_t n = ::write(fd, text, length);
     const int error = errno;
-    if (n < 0 && error == EPIPE && !alreadyPending) {
-        const timespec now{0, 0};
-        while (sigtimedwait(&pipeSignal, nullptr, &now) < 0 && errno == EINTR) {
+    if (sigismember(&previous, SIGPIPE) != 1) {
+        if (n < 0 && error == EPIPE) {
+            const timespec now{0, 0};
+            while (sigtimedwait(&pipeSignal, nullptr, &now) < 0 && errno == EINTR) {
+            }
         }
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     errno = error;
     return n;
 }
