@@ -130,8 +130,9 @@ Result measure(const Case& c, bool wireTime, bool quick) {
     bus.start();
     setenv("MODPROTO_COM1", bus.devicePath().c_str(), 1);
     ReadPipe pipe;
-    const int rounds = quick ? 4 : 10;
-    const int perRound = wireTime ? (quick ? 40 : 150) : (quick ? 300 : 1500);
+    // Many short rounds, so a burst of load from elsewhere meets both sides.
+    const int rounds = quick ? 10 : 40;
+    const int perRound = wireTime ? (quick ? 10 : 20) : (quick ? 100 : 200);
     std::vector<double> unset, traced;
     int failed = 0;
     for (int round = 0; round < rounds; ++round) {

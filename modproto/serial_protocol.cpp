@@ -51,18 +51,20 @@ int32_t TSerialProtocol::takeWindow(uint8_t* reply, std::size_t& length, uint8_t
     return code;
 }
 
-int32_t TSerialProtocol::receiveRaw(intptr_t h, uint8_t* reply, std::size_t& length) {
+int32_t TSerialProtocol::readWindow(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc,
+                                    bool open) {
     length = 0;
     if (!usable(h)) return kPortNotOpen;
     length = channel_->read(reply, TSerialChannel::kReadMax);
-    return takeWindow(reply, length, 0, false);
+    return takeWindow(reply, length, crc, open);
+}
+
+int32_t TSerialProtocol::receiveRaw(intptr_t h, uint8_t* reply, std::size_t& length) {
+    return readWindow(h, reply, length, 0, false);
 }
 
 int32_t TSerialProtocol::receive(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc) {
-    length = 0;
-    if (!usable(h)) return kPortNotOpen;
-    length = channel_->read(reply, TSerialChannel::kReadMax);
-    return takeWindow(reply, length, crc, true);
+    return readWindow(h, reply, length, crc, true);
 }
 
 int32_t TSerialProtocol::sendRequest(intptr_t h, uint8_t* frame, std::size_t length, uint8_t crc) {

@@ -63,6 +63,8 @@ private:
     // A window just read: traced with the result `open` (openReply, or none
     // for a raw read) gives it.
     int32_t takeWindow(uint8_t* reply, std::size_t& length, uint8_t crc, bool open);
+    // One plain listening window, then takeWindow.
+    int32_t readWindow(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc, bool open);
 
     std::optional<TSerialChannel> channel_;
     LineTrace trace_; // MODPROTO_TRACE, followed at every open
