@@ -12,6 +12,7 @@
 #include "main_window.h"
 #include "message_box.h"
 #include "module_selector.h"
+#include "monitor/bus_monitor.h"
 #include "panels/adc/oscilloscope_box.h"
 #include "panels/adc/xy_plot.h"
 #include "panels/adc_page.h"
@@ -100,12 +101,21 @@ struct ScopeBench {
 };
 
 // The page's loop reading channels 0..7: one Start .. Stop run of one batch
-// per iteration. arg 0: points per batch, arg 1: wire time, arg 2: window ms.
+// per iteration. arg 0: points per batch, arg 1: wire time, arg 2: window ms,
+// arg 3: the bus monitor off (0; a MODPROTO_TRACE the program leaves alone,
+// naming no sink), collecting with its window hidden (1) or shown (2).
 void BM_PageBatches(benchmark::State& state) {
     ScopeBench sim(state.range(1) != 0, static_cast<int>(state.range(2)));
     SetMessageBoxHandler([](const QString&, const QString&) {});
+    const int64_t monitor = state.range(3);
+    if (monitor == 0)
+        setenv("MODPROTO_TRACE", "fd:", 1);
+    else
+        unsetenv("MODPROTO_TRACE");
     auto fmain = std::make_unique<TFmain>();
+    unsetenv("MODPROTO_TRACE");
     if (!fmain->connection().isOpen()) return state.SkipWithError("port did not open");
+    if (monitor == 2) fmain->busMonitor()->showWindow();
     fmain->adcPage()->moduleSelector()->setAddress(2);
     auto* lastChannel = fmain->findChild<TUpDown*>(QStringLiteral("scopeLastChannelArrows"));
     while (lastChannel->Position() < 7)
@@ -162,7 +172,14 @@ void BatchArgs(benchmark::internal::Benchmark* b) {
         for (int wire : {0, 1})
             b->Args({points, wire, 20});
 }
-BENCHMARK(BM_PageBatches)->Apply(BatchArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+void PageBatchArgs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"points", "wire", "window", "monitor"});
+    for (int points : {10, 100})
+        for (int wire : {0, 1})
+            for (int monitor : {0, 1, 2})
+                b->Args({points, wire, 20, monitor});
+}
+BENCHMARK(BM_PageBatches)->Apply(PageBatchArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibraryBatches)->Apply(BatchArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -22,7 +22,9 @@ intptr_t TSerialProtocol::OpenPort(uint8_t port, int32_t baud, uint8_t dataBits,
     int32_t code =
         channel_->open(port, baud, dataBits, parity, stopBits, timeoutMs, extraReadMs(baud));
     report(result, code);
-    return code == kOk ? channel_->handle() : TSerialChannel::kNoHandle;
+    if (code != kOk) return TSerialChannel::kNoHandle;
+    trace_.attach(port, traceName());
+    return channel_->handle();
 }
 
 intptr_t TSerialProtocol::ClosePort(intptr_t, int32_t* result) {
@@ -37,20 +39,35 @@ intptr_t TSerialProtocol::ClosePort(intptr_t, int32_t* result) {
 int32_t TSerialProtocol::send(intptr_t h, uint8_t* frame, std::size_t length, uint8_t crc) {
     const std::size_t total = sealFrame(frame, length, crc);
     if (!usable(h)) return kPortNotOpen;
-    return channel_->write(frame, total);
+    const int32_t code = channel_->write(frame, total);
+    trace_.sent(frame, total, code);
+    return code;
 }
 
-int32_t TSerialProtocol::receiveRaw(intptr_t h, uint8_t* reply, std::size_t& length) {
+int32_t TSerialProtocol::takeWindow(uint8_t* reply, std::size_t& length, uint8_t crc, bool open) {
+    trace_.heard(reply, length); // before openReply strips a checksum or CRC
+    const int32_t code = !channel_->isOpen() ? kPortNotOpen // the line was lost while listening
+                         : length == 0       ? kNoReply
+                         : open              ? openReply(reply, length, crc)
+                                             : kOk;
+    trace_.readEnded(code);
+    return code;
+}
+
+int32_t TSerialProtocol::readWindow(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc,
+                                    bool open) {
     length = 0;
     if (!usable(h)) return kPortNotOpen;
     length = channel_->read(reply, TSerialChannel::kReadMax);
-    if (!channel_->isOpen()) return kPortNotOpen; // the line was lost while listening
-    return length == 0 ? kNoReply : kOk;
+    return takeWindow(reply, length, crc, open);
+}
+
+int32_t TSerialProtocol::receiveRaw(intptr_t h, uint8_t* reply, std::size_t& length) {
+    return readWindow(h, reply, length, 0, false);
 }
 
 int32_t TSerialProtocol::receive(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc) {
-    const int32_t code = receiveRaw(h, reply, length);
-    return code == kOk ? openReply(reply, length, crc) : code;
+    return readWindow(h, reply, length, crc, true);
 }
 
 int32_t TSerialProtocol::sendRequest(intptr_t h, uint8_t* frame, std::size_t length, uint8_t crc) {
@@ -63,8 +80,7 @@ int32_t TSerialProtocol::receiveReply(intptr_t h, uint8_t* reply, std::size_t& l
     length = 0;
     if (!usable(h)) return kPortNotOpen;
     length = channel_->readReply(reply, TSerialChannel::kReadMax, boundary);
-    if (!channel_->isOpen()) return kPortNotOpen; // the line was lost while listening
-    return length == 0 ? kNoReply : openReply(reply, length, crc);
+    return takeWindow(reply, length, crc, true);
 }
 
 void TSerialProtocol::PSend(intptr_t h, uint8_t* frame, int32_t length, uint8_t crc,

@@ -9,6 +9,7 @@
 
 #include "channel/serial_channel.h"
 #include "operations.h"
+#include "trace/line_trace.h"
 
 namespace modproto {
 
@@ -38,6 +39,8 @@ protected:
     virtual int32_t openReply(uint8_t* reply, std::size_t& length, uint8_t crc) = 0;
     // Added to the read time-out at open, per baud rate.
     virtual uint32_t extraReadMs(int32_t /*baud*/) const { return 0; }
+    // The protocol's name in trace records ("DCON", "MODBUS").
+    virtual const char* traceName() const = 0;
 
     // The channel operations' steps: one frame out; one whole listening
     // window in. `send` returns 0, 15 or 16; `receive` 0, 15, 17 or 19.
@@ -57,7 +60,14 @@ protected:
     bool usable(intptr_t h) const { return channel_ && channel_->owns(h); }
 
 private:
+    // A window just read: traced with the result `open` (openReply, or none
+    // for a raw read) gives it.
+    int32_t takeWindow(uint8_t* reply, std::size_t& length, uint8_t crc, bool open);
+    // One plain listening window, then takeWindow.
+    int32_t readWindow(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc, bool open);
+
     std::optional<TSerialChannel> channel_;
+    LineTrace trace_; // MODPROTO_TRACE, followed at every open
 };
 
 } // namespace modproto

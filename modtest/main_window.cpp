@@ -3,6 +3,7 @@
 #include "about_window.h"
 #include "connection.h"
 #include "message_box.h"
+#include "monitor/bus_monitor.h"
 #include "panels/adc_page.h"
 #include "panels/dac_page.h"
 #include "panels/dio_page.h"
@@ -39,6 +40,7 @@ TFmain::TFmain(QWidget* parent)
     poller_->setObjectName(QStringLiteral("poller"));
     buildWindow();
     startUp();
+    if (!busMonitor_->isOn()) statusBar()->showMessage(busMonitor_->offReason());
 }
 
 TFmain::~TFmain() = default;
@@ -49,6 +51,11 @@ void TFmain::buildWindow() {
     save->setObjectName(QStringLiteral("saveSettingsAction"));
     QAction* exit = menu->addAction(QStringLiteral("В&ыход"));
     exit->setObjectName(QStringLiteral("exitAction"));
+    // The trace pipe is made here, before start-up may open the port.
+    busMonitor_ = new TBusMonitor(this);
+    QAction* monitor = menuBar()->addAction(QStringLiteral("Монитор шины"));
+    monitor->setObjectName(QStringLiteral("busMonitorAction"));
+    connect(monitor, &QAction::triggered, busMonitor_, &TBusMonitor::showWindow);
     QAction* about = menuBar()->addAction(QStringLiteral("О программе"));
     about->setObjectName(QStringLiteral("aboutAction"));
     connect(save, &QAction::triggered, this, [this] { saveSettings(); });

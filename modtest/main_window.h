@@ -26,6 +26,7 @@ class TDacPage;
 class TKbdPage;
 class TFStat;
 class TFAbout;
+class TBusMonitor;
 
 class TFmain : public QMainWindow {
     Q_OBJECT
@@ -47,6 +48,8 @@ public:
     // The program's other windows, created after this one (see TProgram).
     void setOtherWindows(TFStat* statistics, TFAbout* about);
     TFStat* statisticsWindow() const { return statisticsWindow_; }
+    // The "Монитор шины" window; it collects from start-up on, shown or not.
+    TBusMonitor* busMonitor() const { return busMonitor_; }
 
     // ---- Pages.
     const QList<TPage*>& pages() const { return pages_; }
@@ -111,6 +114,7 @@ private:
     QTimer* statusClearTimer_ = nullptr;
     TFStat* statisticsWindow_ = nullptr;
     TFAbout* aboutWindow_ = nullptr;
+    TBusMonitor* busMonitor_ = nullptr;
     QPixmap dotOnPicture_;
     QPixmap dotOffPicture_;
     QString libraryVersion_;

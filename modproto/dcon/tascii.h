@@ -102,6 +102,7 @@ public:
 protected:
     std::size_t sealFrame(uint8_t* frame, std::size_t length, uint8_t crc) override;
     int32_t openReply(uint8_t* reply, std::size_t& length, uint8_t crc) override;
+    const char* traceName() const override { return "DCON"; }
 
 private:
     // How the exchange step treats the verdict "?".

@@ -95,6 +95,7 @@ protected:
     // Verifies and removes the CRC of what was read.
     int32_t openReply(uint8_t* reply, std::size_t& length, uint8_t crc) override;
     uint32_t extraReadMs(int32_t baud) const override;
+    const char* traceName() const override { return "MODBUS"; }
 
 private:
     class Exchange; // exchange.h: one operation's buffers and the transaction step

@@ -5,12 +5,16 @@
 #include "form_controls.h"
 #include "gauge.h"
 #include "main_window.h"
+#include "message_box.h"
 #include "port_tables.h"
 #include "text_format.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QPushButton>
+#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -45,17 +49,22 @@ TSearchBox::TSearchBox(TFmain& fmain, QWidget* parent)
     foundGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
     foundGrid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     foundGrid_->hide();
+    saveButton_ = Named<QPushButton>(QStringLiteral("saveFoundModulesButton"),
+                                     QStringLiteral("Сохранить список в CSV"), this);
+    saveButton_->setEnabled(false);
 
     auto* column = new QVBoxLayout(this);
     column->addWidget(rateList_);
     column->addWidget(startLabel_);
     column->addWidget(progress_);
     column->addWidget(foundGrid_, 1);
+    column->addWidget(saveButton_);
 
     connect(startLabel_, &TClickLabel::Clicked, this, &TSearchBox::startOrStop);
     connect(foundGrid_, &QTableWidget::currentCellChanged, this,
             [this](int row) { selectedRow_ = row; });
     connect(foundGrid_, &QTableWidget::cellDoubleClicked, this, &TSearchBox::openSelectedRow);
+    connect(saveButton_, &QPushButton::clicked, this, &TSearchBox::saveFoundModulesAs);
 }
 
 QString TSearchBox::cell(int row, int column) const {
@@ -79,6 +88,7 @@ void TSearchBox::startOrStop() {
 void TSearchBox::stopClear() {
     active_ = false;
     foundGrid_->hide();
+    updateSaveButton();
     progress_->SetProgress(0);
     startLabel_->setText(kIdleCaption);
     connection_.endRun(this);
@@ -98,6 +108,8 @@ void TSearchBox::scan() {
     for (int c = 0; c < 4; ++c)
         setCell(0, c, QString::fromUtf16(headers[c]));
     foundGrid_->setRowCount(2);
+    found_.clear();
+    updateSaveButton();
 
     QList<int> rates; // 300 bit/s first
     for (int i = 0; i < rateList_->count(); ++i)
@@ -169,6 +181,27 @@ void TSearchBox::addFoundRow(int address, int rate, const QString& name, bool wi
     setCell(row, 3, withChecksum ? QStringLiteral("Есть") : QString());
     foundGrid_->setCurrentCell(row, 0);
     foundGrid_->setRowCount(row + 2);
+    found_.append({address, rate, name, withChecksum});
+    updateSaveButton();
+}
+
+void TSearchBox::updateSaveButton() {
+    saveButton_->setEnabled(!foundGrid_->isHidden() && !found_.isEmpty());
+}
+
+bool TSearchBox::saveFoundModules(const QString& path) const {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(FoundModulesCsv(found_));
+    return file.commit();
+}
+
+void TSearchBox::saveFoundModulesAs() {
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить список"),
+                                     QStringLiteral("modules.csv"), QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty()) return;
+    if (!saveFoundModules(path)) ShowMessage(QStringLiteral("Не удалось сохранить файл ") + path);
 }
 
 void TSearchBox::openSelectedRow() {

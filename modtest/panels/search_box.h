@@ -2,11 +2,15 @@
 // the ticked rates, lists what answers, and opens a listed module on its page.
 #pragma once
 
+#include "found_modules_csv.h"
+
 #include <QGroupBox>
+#include <QList>
 #include <cstdint>
 
 class Connection;
 class QListWidget;
+class QPushButton;
 class QTableWidget;
 class TClickLabel;
 class TFmain;
@@ -26,6 +30,11 @@ public:
     // Ends a scan or clears a finished one: list hidden, progress 0, "Начать поиск".
     void stopClear();
 
+    // The modules in the list shown, in its order.
+    const QList<FoundModule>& foundModules() const { return found_; }
+    // Writes them to `path` as CSV; false when the file cannot be written.
+    bool saveFoundModules(const QString& path) const;
+
 signals:
     // A listed module was double-clicked.
     void moduleChosen(uint8_t address, int speedIndex, const QString& name, uint8_t checksum);
@@ -35,6 +44,8 @@ private:
     void probeAddress(int address, int rate);
     void addFoundRow(int address, int rate, const QString& name, bool withChecksum);
     void openSelectedRow();
+    void saveFoundModulesAs();
+    void updateSaveButton();
     QString cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);
 
@@ -44,6 +55,8 @@ private:
     TClickLabel* startLabel_;
     TGauge* progress_;
     QTableWidget* foundGrid_;
+    QPushButton* saveButton_;
+    QList<FoundModule> found_;
     bool active_ = false;
     int selectedRow_ = 0;
     // A click that starts a new scan inside a running one ends the old loop.

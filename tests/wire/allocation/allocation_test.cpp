@@ -3,9 +3,14 @@
 // exchange runs (the shared library's operator new resolves to the one here).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "library_session.h"
 #include "modproto.h"
@@ -87,6 +92,28 @@ TEST(Allocation, ModuleOperationsAllocateNothing) {
         EXPECT_EQ(allocationsDuring([&] { HMIBeep(s.handle(), 1, 1000, 0, &r); }), 0);
         EXPECT_EQ(r, MODPROTO_OK);
     }
+}
+
+// A traced exchange formats and writes its records in fixed buffers too.
+TEST(Allocation, TracedExchangesAllocateNothing) {
+    const std::string path = testing::TempDir() + "allocation_trace_" + std::to_string(getpid());
+    setenv("MODPROTO_TRACE", path.c_str(), 1);
+    {
+        LibrarySession s(1, 100);
+        s.peer().answerNextRequest("!01NAME\r");
+        char name[MODPROTO_TEXT_MAX] = {};
+        int32_t r = -1;
+        EXPECT_EQ(allocationsDuring([&] { ReadModuleName(s.handle(), 1, name, 0, &r); }), 0);
+        EXPECT_EQ(r, MODPROTO_OK);
+    }
+    unsetenv("MODPROTO_TRACE");
+    std::FILE* trace = std::fopen(path.c_str(), "r");
+    ASSERT_NE(trace, nullptr);
+    char line[128] = {};
+    EXPECT_NE(std::fgets(line, sizeof line, trace), nullptr);
+    EXPECT_NE(std::strstr(line, " > DCON 0 24 30 31 4D 0D"), nullptr) << line;
+    std::fclose(trace);
+    std::remove(path.c_str());
 }
 
 } // namespace

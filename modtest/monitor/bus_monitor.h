@@ -1,0 +1,65 @@
+// The "Монитор шины" window: every frame the library sends and every read it
+// makes, as the library's line trace brings them (trace_pipe.h), in a table
+// of bounded length (the oldest rows go), with pause, clear, a filter by
+// module address and "save as" text or CSV. It collects from the start of
+// the program whether it is shown or not, so opening it shows what just
+// happened on the line.
+#pragma once
+
+#include "traffic_export.h"
+
+#include "trace_record.h"
+
+#include <QList>
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class BusMonitor;
+}
+class QTimer;
+class TTracePipe;
+class TTrafficFilter;
+class TTrafficModel;
+
+class TBusMonitor : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMaxRows = 10000;
+    // Records are gathered and go into the table at most this often: a
+    // table redrawn after every exchange would slow a fast loop (the
+    // oscilloscope) that lets the event loop run between its reads.
+    static constexpr int kUpdateMs = 250;
+
+    // A window of its own, owned by `parent` (the main window).
+    explicit TBusMonitor(QWidget* parent);
+    ~TBusMonitor() override;
+
+    bool isOn() const;
+    const QString& offReason() const;
+    TTracePipe& tracePipe() const { return *pipe_; }
+    TTrafficModel& trafficModel() const { return *model_; }
+    // The rows as shown (filter applied).
+    const TTrafficFilter& shownRows() const { return *filter_; }
+
+    void showWindow();
+    // Takes what the pipe holds and what arrived since the table was last
+    // brought up to date into the table now.
+    void catchUp();
+    // Writes the rows shown to `path`; false when the file cannot be written.
+    bool save(const QString& path, TrafficFormat format);
+
+private:
+    void collect(const QList<TraceRecord>& records);
+    void saveAs();
+    void applyFilter();
+    void showCounts();
+    void followNewRows();
+
+    std::unique_ptr<Ui::BusMonitor> form_;
+    TTracePipe* pipe_;
+    TTrafficModel* model_;
+    TTrafficFilter* filter_;
+    QTimer* updateTimer_;
+    QList<TraceRecord> arrived_; // not yet in the table
+};

@@ -1,0 +1,45 @@
+// The pipe that carries the library's line trace to the bus monitor. Made
+// before the program opens its first port: the write end is handed to the
+// library as MODPROTO_TRACE=fd:N in the program's own environment (the
+// library looks at it at every open), the read end is read whenever the
+// event loop runs, without blocking, and its lines become TraceRecords.
+//
+// A MODPROTO_TRACE the user set already is left alone (it sends the trace
+// elsewhere) and the monitor stays off, as it does when no pipe can be made.
+#pragma once
+
+#include "trace_record.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QSocketNotifier;
+
+class TTracePipe : public QObject {
+    Q_OBJECT
+public:
+    explicit TTracePipe(QObject* parent);
+    ~TTracePipe() override; // closes both ends and takes the variable back
+
+    bool isOn() const { return readEnd_ >= 0; }
+    // Why the monitor is off (empty when it is on).
+    const QString& offReason() const { return offReason_; }
+    // The trace's clock now (CLOCK_MONOTONIC), microseconds.
+    static qint64 nowUs();
+
+    // Reads everything the pipe holds now (the notifier does it too).
+    void readAvailable();
+
+signals:
+    void recordsArrived(const QList<TraceRecord>& records);
+
+private:
+    int readEnd_ = -1;
+    int writeEnd_ = -1;
+    QByteArray ownValue_; // "fd:N", to know the variable is still ours
+    QSocketNotifier* notifier_ = nullptr;
+    QByteArray partialLine_;
+    QString offReason_;
+};

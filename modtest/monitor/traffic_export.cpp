@@ -1,0 +1,30 @@
+#include "traffic_export.h"
+
+#include "csv_text.h"
+
+#include <QAbstractItemModel>
+#include <QStringList>
+
+namespace {
+
+QByteArray Line(const QStringList& fields, TrafficFormat format) {
+    if (format == TrafficFormat::Csv) return CsvLine(fields);
+    return fields.join(u'\t').toUtf8() + '\n';
+}
+
+} // namespace
+
+QByteArray TrafficFile(const QAbstractItemModel& model, TrafficFormat format) {
+    const int columns = model.columnCount();
+    QStringList fields;
+    for (int c = 0; c < columns; ++c)
+        fields << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    QByteArray file = Line(fields, format);
+    for (int r = 0; r < model.rowCount(); ++r) {
+        fields.clear();
+        for (int c = 0; c < columns; ++c)
+            fields << model.data(model.index(r, c), Qt::DisplayRole).toString();
+        file += Line(fields, format);
+    }
+    return file;
+}

@@ -1,0 +1,16 @@
+#include "traffic_filter.h"
+
+#include "traffic_model.h"
+
+void TTrafficFilter::setAddress(std::optional<int> address) {
+    if (address == address_) return;
+    address_ = address;
+    invalidateFilter();
+}
+
+bool TTrafficFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
+    if (!address_) return true;
+    const QVariant address = sourceModel()->data(sourceModel()->index(sourceRow, 0, sourceParent),
+                                                 TTrafficModel::AddressRole);
+    return !address.isValid() || address.toInt() == *address_;
+}

@@ -1,0 +1,141 @@
+#include "traffic_model.h"
+
+#include "dcon_frame_text.h"
+#include "frame_text.h"
+#include "modbus_frame_text.h"
+
+#include <modproto.h>
+
+namespace {
+
+FrameSummary Decode(const TraceRecord& record) {
+    const auto direction =
+        record.kind == TraceRecord::Kind::Sent ? FrameDirection::Sent : FrameDirection::Received;
+    if (record.protocol == TraceRecord::Protocol::Modbus)
+        return DescribeModbusFrame(record.bytes, direction);
+    return DescribeDconFrame(record.bytes, direction, record.result);
+}
+
+} // namespace
+
+TTrafficModel::TTrafficModel(qint64 startUs, int maxRows, QObject* parent)
+    : QAbstractTableModel(parent), startUs_(startUs), maxRows_(maxRows) {}
+
+TTrafficModel::Row TTrafficModel::rowFor(const TraceRecord& record) {
+    Row row{record, {}};
+    auto& requestAddress = requestAddress_[static_cast<std::size_t>(record.port) % 5];
+    switch (record.kind) {
+    case TraceRecord::Kind::Dropped:
+        row.summary.text = QStringLiteral("библиотека не записала записей: %1").arg(record.dropped);
+        return row;
+    case TraceRecord::Kind::Silence:
+        row.summary.text = QStringLiteral("тишина: ответа нет");
+        row.summary.address = requestAddress;
+        break;
+    case TraceRecord::Kind::Sent:
+        row.summary = Decode(record);
+        requestAddress = row.summary.address;
+        break;
+    case TraceRecord::Kind::Received:
+        row.summary = Decode(record);
+        // A reply does not always name its module (DCON ">" replies, an echo).
+        row.summary.address = requestAddress;
+        break;
+    }
+    if (record.bytesNotShown > 0)
+        row.summary.text += QStringLiteral("; не показано байтов: %1").arg(record.bytesNotShown);
+    if (record.result != MODPROTO_OK)
+        row.summary.text += QStringLiteral("; результат %1").arg(record.result);
+    return row;
+}
+
+void TTrafficModel::append(const QList<TraceRecord>& records) {
+    if (records.isEmpty()) return;
+    for (const TraceRecord& record : records)
+        if (record.kind == TraceRecord::Kind::Dropped) recordsLost_ += record.dropped;
+    if (paused_) {
+        recordsSkipped_ += static_cast<quint64>(records.size());
+        emit countsChanged();
+        return;
+    }
+    // Of a batch larger than the table only its newest rows can stay.
+    const qsizetype first = std::max<qsizetype>(0, records.size() - maxRows_);
+    const auto incoming = static_cast<int>(records.size() - first);
+    rowsRemoved_ += static_cast<quint64>(first);
+    const int excess = static_cast<int>(rows_.size()) + incoming - maxRows_;
+    if (excess > 0) {
+        beginRemoveRows({}, 0, excess - 1);
+        rows_.erase(rows_.begin(), rows_.begin() + excess);
+        endRemoveRows();
+        rowsRemoved_ += static_cast<quint64>(excess);
+    }
+    const int at = static_cast<int>(rows_.size());
+    beginInsertRows({}, at, at + incoming - 1);
+    for (qsizetype i = first; i < records.size(); ++i)
+        rows_.push_back(rowFor(records[i]));
+    endInsertRows();
+    emit countsChanged();
+}
+
+void TTrafficModel::clear() {
+    beginResetModel();
+    rows_.clear();
+    endResetModel();
+    requestAddress_ = {};
+    rowsRemoved_ = recordsSkipped_ = recordsLost_ = 0;
+    emit countsChanged();
+}
+
+void TTrafficModel::setPaused(bool paused) {
+    paused_ = paused;
+}
+
+int TTrafficModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int TTrafficModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString TTrafficModel::cellText(const Row& row, int column) const {
+    const TraceRecord& record = row.record;
+    switch (column) {
+    case TimeColumn:
+        return QString::number(static_cast<double>(record.timeUs - startUs_) / 1000.0, 'f', 3);
+    case PortColumn:
+        return QStringLiteral("COM%1").arg(record.port);
+    case DirectionColumn:
+        return record.kind == TraceRecord::Kind::Sent      ? QStringLiteral(">")
+               : record.kind == TraceRecord::Kind::Dropped ? QStringLiteral("!")
+                                                           : QStringLiteral("<");
+    case HexColumn: {
+        QString hex = FrameHex(record.bytes);
+        if (record.bytesNotShown > 0) hex += QStringLiteral(" … +%1").arg(record.bytesNotShown);
+        return hex;
+    }
+    case TextColumn:
+        return FrameText(record.bytes);
+    case SummaryColumn:
+        return row.summary.text;
+    default:
+        return QString();
+    }
+}
+
+QVariant TTrafficModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
+    const Row& row = rows_[static_cast<std::size_t>(index.row())];
+    if (role == Qt::DisplayRole) return cellText(row, index.column());
+    if (role == AddressRole)
+        return row.summary.address ? QVariant(*row.summary.address) : QVariant();
+    return {};
+}
+
+QVariant TTrafficModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
+    static const char16_t* const kHeaders[ColumnCount] = {u"Время, мс", u"Порт",  u"Напр.",
+                                                          u"Байты",     u"Текст", u"Разбор"};
+    return section >= 0 && section < ColumnCount ? QString::fromUtf16(kHeaders[section])
+                                                 : QString();
+}

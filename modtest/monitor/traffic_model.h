@@ -1,0 +1,73 @@
+// The bus monitor's table: one row per trace record, at most maxRows() of
+// them (the oldest go first). Rows keep the raw record; the hexadecimal and
+// text columns are made when a view asks for them, the decoded column once
+// when the row comes in.
+#pragma once
+
+#include "frame_summary.h"
+#include "trace_record.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <array>
+#include <deque>
+#include <optional>
+
+class TTrafficModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column {
+        TimeColumn,      // ms since start
+        PortColumn,      // COM1..COM4
+        DirectionColumn, // ">" sent, "<" received, "!" the library's note
+        HexColumn,
+        TextColumn,
+        SummaryColumn, // what the protocol's decoder makes of the frame
+        ColumnCount
+    };
+    // The module a row belongs to (an int), or no value: a request names its
+    // module, a read belongs to the request before it on the same port.
+    static constexpr int AddressRole = Qt::UserRole;
+
+    // `startUs`: the start on the trace's clock (CLOCK_MONOTONIC).
+    TTrafficModel(qint64 startUs, int maxRows, QObject* parent);
+
+    void append(const QList<TraceRecord>& records);
+    void clear();
+    // While paused, arriving records are counted, not shown.
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
+
+    int maxRows() const { return maxRows_; }
+    // Rows removed to stay within maxRows(), records passed over while
+    // paused, records the library could not write (its "dropped" notes).
+    quint64 rowsRemoved() const { return rowsRemoved_; }
+    quint64 recordsSkipped() const { return recordsSkipped_; }
+    quint64 recordsLost() const { return recordsLost_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+signals:
+    void countsChanged();
+
+private:
+    struct Row {
+        TraceRecord record;
+        FrameSummary summary;
+    };
+    Row rowFor(const TraceRecord& record);
+    QString cellText(const Row& row, int column) const;
+
+    qint64 startUs_;
+    int maxRows_;
+    std::deque<Row> rows_;
+    // Per port 1..4: the module the last request named.
+    std::array<std::optional<int>, 5> requestAddress_{};
+    bool paused_ = false;
+    quint64 rowsRemoved_ = 0;
+    quint64 recordsSkipped_ = 0;
+    quint64 recordsLost_ = 0;
+};

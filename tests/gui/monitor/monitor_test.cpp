@@ -1,0 +1,355 @@
+// The bus monitor: what it makes of known frames, the library's trace
+// reaching it through the program's pipe while the program talks to
+// simulated modules (a module search included), pause, clear, the address
+// filter, the bound on its rows, saving as text and CSV; and the module
+// search's list saved as CSV.
+#include "gui_bench.h"
+#include "monitor/bus_monitor.h"
+#include "monitor/trace_record.h"
+#include "monitor/traffic_filter.h"
+#include "monitor/traffic_model.h"
+#include "panels/found_modules_csv.h"
+#include "panels/main_page.h"
+#include "panels/search_box.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <modsim/bus.h>
+
+#include <cstdlib>
+
+using namespace guitest;
+
+namespace {
+
+// One row of the table as text, columns from the port on (time left out).
+QStringList RowCells(const QAbstractItemModel& model, int row) {
+    QStringList cells;
+    for (int c = TTrafficModel::PortColumn; c < TTrafficModel::ColumnCount; ++c)
+        cells << model.data(model.index(row, c), Qt::DisplayRole).toString();
+    return cells;
+}
+
+TraceRecord Record(const QByteArray& line) {
+    const auto record = ParseTraceRecord(line);
+    if (!record) qFatal("unparsable: %s", line.constData());
+    return *record;
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs one name read on the main line; the result code.
+int ReadName(TFmain& fmain, uint8_t address) {
+    char name[30] = {};
+    int32_t result = -1;
+    ReadModuleName(fmain.connection().handle(), address, name, 0, &result);
+    return result;
+}
+
+} // namespace
+
+class MonitorTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void decodedRows_data();
+    void decodedRows();
+    void malformedRecordsAreRefused();
+    void oldestRowsGoFirst();
+    void exchangesOnTheLineAppear();
+    void pauseClearFilterAndSave();
+    void aSearchIsMonitoredAndItsListSaved();
+    void aTraceSetElsewhereTurnsTheMonitorOff();
+
+private:
+    FmainPtr Start();
+    TTrafficModel& Model(TFmain& fmain) { return fmain.busMonitor()->trafficModel(); }
+
+    std::unique_ptr<modsim::Bus> bus_;
+    std::unique_ptr<TGuiBench> bench_;
+};
+
+void MonitorTest::init() {
+    bus_ = std::make_unique<modsim::Bus>();
+    bench_ = std::make_unique<TGuiBench>();
+}
+
+void MonitorTest::cleanup() {
+    bench_.reset();
+    bus_.reset();
+}
+
+// COM1 on the bus at 9600 bit/s, a short read window, the port open.
+FmainPtr MonitorTest::Start() {
+    bus_->start();
+    bench_->WriteSettings(
+        SettingsLines({"Port=1", "Speed=5", "AutoOpen=1", "PortI702x=1", "SpeedI702x=5",
+                       "PortTimeout=20", "PortTimeoutI702x=20", "Protocol=DCON",
+                       "COM1=" + QByteArray::fromStdString(bus_->devicePath())}));
+    FmainPtr fmain = bench_->Start();
+    fmain->statusClearTimer()->stop();
+    if (fmain->connection().handle() == 0) qFatal("the port did not open");
+    return fmain;
+}
+
+void MonitorTest::decodedRows_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QStringList>("cells"); // port, direction, bytes, text, decoded
+
+    const auto row = [](const char* name, const QByteArray& line, const QStringList& cells) {
+        QTest::newRow(name) << "12.000000 COM2 " + line << cells;
+    };
+    row("DCON request", "> DCON 0 24 30 31 4D 0D",
+        {"COM2", ">", "24 30 31 4D 0D", "$01M<CR>", "модуль 01, команда $M; без КС"});
+    row("DCON request with checksum", "> DCON 0 24 30 31 4D 44 32 0D",
+        {"COM2", ">", "24 30 31 4D 44 32 0D", "$01MD2<CR>", "модуль 01, команда $M; КС верна"});
+    row("DCON request with parameters", "> DCON 0 40 30 33 30 46 0D",
+        {"COM2", ">", "40 30 33 30 46 0D", "@030F<CR>",
+         "модуль 03, команда @, данные «0F»; без КС"});
+    row("DCON broadcast", "> DCON 0 7E 2A 2A 0D",
+        {"COM2", ">", "7E 2A 2A 0D", "~**<CR>", "всем, команда ~; без КС"});
+    row("DCON reply with checksum", "< DCON 0 21 30 31 48 4D 49 36 30 0D",
+        {"COM2", "<", "21 30 31 48 4D 49 36 30 0D", "!01HMI60<CR>",
+         "ответ ! (принято), модуль 01, данные «HMI»; КС верна"});
+    row("DCON reply with a wrong checksum", "< DCON 19 21 30 31 48 4D 49 36 31 0D",
+        {"COM2", "<", "21 30 31 48 4D 49 36 31 0D", "!01HMI61<CR>",
+         "ответ ! (принято), модуль 01, данные «HMI61»; КС неверна; результат 19"});
+    row("DCON refusal", "< DCON 0 3F 30 31 0D",
+        {"COM2", "<", "3F 30 31 0D", "?01<CR>", "ответ ? (отказ), модуль 01; без КС"});
+    row("DCON data reply, Windows-1251, cut short", "< DCON 0 3E 2B 31 CF E0 00",
+        {"COM2", "<", "3E 2B 31 CF E0 00", ">+1Па<NUL>",
+         "ответ > (данные), данные «+1Па<NUL>»; без КС; без CR"});
+    row("MODBUS register write", "> MODBUS 0 01 06 00 91 03 E8 D8 99",
+        {"COM2", ">", "01 06 00 91 03 E8 D8 99", "<SOH><ACK><NUL>‘<ETX>иШ™",
+         "модуль 01, функция 06 Write Single Register, адрес 0091, значение 03E8; CRC верна"});
+    row("MODBUS input read", "> MODBUS 0 07 02 00 00 00 08 79 AA",
+        {"COM2", ">", "07 02 00 00 00 08 79 AA", "<BEL><STX><NUL><NUL><NUL><BS>yЄ",
+         "модуль 07, функция 02 Read Discrete Inputs, адрес 0000, кол-во 8; CRC верна"});
+    row("MODBUS exception", "< MODBUS 0 01 83 02 C0 F1",
+        {"COM2", "<", "01 83 02 C0 F1", "<SOH>ѓ<STX>Ас",
+         "модуль 01, исключение 02 ILLEGAL DATA ADDRESS, на функцию 03; CRC верна"});
+    row("MODBUS wrong CRC", "< MODBUS 19 01 11 C0 2D",
+        {"COM2", "<", "01 11 C0 2D", "<SOH><DC1>А-",
+         "модуль 01, функция 11 Report Slave ID; CRC неверна; результат 19"});
+    row("silence", "< MODBUS 17 silence",
+        {"COM2", "<", "", "", "тишина: ответа нет; результат 17"});
+    row("records the library dropped", "! dropped 42",
+        {"COM2", "!", "", "", "библиотека не записала записей: 42"});
+    row("a long frame's tail left out", "> DCON 0 24 30 31 4C 41 +1500",
+        {"COM2", ">", "24 30 31 4C 41 … +1500", "$01LA",
+         "модуль 01, команда $L, данные «A»; без КС; без CR; не показано байтов: 1500"});
+}
+
+void MonitorTest::decodedRows() {
+    QFETCH(QByteArray, line);
+    QFETCH(QStringList, cells);
+    TTrafficModel model(0, 100, nullptr);
+    model.append({Record(line)});
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(RowCells(model, 0), cells);
+    QCOMPARE(model.data(model.index(0, TTrafficModel::TimeColumn), Qt::DisplayRole).toString(),
+             QStringLiteral("12000.000"));
+}
+
+void MonitorTest::malformedRecordsAreRefused() {
+    const QByteArray lines[] = {"",
+                                "12.000000 COM1 > DCON 0",         // a frame without bytes
+                                "12.000000 COM5 > DCON 0 24",      // no such port
+                                "12.00 COM1 > DCON 0 24",          // not microseconds
+                                "12.000000 COM1 > XYZ 0 24",       // no such protocol
+                                "12.000000 COM1 > DCON 0 2",       // half a byte
+                                "12.000000 COM1 > DCON 0 2g",      // not hexadecimal
+                                "12.000000 COM1 < DCON x silence", // no result
+                                "12.000000 COM1 ! dropped",
+                                "12.000000 COM1 ? DCON 0 24"};
+    for (const QByteArray& line : lines)
+        QVERIFY2(!ParseTraceRecord(line), line.constData());
+    const TraceRecord tail = Record("7.000001 COM4 < MODBUS 0 01 02 +346");
+    QCOMPARE(tail.timeUs, 7000001);
+    QCOMPARE(tail.port, 4);
+    QCOMPARE(tail.bytes, QByteArray("\x01\x02"));
+    QCOMPARE(tail.bytesNotShown, 346);
+}
+
+void MonitorTest::oldestRowsGoFirst() {
+    TTrafficModel model(0, 3, nullptr);
+    for (int i = 1; i <= 4; ++i)
+        model.append({Record(QByteArray::number(i) + ".000000 COM1 > DCON 0 24 3" +
+                             QByteArray::number(i) + " 0D")});
+    model.append(
+        {Record("5.000000 COM1 > DCON 0 24 35 0D"), Record("6.000000 COM1 > DCON 0 24 36 0D")});
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.rowsRemoved(), 3u);
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(model.data(model.index(r, TTrafficModel::TextColumn), Qt::DisplayRole).toString(),
+                 QStringLiteral("$%1<CR>").arg(r + 4));
+}
+
+void MonitorTest::exchangesOnTheLineAppear() {
+    bus_->addModule("hmi@1");
+    FmainPtr fmain = Start();
+    TBusMonitor* monitor = fmain->busMonitor();
+    QVERIFY(monitor->isOn());
+    QCOMPARE(fmain->statusBar()->currentMessage(), QString());
+    QCOMPARE(ReadName(*fmain, 1), 0);
+    QCOMPARE(ReadName(*fmain, 9), MODPROTO_NO_REPLY);
+    TTrafficModel& model = Model(*fmain);
+    QTRY_COMPARE(model.rowCount(), 4);
+    QCOMPARE(RowCells(model, 0), (QStringList{"COM1", ">", "24 30 31 4D 0D", "$01M<CR>",
+                                              "модуль 01, команда $M; без КС"}));
+    QCOMPARE(RowCells(model, 1),
+             (QStringList{"COM1", "<", "21 30 31 4F 50 58 44 49 53 50 0D", "!01OPXDISP<CR>",
+                          "ответ ! (принято), модуль 01, данные «OPXDISP»; без КС"}));
+    QCOMPARE(RowCells(model, 3),
+             (QStringList{"COM1", "<", "", "", "тишина: ответа нет; результат 17"}));
+    double previous = 0;
+    for (int r = 0; r < 4; ++r) {
+        const double ms = model.data(model.index(r, 0), Qt::DisplayRole).toDouble();
+        QVERIFY(ms > previous);
+        previous = ms;
+    }
+
+    // The menu entry shows the window, which says how many rows it keeps.
+    QAction* entry = Control<QAction>(*fmain, "busMonitorAction");
+    QCOMPARE(entry->text(), QStringLiteral("Монитор шины"));
+    QVERIFY(fmain->menuBar()->actions().contains(entry));
+    entry->trigger();
+    QVERIFY(monitor->isVisible());
+    QCOMPARE(monitor->windowTitle(), QStringLiteral("Монитор шины"));
+    QVERIFY(monitor->findChild<QLabel*>("limitLabel")->text().contains("10000"));
+    monitor->close();
+}
+
+void MonitorTest::pauseClearFilterAndSave() {
+    bus_->addModule("hmi@1");
+    bus_->addModule("dio@2");
+    FmainPtr fmain = Start();
+    TBusMonitor* monitor = fmain->busMonitor();
+    TTrafficModel& model = Model(*fmain);
+    const QAbstractItemModel& shown = monitor->shownRows();
+    QCOMPARE(ReadName(*fmain, 1), 0);
+    QCOMPARE(ReadName(*fmain, 2), 0);
+    QTRY_COMPARE(model.rowCount(), 4);
+
+    auto* pause = monitor->findChild<QPushButton*>("pauseButton");
+    pause->click();
+    QCOMPARE(ReadName(*fmain, 2), 0);
+    monitor->catchUp();
+    QCOMPARE(model.rowCount(), 4);
+    QCOMPARE(model.recordsSkipped(), 2u);
+    pause->click();
+    QCOMPARE(ReadName(*fmain, 2), 0);
+    QTRY_COMPARE(model.rowCount(), 6);
+
+    // Module 2: its requests and the replies that follow them.
+    monitor->findChild<QSpinBox*>("addressFilterSpin")->setValue(2);
+    monitor->findChild<QCheckBox*>("addressFilterBox")->setChecked(true);
+    QCOMPARE(shown.rowCount(), 4);
+    for (int r = 0; r < 4; ++r)
+        QCOMPARE(shown.data(shown.index(r, TTrafficModel::TextColumn)).toString(),
+                 r % 2 == 0 ? QStringLiteral("$02M<CR>") : QStringLiteral("!02QLEX-DIO<CR>"));
+
+    QTemporaryDir dir;
+    const QString text = dir.filePath("bus.txt"), csv = dir.filePath("bus.csv");
+    QVERIFY(monitor->save(text, TrafficFormat::Text));
+    QVERIFY(monitor->save(csv, TrafficFormat::Csv));
+    QList<QByteArray> lines = FileBytes(text).split('\n');
+    QCOMPARE(lines.size(), 6); // header, 4 rows, the empty rest after the last LF
+    QCOMPARE(lines[0], QStringLiteral("Время, мс\tПорт\tНапр.\tБайты\tТекст\tРазбор").toUtf8());
+    QVERIFY(lines[1].endsWith(
+        QStringLiteral("\tCOM1\t>\t24 30 32 4D 0D\t$02M<CR>\tмодуль 02, команда $M; без КС")
+            .toUtf8()));
+    lines = FileBytes(csv).split('\n');
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines[0], QStringLiteral("\"Время, мс\",Порт,Напр.,Байты,Текст,Разбор\r").toUtf8());
+    QVERIFY(lines[2].endsWith(QStringLiteral(",COM1,<,21 30 32 51 4C 45 58 2D 44 49 4F 0D,"
+                                             "!02QLEX-DIO<CR>,\"ответ ! (принято), модуль 02, "
+                                             "данные «QLEX-DIO»; без КС\"\r")
+                                  .toUtf8()));
+
+    monitor->findChild<QCheckBox*>("addressFilterBox")->setChecked(false);
+    QCOMPARE(shown.rowCount(), 6);
+    monitor->findChild<QPushButton*>("clearButton")->click();
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(shown.rowCount(), 0);
+    QCOMPARE(ReadName(*fmain, 1), 0);
+    QTRY_COMPARE(model.rowCount(), 2);
+}
+
+// Every frame of a search reaches the monitor; the list it found is saved as CSV.
+void MonitorTest::aSearchIsMonitoredAndItsListSaved() {
+    bus_->addModule("hmi@1:9600,crc");
+    bus_->addModule("keys@0x20:9600");
+    FmainPtr fmain = Start();
+    TSearchBox& search = *fmain->mainPage()->searchBox();
+    auto* save = Control<QPushButton>(*fmain, "saveFoundModulesButton");
+    QVERIFY(!save->isEnabled());
+    Control<QListWidget>(*fmain, "searchRateList")->item(4)->setCheckState(Qt::Checked);
+    QTest::mouseClick(Control<QLabel>(*fmain, "searchStartLabel"), Qt::LeftButton);
+    QVERIFY(save->isEnabled());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("modules.csv");
+    QVERIFY(search.saveFoundModules(path));
+    QCOMPARE(FileBytes(path), QStringLiteral("Адрес,Скорость,Модуль,CRC\r\n"
+                                             "01,9600,OPXDISP,Есть\r\n"
+                                             "20,9600,OPXKEYS,\r\n")
+                                  .toUtf8());
+
+    // Two name reads (without and with checksum) at every address, each
+    // followed by its read.
+    fmain->busMonitor()->catchUp();
+    const TTrafficModel& model = Model(*fmain);
+    QList<int> requestsPerAddress(256, 0);
+    int reads = 0;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        const QString direction =
+            model.data(model.index(r, TTrafficModel::DirectionColumn)).toString();
+        if (direction == QStringLiteral("<")) {
+            ++reads;
+            continue;
+        }
+        const QVariant address = model.data(model.index(r, 0), TTrafficModel::AddressRole);
+        QVERIFY(address.isValid());
+        ++requestsPerAddress[address.toInt()];
+    }
+    QCOMPARE(requestsPerAddress, QList<int>(256, 2));
+    QCOMPARE(reads, 512);
+    QCOMPARE(model.rowsRemoved(), 0u);
+    QCOMPARE(model.recordsLost(), 0u);
+
+    search.stopClear();
+    QVERIFY(!save->isEnabled());
+}
+
+// A user who sends the trace elsewhere keeps it there: the monitor is off and
+// says so once in the status bar; the program works as before.
+void MonitorTest::aTraceSetElsewhereTurnsTheMonitorOff() {
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("trace.log"));
+    setenv("MODPROTO_TRACE", path.constData(), 1);
+    bus_->addModule("hmi@1");
+    FmainPtr fmain = Start();
+    QVERIFY(!fmain->busMonitor()->isOn());
+    QCOMPARE(fmain->statusBar()->currentMessage(),
+             QStringLiteral("Монитор шины выключен: MODPROTO_TRACE уже задана (") + path + ")");
+    QCOMPARE(ReadName(*fmain, 1), 0);
+    QVERIFY(FileBytes(path).contains(" COM1 > DCON 0 24 30 31 4D 0D\n"));
+    QCOMPARE(qgetenv("MODPROTO_TRACE"), path);
+    fmain.reset();
+    unsetenv("MODPROTO_TRACE");
+}
+
+MODTEST_GUI_MAIN(MonitorTest)
+#include "monitor_test.moc"
