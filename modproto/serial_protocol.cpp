@@ -37,13 +37,13 @@ intptr_t TSerialProtocol::ClosePort(intptr_t, int32_t* result) {
 int32_t TSerialProtocol::send(intptr_t h, uint8_t* frame, std::size_t length, uint8_t crc) {
     const std::size_t total = sealFrame(frame, length, crc);
     if (!usable(h)) return kPortNotOpen;
-    return channel_->write(frame, total);
+    return line()->write(frame, total);
 }
 
 int32_t TSerialProtocol::receiveRaw(intptr_t h, uint8_t* reply, std::size_t& length) {
     length = 0;
     if (!usable(h)) return kPortNotOpen;
-    length = channel_->read(reply, TSerialChannel::kReadMax);
+    length = line()->read(reply, TSerialChannel::kReadMax);
     return length == 0 ? kNoReply : kOk;
 }
 
@@ -53,7 +53,7 @@ int32_t TSerialProtocol::receive(intptr_t h, uint8_t* reply, std::size_t& length
 }
 
 int32_t TSerialProtocol::sendRequest(intptr_t h, uint8_t* frame, std::size_t length, uint8_t crc) {
-    if (usable(h)) channel_->discardInput();
+    if (usable(h)) line()->discardInput();
     return send(h, frame, length, crc);
 }
 
@@ -61,7 +61,7 @@ int32_t TSerialProtocol::receiveReply(intptr_t h, uint8_t* reply, std::size_t& l
                                       const ReplyBoundary& boundary) {
     length = 0;
     if (!usable(h)) return kPortNotOpen;
-    length = channel_->readReply(reply, TSerialChannel::kReadMax, boundary);
+    length = line()->readReply(reply, TSerialChannel::kReadMax, boundary);
     return length == 0 ? kNoReply : openReply(reply, length, crc);
 }
 

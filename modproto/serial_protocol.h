@@ -29,6 +29,11 @@ public:
     // The port record, while one exists (between ProtocolInit and ProtocolDone).
     const TSerialChannel* channel() const { return channel_ ? &*channel_ : nullptr; }
 
+    // Every exchange goes over `line` instead of the port record's device
+    // until the loan ends (nullptr). For tests and fuzzing: the handles the
+    // operations are given must then be the lent line's.
+    void lendLine(Line* line) { lentLine_ = line; }
+
 protected:
     // Completes `frame` in place (it has room for 2 more bytes) and returns
     // the length to write.
@@ -54,10 +59,16 @@ protected:
     int32_t sendRequest(intptr_t h, uint8_t* frame, std::size_t length, uint8_t crc);
     int32_t receiveReply(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc,
                          const ReplyBoundary& boundary);
-    bool usable(intptr_t h) const { return channel_ && channel_->owns(h); }
+    bool usable(intptr_t h) const {
+        return lentLine_ ? lentLine_->owns(h) : channel_ && channel_->owns(h);
+    }
 
 private:
+    // The line exchanges go over; call only once usable() has said yes.
+    Line* line() { return lentLine_ ? lentLine_ : &*channel_; }
+
     std::optional<TSerialChannel> channel_;
+    Line* lentLine_ = nullptr;
 };
 
 } // namespace modproto

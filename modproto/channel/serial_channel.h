@@ -11,11 +11,12 @@
 #include <cstdint>
 #include <string>
 
+#include "line.h"
 #include "reply_boundary.h"
 
 namespace modproto {
 
-class TSerialChannel {
+class TSerialChannel final : public Line {
 public:
     static constexpr intptr_t kNoHandle = 0;
     static constexpr intptr_t kInvalidHandle = -1;
@@ -37,19 +38,20 @@ public:
 
     bool isOpen() const { return handle_ != kNoHandle && handle_ != kInvalidHandle; }
     // True when `h` is this record's own open handle.
-    bool owns(intptr_t h) const { return isOpen() && h == handle_; }
+    bool owns(intptr_t h) const override { return isOpen() && h == handle_; }
     intptr_t handle() const { return handle_; }
 
     // Whole-frame write: 0, or 16 when fewer bytes went out.
-    int32_t write(const uint8_t* data, std::size_t length);
+    int32_t write(const uint8_t* data, std::size_t length) override;
     // One listening window; returns the number of bytes read (0..capacity).
-    std::size_t read(uint8_t* buffer, std::size_t capacity);
+    std::size_t read(uint8_t* buffer, std::size_t capacity) override;
     // The same window, ended as soon as `boundary` finds a whole reply among
     // the bytes gathered; returns the reply's length (bytes past its end are
     // dropped), or, when the window closes first, everything that arrived.
-    std::size_t readReply(uint8_t* buffer, std::size_t capacity, const ReplyBoundary& boundary);
+    std::size_t readReply(uint8_t* buffer, std::size_t capacity,
+                          const ReplyBoundary& boundary) override;
     // Drops every byte that has arrived and not been read.
-    void discardInput();
+    void discardInput() override;
 
     // What the record holds, for tests and diagnostics.
     uint32_t readTimeoutMs() const { return readTimeoutMs_; }
