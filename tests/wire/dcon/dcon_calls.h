@@ -56,6 +56,14 @@ private:
     std::string out_;
 };
 
+// `piece` `times` over: analog value lists, long fields.
+inline Bytes repeated(const Bytes& piece, int times) {
+    Bytes out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
 // The frame with its DCON checksum, computed here independently of the library.
 inline Bytes withChecksum(const Bytes& frame) {
     if (frame.empty()) return frame;
