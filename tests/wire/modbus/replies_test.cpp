@@ -312,6 +312,19 @@ TEST(MultiTransaction, OnlyTheTypeCharactersOutliveALaterFailure) {
     }
     {
         PanelSession p;
+        p.panel.parameters[0] = 0x33;
+        p.panel.replace[1] = rtu(hexBytes("01 8D 02"));
+        p.serve();
+        uint8_t addr = 0, checksum = 7;
+        int32_t baud = 777, r = -1;
+        HMIReadConfig(p.h(), 1, &addr, &baud, &checksum, 0, &r);
+        EXPECT_EQ(r, MODPROTO_MODBUS_EXCEPTION + 2);
+        EXPECT_EQ(addr, 0);
+        EXPECT_EQ(baud, 777);
+        EXPECT_EQ(checksum, 7);
+    }
+    {
+        PanelSession p;
         p.panel.parameters[6] = 45;
         p.panel.replace[1] = rtu(hexBytes("01 8D 04"));
         p.serve();
