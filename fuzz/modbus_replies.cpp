@@ -293,14 +293,21 @@ const Operation kOperations[] = {
               }),
 };
 
+Bytes withCrc(const Bytes& body) {
+    const uint16_t crc = crc16(body);
+    return body + static_cast<char>(crc & 0xFF) + static_cast<char>(crc >> 8);
+}
+
 } // namespace
 
-// Input: operation, slave address, two parameter bytes (their use is the
-// operation's), then the replies (scripted_line.h).
+// Input: operation (bit 7: the harness appends each reply's CRC), slave
+// address, two parameter bytes (their use is the operation's), then the
+// replies (scripted_line.h).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     ScriptedLine line(data, size);
     constexpr std::size_t kCount = sizeof kOperations / sizeof kOperations[0];
-    const Operation& op = kOperations[line.parameter(0) % kCount];
+    const Operation& op = kOperations[(line.parameter(0) & 0x7F) % kCount];
+    if (line.parameter(0) & 0x80) line.sealEachReply(withCrc);
     protocol().ProtocolInit();
     protocol().lendLine(&line);
     Call call{op.name, line, line.parameter(1), line.parameter(2), line.parameter(3), {}};

@@ -26,7 +26,8 @@ Bytes ScriptedLine::nextReply() {
     length = std::min({length, size_ - cursor_, modproto::TSerialChannel::kReadMax});
     Bytes reply(reinterpret_cast<const char*>(data_ + cursor_), length);
     cursor_ += length;
-    return reply;
+    if (seal_ && !reply.empty()) reply = seal_(reply);
+    return reply.substr(0, modproto::TSerialChannel::kReadMax);
 }
 
 int32_t ScriptedLine::write(const uint8_t* data, std::size_t length) {

@@ -36,6 +36,10 @@ public:
     const std::vector<Exchange>& exchanges() const { return exchanges_; }
     // Replies taken by reads so far.
     std::size_t repliesTaken() const { return taken_; }
+    // Has `seal` complete every reply before it is delivered (a MODBUS CRC:
+    // random bytes almost never end in theirs, so most replies would stop at
+    // the CRC check and never reach the checks behind it).
+    void sealEachReply(Bytes (*seal)(const Bytes&)) { seal_ = seal; }
 
     bool owns(intptr_t h) const override { return h == kHandle; }
     int32_t write(const uint8_t* data, std::size_t length) override;
@@ -52,6 +56,7 @@ private:
     std::size_t size_;
     std::size_t cursor_;
     std::size_t taken_ = 0;
+    Bytes (*seal_)(const Bytes&) = nullptr;
     std::vector<Exchange> exchanges_;
 };
 

@@ -99,6 +99,9 @@ def modbus_seeds():
         params = [op, 1, p2.get(op, 0), 0]
         name = "op%02d_%s" % (op, "sound" if n < len(sound) else "bad%d" % n)
         seeds[name] = framed(params, [rtu(r) for r in replies])
+        # The same with the harness appending the CRCs (operation bit 7).
+        params[0] |= 0x80
+        seeds[name + "_sealed"] = framed(params, [bytes.fromhex(r) for r in replies])
     return seeds
 
 
