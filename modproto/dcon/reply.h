@@ -17,10 +17,7 @@ struct DconReply {
     std::array<uint8_t, TSerialChannel::kReadMax> bytes;
     std::size_t length = 0;
 
-    // True when the reply reaches position `position`.
-    bool reaches(std::size_t position) const { return position < length; }
-
-    // Accessors for positions the caller has checked (reaches(), reply_check.h).
+    // Accessors for positions reply_check.h has found in the reply.
     uint8_t at(std::size_t position) const { return bytes[position]; }
     uint8_t digit(std::size_t position) const { return hexCharValue(bytes[position]); }
     uint8_t field(std::size_t position) const {

@@ -241,9 +241,9 @@ MODPROTO_API void HMIBackLight(modproto_handle h, uint8_t addr, uint8_t level, u
  * the 5 x 6 keypad becomes 0 (no key).
  * DCON: the reply's count is one hexadecimal digit 0..F followed by that many
  * two-digit hexadecimal codes; any other count character, or fewer codes
- * than counted, reports 21 with the count left 0 and `codes` untouched. With codeForm
- * non-zero the codes are translated in order up to the first code 0; a key
- * number above 30 has no place on the keypad and becomes 0. */
+ * than counted, reports 21 with the count left 0 and `codes` untouched.
+ * With codeForm non-zero the codes are translated in order up to the first
+ * code 0; a key number above 30 has no place on the keypad and becomes 0. */
 MODPROTO_API void HMIReadKbd(modproto_handle h, uint8_t addr, uint8_t* codes, uint8_t* count,
                              uint8_t codeForm, uint8_t crc, int32_t* result);
 /* Discrete outputs; highNibble (MODBUS only) takes the outputs from the high
@@ -357,11 +357,11 @@ MODPROTO_API void DIOSetDO(modproto_handle h, uint8_t addr, uint8_t* out4, uint8
 MODPROTO_API void DIOReadDI(modproto_handle h, uint8_t addr, uint8_t* in4, uint8_t crc,
                             int32_t* result);
 /* Four configuration bytes. When the module refuses the configuration
- * command ("?AA") or answers ">" without it, the lines are probed, each step a full
- * operation: inputs read and saved, outputs switched off, lines read into
- * `cfg4`, saved lines written back (byte 3 masked). The first failing step
- * decides the result; once the outputs may have been switched off they are
- * written back even when a later step failed. */
+ * command ("?AA") or answers ">" without it, the lines are probed, each step
+ * a full operation: inputs read and saved, outputs switched off, lines read
+ * into `cfg4`, saved lines written back (byte 3 masked). The first failing
+ * step decides the result; once the outputs may have been switched off they
+ * are written back even when a later step failed. */
 MODPROTO_API void DIORetDIDOCfg(modproto_handle h, uint8_t addr, uint8_t* cfg4, uint8_t crc,
                                 int32_t* result);
 
