@@ -39,17 +39,20 @@ intptr_t TSerialProtocol::ClosePort(intptr_t, int32_t* result) {
 int32_t TSerialProtocol::send(intptr_t h, uint8_t* frame, std::size_t length, uint8_t crc) {
     const std::size_t total = sealFrame(frame, length, crc);
     if (!usable(h)) return kPortNotOpen;
-    const int32_t code = channel_->write(frame, total);
+    const int32_t code = line()->write(frame, total);
     trace_.sent(frame, total, code);
     return code;
 }
 
-int32_t TSerialProtocol::takeWindow(uint8_t* reply, std::size_t& length, uint8_t crc, bool open) {
-    trace_.heard(reply, length); // before openReply strips a checksum or CRC
-    const int32_t code = !channel_->isOpen() ? kPortNotOpen // the line was lost while listening
-                         : length == 0       ? kNoReply
-                         : open              ? openReply(reply, length, crc)
-                                             : kOk;
+int32_t TSerialProtocol::takeWindow(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc,
+                                    bool open) {
+    // Traced before openReply strips a checksum or CRC; a line that no longer
+    // owns `h` was lost while listening.
+    trace_.heard(reply, length);
+    const int32_t code = !usable(h)    ? kPortNotOpen
+                         : length == 0 ? kNoReply
+                         : open        ? openReply(reply, length, crc)
+                                       : kOk;
     trace_.readEnded(code);
     return code;
 }
@@ -58,8 +61,8 @@ int32_t TSerialProtocol::readWindow(intptr_t h, uint8_t* reply, std::size_t& len
                                     bool open) {
     length = 0;
     if (!usable(h)) return kPortNotOpen;
-    length = channel_->read(reply, TSerialChannel::kReadMax);
-    return takeWindow(reply, length, crc, open);
+    length = line()->read(reply, TSerialChannel::kReadMax);
+    return takeWindow(h, reply, length, crc, open);
 }
 
 int32_t TSerialProtocol::receiveRaw(intptr_t h, uint8_t* reply, std::size_t& length) {
@@ -71,7 +74,7 @@ int32_t TSerialProtocol::receive(intptr_t h, uint8_t* reply, std::size_t& length
 }
 
 int32_t TSerialProtocol::sendRequest(intptr_t h, uint8_t* frame, std::size_t length, uint8_t crc) {
-    if (usable(h)) channel_->discardInput(); // a lost line is found here too: send() reports it
+    if (usable(h)) line()->discardInput(); // a lost line is found here too: send() reports it
     return send(h, frame, length, crc);
 }
 
@@ -79,8 +82,8 @@ int32_t TSerialProtocol::receiveReply(intptr_t h, uint8_t* reply, std::size_t& l
                                       const ReplyBoundary& boundary) {
     length = 0;
     if (!usable(h)) return kPortNotOpen;
-    length = channel_->readReply(reply, TSerialChannel::kReadMax, boundary);
-    return takeWindow(reply, length, crc, true);
+    length = line()->readReply(reply, TSerialChannel::kReadMax, boundary);
+    return takeWindow(h, reply, length, crc, true);
 }
 
 void TSerialProtocol::PSend(intptr_t h, uint8_t* frame, int32_t length, uint8_t crc,

@@ -30,6 +30,11 @@ public:
     // The port record, while one exists (between ProtocolInit and ProtocolDone).
     const TSerialChannel* channel() const { return channel_ ? &*channel_ : nullptr; }
 
+    // Every exchange goes over `line` instead of the port record's device
+    // until the loan ends (nullptr). For tests and fuzzing: the handles the
+    // operations are given must then be the lent line's.
+    void lendLine(Line* line) { lentLine_ = line; }
+
 protected:
     // Completes `frame` in place (it has room for 2 more bytes) and returns
     // the length to write.
@@ -57,16 +62,23 @@ protected:
     int32_t sendRequest(intptr_t h, uint8_t* frame, std::size_t length, uint8_t crc);
     int32_t receiveReply(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc,
                          const ReplyBoundary& boundary);
-    bool usable(intptr_t h) const { return channel_ && channel_->owns(h); }
+    bool usable(intptr_t h) const {
+        return lentLine_ ? lentLine_->owns(h) : channel_ && channel_->owns(h);
+    }
 
 private:
     // A window just read: traced with the result `open` (openReply, or none
     // for a raw read) gives it.
-    int32_t takeWindow(uint8_t* reply, std::size_t& length, uint8_t crc, bool open);
+    // A line that no longer owns `h` was lost while listening.
+    int32_t takeWindow(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc, bool open);
     // One plain listening window, then takeWindow.
     int32_t readWindow(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc, bool open);
 
+    // The line exchanges go over; call only once usable() has said yes.
+    Line* line() { return lentLine_ ? lentLine_ : &*channel_; }
+
     std::optional<TSerialChannel> channel_;
+    Line* lentLine_ = nullptr;
     LineTrace trace_; // MODPROTO_TRACE, followed at every open
 };
 

@@ -17,11 +17,12 @@
 #include <string>
 
 #include "line_lock.h"
+#include "line.h"
 #include "reply_boundary.h"
 
 namespace modproto {
 
-class TSerialChannel {
+class TSerialChannel final : public Line {
 public:
     static constexpr intptr_t kNoHandle = 0;
     static constexpr intptr_t kInvalidHandle = -1;
@@ -43,20 +44,21 @@ public:
 
     bool isOpen() const { return handle_ != kNoHandle && handle_ != kInvalidHandle; }
     // True when `h` is this record's own open handle.
-    bool owns(intptr_t h) const { return isOpen() && h == handle_; }
+    bool owns(intptr_t h) const override { return isOpen() && h == handle_; }
     intptr_t handle() const { return handle_; }
 
     // Whole-frame write: 0; 16 when fewer bytes went out (the line took
     // nothing more within writeBoundMs of the frame); 15 when the line is lost.
-    int32_t write(const uint8_t* data, std::size_t length);
+    int32_t write(const uint8_t* data, std::size_t length) override;
     // One listening window; returns the number of bytes read (0..capacity).
-    std::size_t read(uint8_t* buffer, std::size_t capacity);
+    std::size_t read(uint8_t* buffer, std::size_t capacity) override;
     // The same window, ended as soon as `boundary` finds a whole reply among
     // the bytes gathered; returns the reply's length (bytes past its end are
     // dropped), or, when the window closes first, everything that arrived.
-    std::size_t readReply(uint8_t* buffer, std::size_t capacity, const ReplyBoundary& boundary);
+    std::size_t readReply(uint8_t* buffer, std::size_t capacity,
+                          const ReplyBoundary& boundary) override;
     // Drops every byte that has arrived and not been read.
-    void discardInput();
+    void discardInput() override;
     // read(), readReply() and discardInput() that find the line lost leave
     // the record closed (isOpen() false); a read then returns 0.
 

@@ -1,10 +1,9 @@
 // QLEX-ADC analog input modules: channel reads, the setpoint-driven
 // intelligent mode, address and baud rate.
-#include <algorithm>
-
 #include "decoders.h"
 #include "operation_rules.h"
 #include "reply.h"
+#include "reply_check.h"
 #include "request.h"
 #include "tascii.h"
 
@@ -36,23 +35,27 @@ void TASCII::TADCReadAnalog(intptr_t h, uint8_t addr, int16_t* values, uint8_t f
     DconRequest request('#', addr);
     if (single) request.hex(first, 1);
     DconReply reply;
-    int32_t code = exchange(h, request, crc, reply, 1);
-    if (code == kOk && !reply.is(0, '>')) code = kModuleError;
+    // ">" and five-character values up to the CR; no address.
+    const int32_t code = exchange(h, request, crc, reply, ">");
     if (code != kOk) return report(r, code);
 
     // Values sit between ">" and the reply's last byte, five characters each.
-    const std::size_t held = reply.length >= 2 ? (reply.length - 2) / kValueWidth : 0;
+    const std::size_t held = (reply.length - 2) / kValueWidth;
     // A range reply lists the module's channels from channel 0 on, so the
     // values of channels first..last are picked out of it, and value k is
     // channel first + k as the caller reads it. A single read holds just its
     // channel. Fewer values arrive when the reply ends early.
     const std::size_t skip = single ? 0 : first;
-    const std::size_t n = std::min<std::size_t>(last - first + 1, held > skip ? held - skip : 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto value = dcon::parseSignedValue(&reply.bytes[1 + kValueWidth * (skip + i)]);
-        // The values before a bad one stay stored; the count is not written.
-        if (!value) return report(r, kModuleError);
-        if (values) values[i] = *value;
+    const std::size_t wanted = last - first + 1u;
+    std::size_t n = 0;
+    // Every value the reply holds is checked, delivered or not; those
+    // delivered before a bad one stay stored, and the count is not written.
+    for (std::size_t k = 0; k < held; ++k) {
+        const std::size_t position = 1 + kValueWidth * k;
+        if (!dcon::fieldsAt(reply, position, "sdddd")) return report(r, kModuleError);
+        if (k < skip || k - skip >= wanted) continue;
+        if (values) values[n] = *dcon::parseSignedValue(&reply.bytes[position]);
+        ++n;
     }
     store(count, n);
     report(r, kOk);
@@ -100,27 +103,24 @@ void TASCII::ADCGetIntellect(intptr_t h, uint8_t addr, uint8_t* setpoint, uint8_
     DconRequest request('$', addr);
     request.text("IL").hex(*setpoint, 1);
     DconReply reply;
-    const int32_t code = exchange(h, request, crc, reply, 0, Screening::None);
+    const int32_t code = exchange(h, request, crc, reply);
     if (code != kOk) return report(r, code);
 
-    if (reply.refused()) {
+    if (dcon::hasForm(reply, "?aa", addr)) {
         // A refusal hands back the value of its fourth character as the
-        // setpoint number (255 when it is not a digit), if the reply has one.
-        if (reply.reaches(3)) store(setpoint, reply.digit(3));
+        // setpoint number (255 when it is not a digit).
+        store(setpoint, reply.digit(3));
         return report(r, kModuleError);
     }
-    store(shortReply, 0);
-    // "!AA0" CR: the setpoint is empty; nothing else to deliver.
-    if (reply.reaches(4) && reply.is(0, '!') && reply.is(3, '0') && reply.is(4, '\r')) {
-        store(shortReply, 1);
-        return report(r, kOk);
-    }
-    // !AA C +TTTT M P B A E: channel, threshold, mode, port, bit, action, enabled.
-    if (!reply.reaches(13)) return report(r, kModuleError);
+    // !AA C +TTTT M P B A E: channel, threshold, mode, port, bit, action,
+    // enabled; or "!AA0" CR alone for an empty setpoint.
+    const bool empty = dcon::hasForm(reply, "!aa0", addr) && reply.length == 5;
+    if (!empty && !dcon::hasForm(reply, "!aax.....xpxbb", addr)) return report(r, kModuleError);
+    store(shortReply, empty);
+    if (empty) return report(r, kOk);
     store(channel, reply.digit(3));
-    const auto value = dcon::parseSignedValue(&reply.bytes[4]);
-    if (!value) return report(r, kModuleError); // the channel stays written
-    store(threshold, *value);
+    if (!dcon::fieldsAt(reply, 4, "sdddd")) return report(r, kModuleError); // channel stays written
+    store(threshold, *dcon::parseSignedValue(&reply.bytes[4]));
     store(mode, reply.digit(9));
     store(port, reply.digit(10) - 10); // "A" 0, "B" 1, as ADCSetIntellect takes it
     store(bit, reply.digit(11));

@@ -1,6 +1,7 @@
 // QLEX-DIO discrete I/O modules: outputs, inputs and which lines are which.
 #include "operation_rules.h"
 #include "reply.h"
+#include "reply_check.h"
 #include "request.h"
 #include "tascii.h"
 
@@ -20,13 +21,14 @@ void TASCII::DIOSetDO(intptr_t h, uint8_t addr, uint8_t* out4, uint8_t crc, int3
     DconRequest request('@', addr);
     for (std::size_t i = 0; i < kLineBytes; ++i)
         request.hex(out4[i], 2);
-    command(h, request, crc, r);
+    // The verdict alone ("!": the host watchdog has expired).
+    command(h, request, crc, r, kOk, "v");
 }
 
 void TASCII::DIOReadDI(intptr_t h, uint8_t addr, uint8_t* in4, uint8_t crc, int32_t* r) {
     DconRequest request('@', addr);
     DconReply reply;
-    const int32_t code = exchange(h, request, crc, reply, 1 + 2 * kLineBytes);
+    const int32_t code = exchange(h, request, crc, reply, "vxxxxxxxx");
     if (code == kOk && in4)
         for (std::size_t i = 0; i < kLineBytes; ++i)
             in4[i] = reply.field(1 + 2 * i);
@@ -37,21 +39,24 @@ void TASCII::DIORetDIDOCfg(intptr_t h, uint8_t addr, uint8_t* cfg4, uint8_t crc,
     DconRequest request('$', addr);
     request.text("DC");
     DconReply reply;
-    const int32_t code = exchange(h, request, crc, reply, 0, Screening::None);
+    const int32_t code = exchange(h, request, crc, reply);
     if (code != kOk) return report(r, code);
-    if (reply.is(0, '!')) {
-        // !AA then four two-digit configuration bytes.
-        if (!reply.reaches(2 + 2 * kLineBytes)) return report(r, kModuleError);
+    // !AA then four two-digit configuration bytes.
+    if (dcon::hasForm(reply, "!aaxxxxxxxx", addr)) {
         if (cfg4)
             for (std::size_t i = 0; i < kLineBytes; ++i)
                 cfg4[i] = reply.field(3 + 2 * i);
         return report(r, kOk);
     }
+    // Only the module's own answer without the configuration - its refusal,
+    // or ">" - leads to probing the lines: anything else is not its answer,
+    // and must not get its outputs switched off.
+    if (!dcon::hasForm(reply, "?aa", addr) && !dcon::hasForm(reply, ">", addr))
+        return report(r, kModuleError);
 
-    // Any other verdict: a module without the configuration command. Its
-    // lines are read with every output switched off, then the outputs are
-    // put back; each step is a complete operation and the first failure is
-    // the result.
+    // A module without the configuration command: its lines are read with
+    // every output switched off, then the outputs are put back; each step is
+    // a complete operation and the first failure is the result.
     uint8_t saved[kLineBytes] = {};
     int32_t step = kOk;
     DIOReadDI(h, addr, saved, crc, &step);

@@ -20,8 +20,7 @@ void TASCII::readText(intptr_t h, uint8_t addr, const char* command, char* text,
     DconRequest request('$', addr);
     request.text(command);
     DconReply reply;
-    // The verdict is not screened: a short "?AA" reply simply holds no text.
-    const int32_t code = exchange(h, request, crc, reply, 0, Screening::None);
+    const int32_t code = exchange(h, request, crc, reply, "!aa");
     // The text runs from position 3 up to the reply's last byte (its CR).
     if (code == kOk && reply.length > kTextStart + 1)
         storeText(text, std::span(reply.bytes).subspan(kTextStart, reply.length - 1 - kTextStart));
@@ -43,10 +42,12 @@ void TASCII::ReadModuleSerialNum(intptr_t h, uint8_t addr, char* text, uint8_t c
 void TASCII::ReadConfig(intptr_t h, uint8_t addr, uint8_t* addrOut, char* type1, char* type2,
                         int32_t* baud, uint8_t* checksumOn, uint8_t crc, int32_t* r) {
     // Reply !AATTCCFF: address, type, baud code, flags ("4" = checksum on).
+    // The address is the one the module holds, not an echo: a module
+    // started in its default-address mode answers at 00 with its own.
     DconRequest request('$', addr);
     request.text("2");
     DconReply reply;
-    const int32_t code = exchange(h, request, crc, reply, 8);
+    const int32_t code = exchange(h, request, crc, reply, "!xx..xxxx");
     if (code == kOk) {
         store(addrOut, reply.field(1));
         store(type1, reply.at(3));
@@ -62,7 +63,7 @@ void TASCII::ReadModuleStatus(intptr_t h, uint8_t addr, uint8_t* wdtExpired, uin
     DconRequest request('~', addr);
     request.text("0");
     DconReply reply;
-    const int32_t code = exchange(h, request, crc, reply, 5);
+    const int32_t code = exchange(h, request, crc, reply, "!aaxx");
     // Status "04": the host watchdog has expired.
     if (code == kOk) store(wdtExpired, reply.is(3, '0') && reply.is(4, '4'));
     report(r, code);
@@ -80,7 +81,7 @@ void TASCII::ReadWDTValue(intptr_t h, uint8_t addr, uint8_t* value, uint8_t* ena
     DconRequest request('~', addr);
     request.text("2");
     DconReply reply;
-    const int32_t code = exchange(h, request, crc, reply, 6);
+    const int32_t code = exchange(h, request, crc, reply, "!aabxx");
     if (code == kOk) {
         store(enabled, reply.is(3, '1'));
         store(value, reply.field(4));

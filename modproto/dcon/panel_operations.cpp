@@ -5,6 +5,7 @@
 #include "decoders.h"
 #include "operation_rules.h"
 #include "reply.h"
+#include "reply_check.h"
 #include "request.h"
 #include "tascii.h"
 
@@ -45,11 +46,9 @@ void TASCII::HMISetCursorPos(intptr_t h, uint8_t addr, uint8_t column, uint8_t r
 }
 
 void TASCII::HMIClearLcd(intptr_t h, uint8_t addr, uint8_t crc, int32_t* r) {
-    // The panel's answer is not looked at: only whether one came.
     DconRequest request('$', addr);
     request.text("T");
-    DconReply reply;
-    report(r, exchange(h, request, crc, reply, 0, Screening::None));
+    command(h, request, crc, r);
 }
 
 void TASCII::HMISetActiveCodepage(intptr_t h, uint8_t addr, uint8_t table, uint8_t crc,
@@ -108,13 +107,11 @@ void TASCII::HMIReadKbd(intptr_t h, uint8_t addr, uint8_t* codes, uint8_t* count
     DconRequest request('$', addr);
     request.text("K");
     DconReply reply;
-    int32_t code = exchange(h, request, crc, reply, 4);
-    // Reply !AAN then N two-digit key codes. N is one hexadecimal digit,
-    // 0..15; any other character there makes the reply unusable (21), and
-    // so does a reply that ends before its N codes.
+    // Reply !AAN then N two-digit key codes, N one hexadecimal digit 0..15.
+    int32_t code = exchange(h, request, crc, reply, "!aax");
     const uint8_t n = code == kOk ? reply.digit(3) : 0;
-    if (code == kOk && (n > MODPROTO_KEYS_MAX || !reply.reaches(3 + 2 * std::size_t{n})))
-        code = kModuleError;
+    for (std::size_t i = 0; code == kOk && i < n; ++i)
+        if (!dcon::fieldsAt(reply, 4 + 2 * i, "xx")) code = kModuleError;
     if (code == kOk && n > 0) {
         uint8_t keys[MODPROTO_KEYS_MAX];
         for (std::size_t i = 0; i < n; ++i)
@@ -130,13 +127,15 @@ void TASCII::HMISetDO(intptr_t h, uint8_t addr, uint8_t bits, uint8_t /*highNibb
                       int32_t* r) {
     DconRequest request('#', addr);
     request.text("00").hex(bits, 2);
-    command(h, request, crc, r);
+    // The verdict alone ("!": the host watchdog has expired and the outputs
+    // stay safe).
+    command(h, request, crc, r, kOk, "v");
 }
 
 void TASCII::HMIReadDI(intptr_t h, uint8_t addr, uint8_t* bits, uint8_t crc, int32_t* r) {
     DconRequest request('@', addr);
     DconReply reply;
-    const int32_t code = exchange(h, request, crc, reply, 3);
+    const int32_t code = exchange(h, request, crc, reply, "vxx");
     if (code == kOk) store(bits, reply.field(1));
     report(r, code);
 }
@@ -149,7 +148,10 @@ int32_t TASCII::changeAddrBaud(intptr_t h, uint8_t addr, const char* mode, uint8
     DconRequest request('%', addr);
     request.hex(newAddr, 2).text(mode).hex(baudCode, 2).flag(newChecksum, '4', '0').text("0");
     DconReply reply;
-    return exchange(h, request, crc, reply);
+    const int32_t code = exchange(h, request, crc, reply);
+    if (code != kOk) return code;
+    // The module answers with its new address.
+    return dcon::hasForm(reply, dcon::kAcknowledged, newAddr) ? kOk : kModuleError;
 }
 
 void TASCII::HMIChangeAddrBaud(intptr_t h, uint8_t addr, uint8_t newAddr, int32_t newBaud,
@@ -164,7 +166,7 @@ void TASCII::HMIReadSynchroniseSample(intptr_t h, uint8_t addr, uint8_t* bits, u
     DconRequest request('$', addr);
     request.text("4");
     DconReply reply;
-    const int32_t code = exchange(h, request, crc, reply, 4);
+    const int32_t code = exchange(h, request, crc, reply, "!bxx");
     if (code == kOk) {
         store(isNew, reply.is(1, '1'));
         store(bits, reply.field(2));

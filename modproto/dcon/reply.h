@@ -17,12 +17,7 @@ struct DconReply {
     std::array<uint8_t, TSerialChannel::kReadMax> bytes;
     std::size_t length = 0;
 
-    // True when the reply reaches position `position`.
-    bool reaches(std::size_t position) const { return position < length; }
-    // The module's verdict "?": it did not accept the command.
-    bool refused() const { return length > 0 && bytes[0] == '?'; }
-
-    // Accessors for positions the caller has checked with reaches().
+    // Accessors for positions reply_check.h has found in the reply.
     uint8_t at(std::size_t position) const { return bytes[position]; }
     uint8_t digit(std::size_t position) const { return hexCharValue(bytes[position]); }
     uint8_t field(std::size_t position) const {

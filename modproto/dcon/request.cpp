@@ -13,6 +13,7 @@ DconRequest::DconRequest(char lead) {
 }
 
 DconRequest::DconRequest(char lead, uint8_t address) : DconRequest(lead) {
+    address_ = address;
     hex(address, 2);
 }
 

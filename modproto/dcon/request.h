@@ -39,6 +39,8 @@ public:
     // for the checksum digits.
     uint8_t* finish();
     std::size_t length() const { return length_; }
+    // The module addressed; its reply repeats it (0 for a broadcast).
+    uint8_t address() const { return address_; }
 
 private:
     explicit DconRequest(char lead);
@@ -46,6 +48,7 @@ private:
 
     std::array<uint8_t, kCapacity> bytes_;
     std::size_t length_ = 0;
+    uint8_t address_ = 0;
     bool finished_ = false;
 };
 

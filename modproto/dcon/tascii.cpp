@@ -4,6 +4,7 @@
 
 #include "checksum.h"
 #include "reply.h"
+#include "reply_check.h"
 #include "request.h"
 
 namespace modproto {
@@ -35,27 +36,28 @@ int32_t TASCII::openReply(uint8_t* reply, std::size_t& length, uint8_t crc) {
     return kOk;
 }
 
-int32_t TASCII::exchange(intptr_t h, DconRequest& request, uint8_t crc, DconReply& reply,
-                         std::size_t minLength, Screening screening) {
-    int32_t code = sendRequest(h, request, crc);
-    if (code == kOk) code = receiveReply(h, reply.bytes.data(), reply.length, crc, LineEnd{});
-    if (code != kOk) return code;
-    if (screening == Screening::Refusal && reply.refused()) return kModuleError;
-    // A reply cut short (or garbage) is unusable: decoding it would read
-    // fields that never arrived.
-    if (reply.length < minLength) return kModuleError;
-    return kOk;
+int32_t TASCII::exchange(intptr_t h, DconRequest& request, uint8_t crc, DconReply& reply) {
+    const int32_t code = sendRequest(h, request, crc);
+    return code == kOk ? receiveReply(h, reply.bytes.data(), reply.length, crc, LineEnd{}) : code;
 }
 
+int32_t TASCII::exchange(intptr_t h, DconRequest& request, uint8_t crc, DconReply& reply,
+                         std::string_view form) {
+    const int32_t code = exchange(h, request, crc, reply);
+    if (code != kOk) return code;
+    // Anything else - a refusal, another module's answer, a reply cut short
+    // or garbled - is unusable: its fields are not this request's data.
+    return dcon::hasForm(reply, form, request.address()) ? kOk : kModuleError;
+}
 int32_t TASCII::sendRequest(intptr_t h, DconRequest& request, uint8_t crc) {
     uint8_t* frame = request.finish();
     return TSerialProtocol::sendRequest(h, frame, request.length(), crc);
 }
 
 void TASCII::command(intptr_t h, DconRequest& request, uint8_t crc, int32_t* result,
-                     int32_t success) {
+                     int32_t success, std::string_view form) {
     DconReply reply;
-    const int32_t code = exchange(h, request, crc, reply);
+    const int32_t code = exchange(h, request, crc, reply, form);
     report(result, code == kOk ? success : code);
 }
 

@@ -8,13 +8,15 @@
 // exchange step defined here.
 #pragma once
 
+#include <string_view>
+
 #include "../serial_protocol.h"
+#include "reply_check.h"
 
 namespace modproto {
 
 namespace dcon {
 class DconRequest;
-struct DconReply;
 } // namespace dcon
 
 class TASCII : public TSerialProtocol {
@@ -105,23 +107,23 @@ protected:
     const char* traceName() const override { return "DCON"; }
 
 private:
-    // How the exchange step treats the verdict "?".
-    enum class Screening { Refusal, None };
-
     // The one exchange every operation makes: send the request, read its
-    // reply up to the CR (or what the window brought), screen it. Returns 0,
-    // a send or read failure (15, 16, 17, 19), or 21 when the module refused
-    // (with Screening::Refusal) or the reply does not reach the `minLength`
-    // bytes the operation decodes.
+    // reply up to the CR (or what the window brought). Returns 0 or a send
+    // or read failure (15, 16, 17, 19).
+    int32_t exchange(intptr_t h, dcon::DconRequest& request, uint8_t crc, dcon::DconReply& reply);
+    // The same, and the reply must then have `form` (reply_check.h), with
+    // the request's address where the form repeats one; else 21. A "?"
+    // refusal is 21 too.
     int32_t exchange(intptr_t h, dcon::DconRequest& request, uint8_t crc, dcon::DconReply& reply,
-                     std::size_t minLength = 0, Screening screening = Screening::Refusal);
+                     std::string_view form);
     // Ends the request with CR and sends it (with the checksum when `crc`
     // is set) once the line's stale input is dropped. Broadcasts stop here:
     // they get no reply.
     int32_t sendRequest(intptr_t h, dcon::DconRequest& request, uint8_t crc);
-    // An operation with no outputs: exchange and report `success` or the failure.
+    // An operation with no outputs: exchange, check the reply's `form`, and
+    // report `success` or the failure.
     void command(intptr_t h, dcon::DconRequest& request, uint8_t crc, int32_t* result,
-                 int32_t success = kOk);
+                 int32_t success = kOk, std::string_view form = dcon::kAcknowledged);
 
     void readText(intptr_t h, uint8_t addr, const char* command, char* text, uint8_t crc,
                   int32_t* result);

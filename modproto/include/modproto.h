@@ -35,7 +35,12 @@
  *    window and nothing is dropped before PSend.
  *  - MODBUS: a reply counts only when it ends in its own CRC (else 19), so a
  *    garbled or cut-off reply or two frames run together are never taken as
- *    data. Bytes a sound but short reply does not carry read as 0.
+ *    data, and only when it answers this request (else 21): it comes from
+ *    the addressed slave, carries the request's function (or that
+ *    function's exception), its byte count agrees with the frame, a write
+ *    comes back as it was sent, a diagnostics answer repeats the
+ *    sub-function and a parameter answer the parameter number. Bytes a
+ *    sound but short identity reply does not carry read as 0.
  *  - One thread calls the library at a time. Every call blocks until its
  *    exchange is over.
  *  - A lost line: when the device hangs up or vanishes (an unplugged USB
@@ -99,13 +104,15 @@ enum modproto_result {
     MODPROTO_ECHO_FAILED = 18,      /* echo test failed */
     MODPROTO_BAD_CHECKSUM = 19,     /* reply checksum (DCON, flag set) or CRC wrong */
     MODPROTO_BAD_ARGUMENT = 20,     /* argument out of range; nothing was sent */
-    /* The module answered "?" or an unusable reply (DCON); MODBUS: a sound
-     * frame answering another function than the request's (for instance a
-     * slow module's answer to an earlier request that comes in after this
-     * request went out). */
+    /* The module refused ("?", DCON), or the reply is not this request's
+     * answer: DCON - another verdict, another module's address, no final CR
+     * or one inside, a numeric field that is not digits; MODBUS - a sound
+     * frame from another slave, for another function, with a byte count the
+     * frame does not hold, or not echoing the request (for instance a slow
+     * module's answer to an earlier request). */
     MODPROTO_MODULE_ERROR = 21,
-    /* MODPROTO_MODBUS_EXCEPTION + n: MODBUS exception n, a reply whose
-     * function code is above 0x80 (0x80 itself is not an exception reply). */
+    /* MODPROTO_MODBUS_EXCEPTION + n: MODBUS exception n, the addressed slave's
+     * 3-byte exception reply to the request's function (function + 0x80). */
     MODPROTO_MODBUS_EXCEPTION = 40,
     MODPROTO_NOT_SUPPORTED = -1, /* not supported by the selected protocol; nothing was sent */
     MODPROTO_RESTART_NEEDED =
@@ -185,9 +192,13 @@ MODPROTO_API void PRead(modproto_handle h, uint8_t* buffer, int32_t* length, uin
                         int32_t* result);
 
 /* DCON replies: fields are read at fixed positions from the verdict
- * character ("!", ">" or "?"). A reply that ends before the last field an
- * operation decodes is unusable: 21, outputs left alone (except those an entry
- * says are written earlier). A null output pointer is skipped; a null input
+ * character ("!", ">" or "?"). A reply is used only when it is this
+ * request's answer: an accepting verdict ("!" or ">", where an entry names
+ * one, that one), the module's address where the reply repeats it, every
+ * numeric field in its digits (hexadecimal or decimal as the field is), and
+ * one CR, at its end. Anything else - a "?" refusal, a reply cut short or
+ * garbled - is unusable: 21, outputs left alone (except those an entry says
+ * are written earlier). A null output pointer is skipped; a null input
  * buffer reports 20 and nothing is sent. */
 
 /* ---- Identity and configuration ------------------------------------------ */
@@ -196,9 +207,8 @@ MODPROTO_API void PRead(modproto_handle h, uint8_t* buffer, int32_t* length, uin
  * without a terminator; at most 30 bytes are written. MODBUS writes exactly
  * 20 name bytes or 8 serial-number bytes (0 where a short reply has none);
  * ReadModuleFirmVer is not supported under MODBUS.
- * DCON: the text is the reply from its fourth byte up to, not including, its
- * last byte, cut to 30 bytes. The verdict is not examined: "?AA" CR copies
- * nothing and reports 0. */
+ * DCON: the reply is "!AA" and the text, ended by CR; the text is cut to 30
+ * bytes. */
 MODPROTO_API void ReadModuleName(modproto_handle h, uint8_t addr, char* text, uint8_t crc,
                                  int32_t* result);
 MODPROTO_API void ReadModuleFirmVer(modproto_handle h, uint8_t addr, char* text, uint8_t crc,
@@ -207,9 +217,8 @@ MODPROTO_API void ReadModuleSerialNum(modproto_handle h, uint8_t addr, char* tex
                                       int32_t* result);
 /* Address, two type characters, baud rate (unchanged for an unknown code)
  * and checksum setting of the module. Every output is one element. MODBUS:
- * three exchanges; when a later one fails, what the earlier ones decoded
- * (type characters, then the address) stays written. Baud codes above 7 are
- * unknown codes. */
+ * three exchanges; when a later one fails, the type characters the first
+ * decoded stay written. Baud codes above 7 are unknown codes. */
 MODPROTO_API void ReadConfig(modproto_handle h, uint8_t addr, uint8_t* addrOut, char* type1,
                              char* type2, int32_t* baud, uint8_t* checksumOn, uint8_t crc,
                              int32_t* result);
@@ -229,7 +238,6 @@ MODPROTO_API void HMIWriteLcd(modproto_handle h, uint8_t addr, uint8_t column, u
 /* DCON: column 0..19, row 0..3; MODBUS: against the display size. */
 MODPROTO_API void HMISetCursorPos(modproto_handle h, uint8_t addr, uint8_t column, uint8_t row,
                                   uint8_t crc, int32_t* result);
-/* DCON: the reply is not examined; only whether one came (17 if none). */
 MODPROTO_API void HMIClearLcd(modproto_handle h, uint8_t addr, uint8_t crc, int32_t* result);
 /* Code table 0 or 1 (DCON: above 1 reports 20). */
 MODPROTO_API void HMISetActiveCodepage(modproto_handle h, uint8_t addr, uint8_t table, uint8_t crc,
@@ -261,10 +269,10 @@ MODPROTO_API void HMIBackLight(modproto_handle h, uint8_t addr, uint8_t level, u
  * count never exceeds the codes delivered; with codeForm 0 a code outside
  * the 5 x 6 keypad becomes 0 (no key).
  * DCON: the reply's count is one hexadecimal digit 0..F followed by that many
- * two-digit codes; any other count character, or fewer codes than counted,
- * reports 21 with the count left 0 and `codes` untouched. With codeForm
- * non-zero the codes are translated in order up to the first code 0; a key
- * number above 30 has no place on the keypad and becomes 0. */
+ * two-digit hexadecimal codes; any other count character, or fewer codes
+ * than counted, reports 21 with the count left 0 and `codes` untouched.
+ * With codeForm non-zero the codes are translated in order up to the first
+ * code 0; a key number above 30 has no place on the keypad and becomes 0. */
 MODPROTO_API void HMIReadKbd(modproto_handle h, uint8_t addr, uint8_t* codes, uint8_t* count,
                              uint8_t codeForm, uint8_t crc, int32_t* result);
 /* Discrete outputs; highNibble (MODBUS only) takes the outputs from the high
@@ -274,7 +282,8 @@ MODPROTO_API void HMISetDO(modproto_handle h, uint8_t addr, uint8_t bits, uint8_
 MODPROTO_API void HMIReadDI(modproto_handle h, uint8_t addr, uint8_t* bits, uint8_t crc,
                             int32_t* result);
 /* New address and baud rate (MODBUS: 1200..115200; DCON: all ten rates),
- * else 2 without sending. Success reports -2 (restart the module). MODBUS
+ * else 2 without sending. Success reports -2 (restart the module); a DCON
+ * module confirms with its new address ("!NN"). MODBUS
  * writes the address, then the rate: a failure of the second leaves the
  * address parameter changed. */
 MODPROTO_API void HMIChangeAddrBaud(modproto_handle h, uint8_t addr, uint8_t newAddr,
@@ -338,7 +347,8 @@ MODPROTO_API void SetModuleSerial(modproto_handle h, uint8_t addr, const char* t
  * reply lists the module's channels from channel 0: the values of channels
  * first..last are taken from it, so values[k] is channel first+k. A reply
  * that ends early delivers fewer values (possibly 0) and still reports 0;
- * a reply not starting with ">" reports 21. */
+ * a reply not starting with ">" reports 21, and so does a bad value among
+ * those not delivered. */
 MODPROTO_API void TADCReadAnalog(modproto_handle h, uint8_t addr, int16_t* values, uint8_t first,
                                  uint8_t last, uint8_t* count, uint8_t crc, int32_t* result);
 /* Setpoint 0..15, channel 0..15, threshold -8192..8192, mode 0..3, port 0 (A)
@@ -352,10 +362,10 @@ MODPROTO_API void ADCClearAllIntellect(modproto_handle h, uint8_t addr, uint8_t 
                                        int32_t* result);
 MODPROTO_API void ADCIntellectUstavkaEnable(modproto_handle h, uint8_t addr, uint8_t setpoint,
                                             uint8_t enable, uint8_t crc, int32_t* result);
-/* *setpoint (0..15) is an input; on a "?" reply it is overwritten with the
- * value of the reply's fourth character (255 when that is not a hexadecimal
- * digit; left alone when the reply has no fourth byte) and 21 is reported.
- * Every other pointer is one element. Any other reply first sets
+/* *setpoint (0..15) is an input; on the module's refusal "?AA" it is
+ * overwritten with the value of the reply's fourth character (255 when that
+ * is not a hexadecimal digit, as the CR of a bare "?AA" CR) and 21 is
+ * reported. Every other pointer is one element. A sound reply first sets
  * *shortReply to 0; "!AA0" CR (an empty setpoint) then sets it to 1 and
  * writes nothing else. A bad threshold reports 21 with *channel written. */
 MODPROTO_API void ADCGetIntellect(modproto_handle h, uint8_t addr, uint8_t* setpoint,
@@ -375,12 +385,12 @@ MODPROTO_API void DIOSetDO(modproto_handle h, uint8_t addr, uint8_t* out4, uint8
                            int32_t* result);
 MODPROTO_API void DIOReadDI(modproto_handle h, uint8_t addr, uint8_t* in4, uint8_t crc,
                             int32_t* result);
-/* Four configuration bytes. When the module does not answer the
- * configuration command with "!", the lines are probed, each step a full
- * operation: inputs read and saved, outputs switched off, lines read into
- * `cfg4`, saved lines written back (byte 3 masked). The first failing step
- * decides the result; once the outputs may have been switched off they are
- * written back even when a later step failed. */
+/* Four configuration bytes. When the module refuses the configuration
+ * command ("?AA") or answers ">" without it, the lines are probed, each step
+ * a full operation: inputs read and saved, outputs switched off, lines read
+ * into `cfg4`, saved lines written back (byte 3 masked). The first failing
+ * step decides the result; once the outputs may have been switched off they
+ * are written back even when a later step failed. */
 MODPROTO_API void DIORetDIDOCfg(modproto_handle h, uint8_t addr, uint8_t* cfg4, uint8_t crc,
                                 int32_t* result);
 

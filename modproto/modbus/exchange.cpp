@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "reply_check.h"
 #include "reply_length.h"
 
 namespace modproto {
@@ -46,14 +47,7 @@ int32_t TMODBUS::Exchange::receive() {
     const modbus::ExpectedReply boundary(request_.data(), requestLength_);
     const int32_t code = protocol_.receiveReply(handle_, reply_.data(), length, 0, boundary);
     if (code != kOk) return code;
-    const uint8_t asked = request_[1];
-    const uint8_t answered = reply_[1];
-    if (answered == asked) return kOk;
-    if (answered > modbus::function::kExceptionFlag)
-        return kModbusException + reply_[modbus::offset::kExceptionCode];
-    // A well-formed frame for another function is not this request's data:
-    // "unusable reply".
-    return kModuleError;
+    return modbus::checkReply({request_.data(), requestLength_}, {reply_.data(), length});
 }
 
 std::span<const uint8_t> TMODBUS::Exchange::replyBytes(std::size_t offset,

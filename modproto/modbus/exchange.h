@@ -33,8 +33,8 @@ public:
     int32_t send();
     // Reads the reply into the cleared buffer, up to the length the request
     // implies (5 bytes for an exception) or what the window brought, and
-    // checks it: 0, 15, 17, 19 (CRC), 21 (a reply to another function) or
-    // 40 + exception code.
+    // checks it: 0, 15, 17, 19 (CRC), 21 (not this request's answer,
+    // reply_check.h) or 40 + exception code.
     int32_t receive();
     int32_t transact() {
         const int32_t code = send();

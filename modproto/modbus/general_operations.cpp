@@ -25,13 +25,14 @@ void TMODBUS::ReadModuleSerialNum(intptr_t h, uint8_t addr, char* serial, uint8_
     report(result, code);
 }
 
-// Two transactions; the address is written as soon as it has been read.
+// Two transactions; the outputs are written once both have answered.
 int32_t TMODBUS::readAddressAndBaud(Exchange& x, uint8_t* addrOut, int32_t* baud) {
     int32_t code = readParameter(x, parameter::kAddress);
     if (code != kOk) return code;
-    store(addrOut, x.at(offset::kParameterValue));
+    const uint8_t address = x.at(offset::kParameterValue);
     code = readParameter(x, parameter::kBaudCode);
     if (code != kOk) return code;
+    store(addrOut, address);
     // An unknown code leaves the caller's rate as it was.
     if (auto rate = baudForCode(x.at(offset::kParameterValue))) store(baud, *rate);
     return kOk;
@@ -106,11 +107,13 @@ void TMODBUS::ReadWDTValue(intptr_t h, uint8_t addr, uint8_t* value, uint8_t* en
                            int32_t* result) {
     Exchange x(*this, h, addr);
     int32_t code = readParameter(x, parameter::kWatchdogTimeout);
+    const uint8_t timeout = x.at(offset::kParameterValue);
+    if (code == kOk) code = readParameter(x, parameter::kWatchdogEnabled);
+    // Both or neither: a failed second read leaves the value alone too.
     if (code == kOk) {
-        store(value, x.at(offset::kParameterValue));
-        code = readParameter(x, parameter::kWatchdogEnabled);
+        store(value, timeout);
+        store(enabled, x.at(offset::kParameterValue) != 0 ? 1 : 0);
     }
-    if (code == kOk) store(enabled, x.at(offset::kParameterValue) != 0 ? 1 : 0);
     report(result, code);
 }
 

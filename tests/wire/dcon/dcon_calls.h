@@ -56,6 +56,14 @@ private:
     std::string out_;
 };
 
+// `piece` `times` over: analog value lists, long fields.
+inline Bytes repeated(const Bytes& piece, int times) {
+    Bytes out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
 // The frame with its DCON checksum, computed here independently of the library.
 inline Bytes withChecksum(const Bytes& frame) {
     if (frame.empty()) return frame;
@@ -100,13 +108,11 @@ inline void PrintTo(const Operation& op, std::ostream* os) {
 
 inline Operation readText(const char* name, void (*op)(H, uint8_t, char*, uint8_t, int32_t*),
                           uint8_t addr = 1) {
-    return {name,
-            [=](H h, uint8_t crc, int32_t* r) -> std::string {
+    return {name, [=](H h, uint8_t crc, int32_t* r) -> std::string {
                 char text[64] = {};
                 op(h, addr, text, crc, r);
                 return Shown().text("text", text);
-            },
-            Operation::Unscreened};
+            }};
 }
 inline Operation readModuleName(uint8_t addr = 1) {
     return readText("ReadModuleName", ReadModuleName, addr);
@@ -261,12 +267,7 @@ inline Operation hmiSetUserLed(uint8_t on) {
 }
 
 inline Operation hmiClearLcd() {
-    return {"HMIClearLcd",
-            [](H h, uint8_t crc, int32_t* r) -> std::string {
-                HMIClearLcd(h, 1, crc, r);
-                return "";
-            },
-            Operation::Unscreened};
+    return command("HMIClearLcd", [](H h, uint8_t c, int32_t* r) { HMIClearLcd(h, 1, c, r); });
 }
 
 inline Operation hmiReadKbd(uint8_t codeForm) {

@@ -30,11 +30,7 @@ std::vector<Case> generalCases() {
         {readModuleName(), dcon("$01M"), dcon("!01XY"), MODPROTO_OK, "text=XY"},
         {readModuleName(255), dcon("$FFM"), dcon("!FFOPXDISP"), MODPROTO_OK, "text=OPXDISP"},
         {readModuleName(10), dcon("$0AM"), dcon("!0A7024"), MODPROTO_OK, "text=7024"},
-        // The verdict is not examined: "?" with no text copies nothing, reports 0.
-        {readModuleName(), dcon("$01M"), kRefused, MODPROTO_OK, ""},
-        {readModuleName(), dcon("$01M"), dcon("!0"), MODPROTO_OK, ""},
-        {readModuleName(), dcon("$01M"), "!01QLEX-ADC", MODPROTO_OK,
-         "text=QLEX-AD"}, // last byte is not text
+        {readModuleName(), dcon("$01M"), dcon("!01"), MODPROTO_OK, ""},
         {readModuleName(), dcon("$01M"), dcon("!01" + std::string(40, 'N')), MODPROTO_OK,
          "text=" + std::string(30, 'N')},
         {readModuleFirmVer(), dcon("$01F"), dcon("!01A2.10"), MODPROTO_OK, "text=A2.10"},
@@ -46,8 +42,6 @@ std::vector<Case> generalCases() {
          "addr=42 type1=H type2=M baud=115200 checksum=0"},
         {readConfig(), dcon("$012"), dcon("!01HM0B00"), MODPROTO_OK,
          "addr=1 type1=H type2=M checksum=0"},
-        {readConfig(), dcon("$012"), "!01HM064", MODPROTO_OK,
-         "addr=1 type1=H type2=M baud=9600 checksum=1"},
         {readConfig(), dcon("$012"), "!01HM06", MODPROTO_MODULE_ERROR, ""},
 
         {readModuleStatus(), dcon("~010"), dcon("!0104"), MODPROTO_OK, "expired=1"},
@@ -88,7 +82,6 @@ std::vector<Case> panelCases() {
         {hmiSetCursorPos(19, 3), dcon("$01P319"), kOk, MODPROTO_OK, ""},
         {hmiSetCursorPos(7, 0), dcon("$01P007"), kOk, MODPROTO_OK, ""},
         {hmiClearLcd(), dcon("$01T"), kOk, MODPROTO_OK, ""},
-        {hmiClearLcd(), dcon("$01T"), kRefused, MODPROTO_OK, ""}, // the reply is not examined
         {hmiSetActiveCodepage(1), dcon("$01CP1"), kOk, MODPROTO_OK, ""},
         {hmiSetActiveCodepage(0), dcon("$01CP0"), kOk, MODPROTO_OK, ""},
         {hmiReplaseOneUkrChar(7, 0xAF), dcon("$01L7\xAF"), kOk, MODPROTO_OK, ""},
@@ -135,7 +128,6 @@ std::vector<Case> panelCases() {
         {hmiReadConfig(), dcon("$012"), dcon("!05HM0A40"), MODPROTO_OK,
          "addr=5 baud=115200 checksum=1"},
         {hmiReadConfig(), dcon("$012"), dcon("!05HM0000"), MODPROTO_OK, "addr=5 checksum=0"},
-        {hmiReadConfig(), dcon("$012"), "!05HM0A4", MODPROTO_OK, "addr=5 baud=115200 checksum=1"},
         {hmiReadConfig(), dcon("$012"), "!05HM0A", MODPROTO_MODULE_ERROR, ""},
         {hmiBackLightMode(1), dcon("$01ISE"), kOk, MODPROTO_OK, ""},
         {hmiBackLightMode(0), dcon("$01ISN"), kOk, MODPROTO_OK, ""},
@@ -166,18 +158,15 @@ std::vector<Case> analogAndDiscreteCases() {
         {tadcReadAnalog(2, 3), dcon("#02"), fiveChannels, MODPROTO_OK, "count=2 values=-2,3"},
         {tadcReadAnalog(3, 9), dcon("#02"), fiveChannels, MODPROTO_OK, "count=2 values=3,4"},
         {tadcReadAnalog(5, 9), dcon("#02"), fiveChannels, MODPROTO_OK, "count=0"},
-        {tadcReadAnalog(0, 16), dcon("#02"), dcon(">" + std::string(17 * 5, '9')), MODPROTO_OK,
+        {tadcReadAnalog(0, 16), dcon("#02"), dcon(">" + repeated("+9999", 17)), MODPROTO_OK,
          "count=17 values=9999,9999,9999,9999,9999,9999,9999,9999,9999,9999,9999,9999,9999,"
          "9999,9999,9999,9999"},
         {tadcReadAnalog(0, 3), dcon("#02"), dcon(">"), MODPROTO_OK, "count=0"},
-        {tadcReadAnalog(0, 3), dcon("#02"), ">", MODPROTO_OK, "count=0"},
-        {tadcReadAnalog(0, 3), dcon("#02"), ">+0100-02", MODPROTO_OK, "count=1 values=100"},
+        {tadcReadAnalog(0, 3), dcon("#02"), dcon(">+0100-02"), MODPROTO_OK, "count=1 values=100"},
         {tadcReadAnalog(3, 3), dcon("#023"), dcon(">+01A0"), MODPROTO_MODULE_ERROR, ""},
         // A bad value stops the read: the ones before it stay, the count is not written.
         {tadcReadAnalog(0, 2), dcon("#02"), dcon(">+0100+01A0+0300"), MODPROTO_MODULE_ERROR,
          "values=100"},
-        {tadcReadAnalog(1, 3), dcon("#02"), dcon(">+01A0+0100+0200"), MODPROTO_OK,
-         "count=2 values=100,200"},
         {tadcReadAnalog(0, 0), dcon("#020"), dcon("!+0100"), MODPROTO_MODULE_ERROR, ""},
 
         {adcSetIntellect(2, 5, -300, 1, 1, 7, 1), dcon("$01IS25-03001B71"), kOk, MODPROTO_OK, ""},
@@ -199,12 +188,10 @@ std::vector<Case> analogAndDiscreteCases() {
         // "?" hands back the reply's fourth character as the setpoint number.
         {adcGetIntellect(2), dcon("$01IL2"), kRefused, MODPROTO_MODULE_ERROR, "setpoint=255"},
         {adcGetIntellect(2), dcon("$01IL2"), dcon("?017"), MODPROTO_MODULE_ERROR, "setpoint=7"},
-        {adcGetIntellect(2), dcon("$01IL2"), "?01", MODPROTO_MODULE_ERROR, ""},
         // A bad threshold: the channel is already written.
         {adcGetIntellect(2), dcon("$01IL2"), dcon("!015+03A02A311"), MODPROTO_MODULE_ERROR,
          "short=0 channel=5"},
-        {adcGetIntellect(2), dcon("$01IL2"), "!015+03002A31", MODPROTO_MODULE_ERROR, "short=0"},
-        {adcGetIntellect(2), dcon("$01IL2"), "!010", MODPROTO_MODULE_ERROR, "short=0"},
+        {adcGetIntellect(2), dcon("$01IL2"), dcon("!015+03002A31"), MODPROTO_MODULE_ERROR, ""},
         {adcChangeAddrBaud(5, 19200, 1), dcon("%0105000740"), dcon("!05"), MODPROTO_OK, ""},
         {adcChangeAddrBaud(0xFF, 4800, 0), dcon("%01FF000500"), dcon("!FF"), MODPROTO_OK, ""},
 

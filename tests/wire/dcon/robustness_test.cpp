@@ -133,11 +133,11 @@ std::vector<Probe> probes() {
              HMIReadConfig(h, 1, addr.data(), baud.data(), checksum.data(), crc, r);
              return allIntact(addr, baud, checksum);
          }},
-        analog(0, 16, dcon(">" + std::string(17 * 5, '1'))),
+        analog(0, 16, dcon(">" + repeated("+1111", 17))),
         analog(0, 0, dcon(">+0100")),
         analog(3, 3, dcon(">-0100")),
         analog(2, 9, dcon(">+0000+0001+0002+0003+0004")),
-        analog(15, 16, dcon(">" + std::string(17 * 5, '2'))),
+        analog(15, 16, dcon(">" + repeated("-2222", 17))),
         {"ADCGetIntellect", dcon("!015+03002A311"),
          [](H h, uint8_t crc, int32_t* r) {
              Guarded<uint8_t> setpoint(1, 3), channel(1), mode(1), port(1), bit(1), action(1),

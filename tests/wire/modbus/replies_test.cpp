@@ -197,8 +197,7 @@ TEST(ReplyCheck, ExceptionsGarbageAndForeignRepliesAreNotTakenAsData) {
         {"exception 2", rtu(hexBytes("01 82 02")), MODPROTO_MODBUS_EXCEPTION + 2},
         {"exception 8, no standard name", rtu(hexBytes("01 82 08")), MODPROTO_MODBUS_EXCEPTION + 8},
         {"exception 10", rtu(hexBytes("01 82 0A")), MODPROTO_MODBUS_EXCEPTION + 10},
-        {"any code above 0x80 is an exception", rtu(hexBytes("01 83 02")),
-         MODPROTO_MODBUS_EXCEPTION + 2},
+        {"another function's exception", rtu(hexBytes("01 83 02")), MODPROTO_MODULE_ERROR},
         {"0x80 itself is not an exception", rtu(hexBytes("01 80 02 55")), MODPROTO_MODULE_ERROR},
         {"a reply to another function", rtu(hexBytes("01 01 01 55")), MODPROTO_MODULE_ERROR},
         {"corrupted CRC", hexBytes("01 02 01 55 00 00"), MODPROTO_BAD_CHECKSUM},
@@ -244,8 +243,8 @@ TEST(ReplyCheck, AShortButSoundReplyReadsAsZerosAndNeverAsItsCrc) {
 
 // The longest reply a window can bring: outputs stay within their bounds.
 TEST(OutputBounds, AFullWindowNeverSpillsPastTheCallersBuffer) {
-    const Bytes filler = rtu(Bytes("\x01\x11", 2) + Bytes(345, '\x7A'));
-    ASSERT_EQ(filler.size(), 349u);
+    // The longest sound identity reply: 255 data bytes.
+    const Bytes filler = rtu(Bytes("\x01\x11\xFF", 3) + Bytes(255, '\x7A'));
     LibrarySession s(2);
     char text[30];
     std::memset(text, 0xEE, sizeof text);
@@ -267,7 +266,7 @@ TEST(OutputBounds, AFullWindowNeverSpillsPastTheCallersBuffer) {
     // A panel claiming 255 keys: eight codes at most, and the count says so.
     uint8_t codes[15], count = 0;
     std::memset(codes, 0xEE, sizeof codes);
-    s.peer().answerNextRequest(rtu(Bytes("\x01\x04\xFF\x00\xFF", 5) + Bytes(342, '\x11')));
+    s.peer().answerNextRequest(rtu(Bytes("\x01\x04\xFF\x00\xFF", 5) + Bytes(253, '\x11')));
     HMIReadKbd(s.handle(), 1, codes, &count, 1, 0, &r);
     EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(count, 8);
@@ -277,9 +276,10 @@ TEST(OutputBounds, AFullWindowNeverSpillsPastTheCallersBuffer) {
         EXPECT_EQ(codes[i], 0xEE) << i;
 }
 
-// A later transaction fails: what the earlier ones wrote stays written,
-// nothing after the failure is sent.
-TEST(MultiTransaction, OutputsOfEarlierTransactionsStayWhenALaterOneFails) {
+// A later transaction fails: only ReadConfig's type characters, decoded by
+// the first, stay written; the address and the watchdog value wait for the
+// read that completes them. Nothing after the failure is sent.
+TEST(MultiTransaction, OnlyTheTypeCharactersOutliveALaterFailure) {
     {
         PanelSession p;
         p.panel.parameters[0] = 0x33;
@@ -292,7 +292,7 @@ TEST(MultiTransaction, OutputsOfEarlierTransactionsStayWhenALaterOneFails) {
         EXPECT_EQ(r, MODPROTO_MODBUS_EXCEPTION + 2);
         EXPECT_EQ(t1, 'M');
         EXPECT_EQ(t2, '1');
-        EXPECT_EQ(addr, 0x33);
+        EXPECT_EQ(addr, 0);
         EXPECT_EQ(baud, 777);
         EXPECT_EQ(checksum, 7);
     }
@@ -312,6 +312,19 @@ TEST(MultiTransaction, OutputsOfEarlierTransactionsStayWhenALaterOneFails) {
     }
     {
         PanelSession p;
+        p.panel.parameters[0] = 0x33;
+        p.panel.replace[1] = rtu(hexBytes("01 8D 02"));
+        p.serve();
+        uint8_t addr = 0, checksum = 7;
+        int32_t baud = 777, r = -1;
+        HMIReadConfig(p.h(), 1, &addr, &baud, &checksum, 0, &r);
+        EXPECT_EQ(r, MODPROTO_MODBUS_EXCEPTION + 2);
+        EXPECT_EQ(addr, 0);
+        EXPECT_EQ(baud, 777);
+        EXPECT_EQ(checksum, 7);
+    }
+    {
+        PanelSession p;
         p.panel.parameters[6] = 45;
         p.panel.replace[1] = rtu(hexBytes("01 8D 04"));
         p.serve();
@@ -319,7 +332,7 @@ TEST(MultiTransaction, OutputsOfEarlierTransactionsStayWhenALaterOneFails) {
         int32_t r = -1;
         ReadWDTValue(p.h(), 1, &value, &enabled, 0, &r);
         EXPECT_EQ(r, MODPROTO_MODBUS_EXCEPTION + 4);
-        EXPECT_EQ(value, 45);
+        EXPECT_EQ(value, 0);
         EXPECT_EQ(enabled, 9);
     }
 }
@@ -328,15 +341,19 @@ TEST(MultiTransaction, AFailingFirstWriteStopsTheOperation) {
     struct Case {
         const char* name;
         std::function<void(modproto_handle, int32_t*)> call;
+        Bytes exception; // to the first request's function
     };
     const Case cases[] = {
-        {"HMIChangeAddrBaud", [](auto h, auto r) { HMIChangeAddrBaud(h, 1, 3, 9600, 0, 0, r); }},
-        {"SetWDTValue", [](auto h, auto r) { SetWDTValue(h, 1, 10, 1, 0, r); }},
-        {"SetSafePupValue", [](auto h, auto r) { SetSafePupValue(h, 1, 0, 0, r); }},
+        {"HMIChangeAddrBaud", [](auto h, auto r) { HMIChangeAddrBaud(h, 1, 3, 9600, 0, 0, r); },
+         hexBytes("01 8D 03")},
+        {"SetWDTValue", [](auto h, auto r) { SetWDTValue(h, 1, 10, 1, 0, r); },
+         hexBytes("01 8D 03")},
+        {"SetSafePupValue", [](auto h, auto r) { SetSafePupValue(h, 1, 0, 0, r); },
+         hexBytes("01 81 03")},
     };
     for (const Case& c : cases) {
         PanelSession p;
-        p.panel.replace[0] = rtu(hexBytes("01 8D 03"));
+        p.panel.replace[0] = rtu(c.exception);
         p.serve();
         int32_t r = -1;
         c.call(p.h(), &r);
