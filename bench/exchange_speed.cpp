@@ -23,6 +23,7 @@
 
 #include "modproto.h"
 #include "modsim/bus.h"
+#include "timed_operations.h"
 
 namespace {
 
@@ -229,28 +230,6 @@ Row silent(const std::string& name, const char* spec, int protocol, int baud,
             ours.failed};
 }
 
-bool readName(modproto_handle h, uint8_t address) {
-    char name[MODPROTO_TEXT_MAX] = {};
-    int32_t r = -1;
-    ReadModuleName(h, address, name, 0, &r);
-    return r == 0;
-}
-
-bool readAnalog16(modproto_handle h) {
-    int16_t values[MODPROTO_ANALOG_MAX];
-    uint8_t count = 0;
-    int32_t r = -1;
-    TADCReadAnalog(h, 2, values, 0, 15, &count, 0, &r);
-    return r == 0 && count == 16;
-}
-
-bool readInputs(modproto_handle h, uint8_t address) {
-    uint8_t bits = 0;
-    int32_t r = -1;
-    HMIReadDI(h, address, &bits, 0, &r);
-    return r == 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -262,24 +241,24 @@ int main(int argc, char** argv) {
         std::snprintf(spec, sizeof spec, "hmi@1:%d", baud);
         rows.push_back(answered(
             "DCON ReadModuleName", spec, 1, baud, wireLimitMs(5, 11, baud, false),
-            [](modproto_handle h) { return readName(h, 1); }, quick));
+            [](modproto_handle h) { return bench::ReadName(h, 1); }, quick));
         // #02 CR (4 bytes), ">" and 16 five-character values and CR (82).
         std::snprintf(spec, sizeof spec, "adc@2:%d", baud);
         rows.push_back(answered("DCON TADCReadAnalog 16 ch", spec, 1, baud,
-                                wireLimitMs(4, 82, baud, false), readAnalog16, quick));
+                                wireLimitMs(4, 82, baud, false), bench::ReadAnalog16, quick));
         // 01 11 CRC (4 bytes), the 36-byte identity reply.
         std::snprintf(spec, sizeof spec, "hmi@7:%d,modbus", baud);
         rows.push_back(answered(
             "MODBUS ReadModuleName", spec, 2, baud, wireLimitMs(4, 36, baud, true),
-            [](modproto_handle h) { return readName(h, 7); }, quick));
+            [](modproto_handle h) { return bench::ReadName(h, 7); }, quick));
         rows.push_back(againstLibmodbus(baud, quick));
     }
     rows.push_back(silent(
         "DCON ReadModuleName, silent", "hmi@1:115200", 1, 115200,
-        [](modproto_handle h) { return readName(h, 9); }, quick));
+        [](modproto_handle h) { return bench::ReadName(h, 9); }, quick));
     rows.push_back(silent(
         "MODBUS HMIReadDI, silent", "hmi@7:115200,modbus", 2, 115200,
-        [](modproto_handle h) { return readInputs(h, 9); }, quick));
+        [](modproto_handle h) { return bench::ReadInputs(h, 9); }, quick));
 
     std::printf("%-28s %7s %9s %9s %10s %9s %9s  %-36s %s\n", "exchange", "baud", "wire ms",
                 "ours ms", "libmodbus", "ours/wire", "ours/lmb", "target", "");

@@ -32,6 +32,7 @@
 
 #include "modproto.h"
 #include "modsim/bus.h"
+#include "timed_operations.h"
 
 namespace {
 
@@ -156,36 +157,16 @@ Result measure(const Case& c, bool wireTime, bool quick) {
     return {median(unset), median(traced), pipe.lines(), failed};
 }
 
-bool readName(modproto_handle h) {
-    char name[MODPROTO_TEXT_MAX] = {};
-    int32_t r = -1;
-    ReadModuleName(h, 1, name, 0, &r);
-    return r == 0;
-}
-
-bool readAnalog16(modproto_handle h) {
-    int16_t values[MODPROTO_ANALOG_MAX];
-    uint8_t count = 0;
-    int32_t r = -1;
-    TADCReadAnalog(h, 2, values, 0, 15, &count, 0, &r);
-    return r == 0 && count == 16;
-}
-
-bool readInputs(modproto_handle h) {
-    uint8_t bits = 0;
-    int32_t r = -1;
-    HMIReadDI(h, 7, &bits, 0, &r);
-    return r == 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const Case cases[] = {
-        {"DCON ReadModuleName", "hmi@1:115200", 1, readName},
-        {"DCON TADCReadAnalog 16 ch", "adc@2:115200", 1, readAnalog16},
-        {"MODBUS HMIReadDI", "hmi@7:115200,modbus", 2, readInputs},
+        {"DCON ReadModuleName", "hmi@1:115200", 1,
+         [](modproto_handle h) { return bench::ReadName(h, 1); }},
+        {"DCON TADCReadAnalog 16 ch", "adc@2:115200", 1, bench::ReadAnalog16},
+        {"MODBUS HMIReadDI", "hmi@7:115200,modbus", 2,
+         [](modproto_handle h) { return bench::ReadInputs(h, 7); }},
     };
     std::printf("115200 bit/s, medians of alternating rounds; pipe: a thread reads it\n");
     std::printf("%-28s %-9s %11s %11s %9s %8s %9s  %s\n", "exchange", "line", "unset us", "pipe us",
