@@ -6,6 +6,7 @@
 #include "gauge.h"
 #include "kbd/keypad_layouts.h"
 #include "kbd/keypad_view.h"
+#include "kbd/ui_keyboard_test_page.h"
 #include "module_selector.h"
 #include "poller.h"
 #include "strict_int.h"
@@ -13,14 +14,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -28,21 +24,12 @@ constexpr int kMinPollMs = 100;
 constexpr int kMaxPollMs = 10000;
 constexpr int kNormalBufferKeys = 8;
 constexpr int kExtraBufferKeys = 15;
+static_assert(kKeypadModels == 5, "the form has one model button per keypad layout");
 
-QLineEdit* NewLabeledEdit(const QString& name, const QString& label, const QString& text,
-                          const QString& hint, QGridLayout* grid, int row) {
-    auto* edit = Named<QLineEdit>(name);
-    edit->setText(text);
-    edit->setToolTip(hint);
-    grid->addWidget(new QLabel(label), row, 0);
-    grid->addWidget(edit, row, 1);
-    return edit;
-}
-
-QPushButton* NewBoldButton(const QString& name, const QString& caption, const char* colour) {
-    auto* button = Named<QPushButton>(name, caption);
-    button->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(colour));
-    return button;
+ModuleSelector::Options SelectorOptions() {
+    ModuleSelector::Options options;
+    options.checksumCaption = QStringLiteral("Контрольная сумма");
+    return options;
 }
 
 // 100 to 10000 ms; a negative period, read as a large unsigned one, is the longest.
@@ -53,24 +40,40 @@ int PollPeriod(int value) {
 } // namespace
 
 TKbdPage::TKbdPage(TFmain& fmain)
-    : TPage(fmain, QStringLiteral("keyboardTestPage"), QStringLiteral("Тест KBD")) {
-    QWidget* moduleBox = buildModuleBox();
-    modelBox_ = buildModelBox();
-    QWidget* pollBox = buildPollBox();
-    QWidget* toneBox = buildToneBox();
+    : TPage(fmain, QStringLiteral("keyboardTestPage"), QStringLiteral("Тест KBD")),
+      moduleSelector_(
+          new ModuleSelector(QStringLiteral("keyboardTestModule"), SelectorOptions(), this)),
+      form_(std::make_unique<Ui::KeyboardTestPage>()) {
+    form_->setupUi(this);
+    form_->selectorSlot->addWidget(moduleSelector_);
+    nameMark_ = NewSuccessMark(QStringLiteral("keyboardNameMark"), form_->keyboardModuleBox);
+    form_->nameMarkSlot->addWidget(nameMark_);
+    fillGauge_ = new TGauge(QStringLiteral("keyBufferGauge"), Qt::blue, form_->keyboardPollBox);
+    fillGauge_->setFixedSize(93, 13);
+    fillGauge_->SetMaxValue(32);
+    form_->gaugeSlot->addWidget(fillGauge_);
+    optionsMark_ = NewSuccessMark(QStringLiteral("keyboardOptionsMark"), form_->keyboardPollBox);
+    form_->optionsMarkSlot->addWidget(optionsMark_);
     keypad_ = new TKeypadView(this);
     keypad_->setEnabled(false);
-
-    auto* page = new QGridLayout(this);
-    page->addWidget(moduleBox, 0, 0);
-    page->addWidget(modelBox_, 1, 0);
-    page->addWidget(pollBox, 2, 0);
-    page->addWidget(toneBox, 3, 0);
-    page->addWidget(keypad_, 0, 1, 4, 1, Qt::AlignTop | Qt::AlignLeft);
-    page->setRowStretch(4, 1);
-    page->setColumnStretch(2, 1);
-    for (QWidget* box : {moduleBox, pollBox, toneBox})
+    form_->keypadSlot->addWidget(keypad_);
+    for (QWidget* box : {static_cast<QWidget*>(form_->keyboardModuleBox), form_->keyboardPollBox,
+                         form_->keyboardToneBox})
         addLineControl(box);
+
+    modelButtons_ = {form_->keypadModel0, form_->keypadModel1, form_->keypadModel2,
+                     form_->keypadModel3, form_->keypadModel4};
+    for (QRadioButton* button : modelButtons_)
+        connect(button, &QRadioButton::toggled, this, [this](bool on) {
+            if (on) showSelectedLayout();
+        });
+    connect(form_->keyboardReadNameButton, &QPushButton::clicked, this, &TKbdPage::readModuleType);
+    connect(form_->keyboardPollStartButton, &QPushButton::clicked, this, &TKbdPage::startPolling);
+    connect(form_->keyboardPollStopButton, &QPushButton::clicked, this, &TKbdPage::stopPolling);
+    connect(form_->extraKeyBufferBox, &QCheckBox::clicked, this, &TKbdPage::setExtraBuffer);
+    connect(form_->keyClickBox, &QCheckBox::clicked, this, &TKbdPage::setKeyClick);
+    connect(form_->toneOutputButton, &QPushButton::clicked, this, &TKbdPage::playTone);
+    connect(form_->toneResetButton, &QPushButton::clicked, this, &TKbdPage::resetTone);
 
     showSelectedLayout();
     connect(&poller(), &Poller::stopped, this, [this](QObject* owner) {
@@ -78,99 +81,7 @@ TKbdPage::TKbdPage(TFmain& fmain)
     });
 }
 
-QWidget* TKbdPage::buildModuleBox() {
-    auto* box = new QGroupBox(QStringLiteral("Параметры модуля"), this);
-    ModuleSelector::Options options;
-    options.checksumCaption = QStringLiteral("Контрольная сумма");
-    moduleSelector_ = new ModuleSelector(QStringLiteral("keyboardTestModule"), options, box);
-    moduleNameEdit_ = Named<QLineEdit>(QStringLiteral("keyboardModuleNameEdit"));
-    auto* read =
-        Named<QPushButton>(QStringLiteral("keyboardReadNameButton"), QStringLiteral("Получить"));
-    nameMark_ = NewSuccessMark(QStringLiteral("keyboardNameMark"), box);
-    auto* grid = new QGridLayout(box);
-    grid->addWidget(moduleSelector_, 0, 0, 1, 3);
-    grid->addWidget(moduleNameEdit_, 1, 0);
-    grid->addWidget(read, 1, 1);
-    grid->addWidget(nameMark_, 1, 2);
-    connect(read, &QPushButton::clicked, this, &TKbdPage::readModuleType);
-    return box;
-}
-
-QWidget* TKbdPage::buildModelBox() {
-    auto* box = new QGroupBox(QStringLiteral("Тип модуля"), this);
-    box->setObjectName(QStringLiteral("keypadModelBox"));
-    auto* column = new QVBoxLayout(box);
-    for (int i = 0; i < kKeypadModels; ++i) {
-        auto* button = Named<QRadioButton>(QStringLiteral("keypadModel%1").arg(i),
-                                           QString::fromUtf16(KeypadLayouts()[i].model));
-        column->addWidget(button);
-        modelButtons_[static_cast<std::size_t>(i)] = button;
-        connect(button, &QRadioButton::toggled, this, [this](bool on) {
-            if (on) showSelectedLayout();
-        });
-    }
-    modelButtons_[0]->setChecked(true);
-    return box;
-}
-
-QWidget* TKbdPage::buildPollBox() {
-    auto* box = new QWidget(this);
-    auto* grid = new QGridLayout(box);
-    startButton_ = NewBoldButton(QStringLiteral("keyboardPollStartButton"),
-                                 QStringLiteral("Старт опроса"), "blue");
-    startButton_->setToolTip(QStringLiteral("Нажмите для начала сканирования клавиатуры"));
-    stopButton_ = NewBoldButton(QStringLiteral("keyboardPollStopButton"),
-                                QStringLiteral("Стоп опроса"), "red");
-    stopButton_->setEnabled(false);
-    grid->addWidget(startButton_, 0, 0);
-    grid->addWidget(stopButton_, 0, 1);
-    periodEdit_ = NewLabeledEdit(
-        QStringLiteral("keyboardPollPeriodEdit"), QStringLiteral("Скорость опроса"),
-        QStringLiteral("100"),
-        QStringLiteral("Скорость опроса клавиатуры. Минимальное значение: 100ms"), grid, 1);
-    lastKeyEdit_ =
-        NewLabeledEdit(QStringLiteral("lastKeyCodeEdit"), QStringLiteral("Код посл. клавиши"),
-                       QString(), QStringLiteral("Скан-код последней нажатой клавиши"), grid, 2);
-    fillGauge_ = new TGauge(QStringLiteral("keyBufferGauge"), Qt::blue, box);
-    fillGauge_->setFixedSize(93, 13);
-    fillGauge_->SetMaxValue(32);
-    grid->addWidget(new QLabel(QStringLiteral("Заполнение буфера")), 3, 0);
-    grid->addWidget(fillGauge_, 3, 1);
-    extraBufferBox_ = Named<QCheckBox>(QStringLiteral("extraKeyBufferBox"),
-                                       QStringLiteral("Экстра размер буфера клавиатуры"));
-    keyClickBox_ =
-        Named<QCheckBox>(QStringLiteral("keyClickBox"), QStringLiteral("Звук при нажатии клавиши"));
-    optionsMark_ = NewSuccessMark(QStringLiteral("keyboardOptionsMark"), box);
-    grid->addWidget(extraBufferBox_, 4, 0, 1, 2);
-    grid->addWidget(keyClickBox_, 5, 0, 1, 2);
-    grid->addWidget(optionsMark_, 4, 2, 2, 1);
-    connect(startButton_, &QPushButton::clicked, this, &TKbdPage::startPolling);
-    connect(stopButton_, &QPushButton::clicked, this, &TKbdPage::stopPolling);
-    connect(extraBufferBox_, &QCheckBox::clicked, this, &TKbdPage::setExtraBuffer);
-    connect(keyClickBox_, &QCheckBox::clicked, this, &TKbdPage::setKeyClick);
-    return box;
-}
-
-QWidget* TKbdPage::buildToneBox() {
-    auto* box = new QWidget(this);
-    auto* column = new QVBoxLayout(box);
-    auto* tone = new QGroupBox(QStringLiteral("Вывод звука"), box);
-    auto* grid = new QGridLayout(tone);
-    frequencyEdit_ = NewLabeledEdit(QStringLiteral("toneFrequencyEdit"), QStringLiteral("Частота"),
-                                    QStringLiteral("1000"), QString(), grid, 0);
-    auto* output =
-        Named<QPushButton>(QStringLiteral("toneOutputButton"), QStringLiteral("Вывести"));
-    auto* reset = Named<QPushButton>(QStringLiteral("toneResetButton"), QStringLiteral("Сбросить"));
-    grid->addWidget(output, 1, 0);
-    grid->addWidget(reset, 1, 1);
-    speakerBox_ =
-        Named<QCheckBox>(QStringLiteral("pcSpeakerBox"), QStringLiteral("Звук через динамики PC"));
-    column->addWidget(tone);
-    column->addWidget(speakerBox_);
-    connect(output, &QPushButton::clicked, this, &TKbdPage::playTone);
-    connect(reset, &QPushButton::clicked, this, &TKbdPage::resetTone);
-    return box;
-}
+TKbdPage::~TKbdPage() = default;
 
 // op(handle, address, args..., checksum, &result), the result preset to -1.
 template <class Op, class... Args> int32_t TKbdPage::send(Op op, Args... args) const {
@@ -208,32 +119,32 @@ void TKbdPage::readFoundModule() {
 }
 
 void TKbdPage::readModuleType() {
-    moduleNameEdit_->clear();
+    form_->keyboardModuleNameEdit->clear();
     char name[MODPROTO_TEXT_MAX] = {};
     const int32_t result = send(ReadModuleName, name);
     nameMark_->setVisible(result == 0);
     report(result);
-    moduleNameEdit_->setText(Cp1251::DecodeBuffer(name, sizeof name));
+    form_->keyboardModuleNameEdit->setText(Cp1251::DecodeBuffer(name, sizeof name));
 }
 
 void TKbdPage::startPolling() {
     if (polling_ || !connection().beginRun(this)) return; // another run holds the line
     activeLayout_ = &selectedLayout();
     keypad_->layOut(*activeLayout_);
-    startButton_->setEnabled(false);
-    stopButton_->setEnabled(true);
-    const std::optional<int> period = TakeInt(periodEdit_->text());
+    form_->keyboardPollStartButton->setEnabled(false);
+    form_->keyboardPollStopButton->setEnabled(true);
+    const std::optional<int> period = TakeInt(form_->keyboardPollPeriodEdit->text());
     if (!period) { // the keys stay as laid out; Start is usable again
-        startButton_->setEnabled(true);
-        stopButton_->setEnabled(false);
+        form_->keyboardPollStartButton->setEnabled(true);
+        form_->keyboardPollStopButton->setEnabled(false);
         connection().endRun(this);
         return;
     }
     const int interval = PollPeriod(*period);
-    periodEdit_->setText(QString::number(interval));
+    form_->keyboardPollPeriodEdit->setText(QString::number(interval));
     fillGauge_->SetMaxValue(extraBuffer_ ? kExtraBufferKeys : kNormalBufferKeys);
     keypad_->setEnabled(true);
-    modelBox_->setEnabled(false);
+    form_->keypadModelBox->setEnabled(false);
     allKeysReleased_ = true;
     count_ = 0;
     polling_ = true;
@@ -250,7 +161,7 @@ void TKbdPage::pollOnce() {
     uint8_t count = 0;
     const int32_t result = send(HMIReadKbd, codes_.data(), &count, static_cast<uint8_t>(0));
     if (result != 0) {
-        lastKeyEdit_->setText(QStringLiteral("Error"));
+        form_->lastKeyCodeEdit->setText(QStringLiteral("Error"));
         stopPolling();
         return;
     }
@@ -260,11 +171,12 @@ void TKbdPage::pollOnce() {
 
 // What the codes of the last read show: pressed keys, the last code, the fill.
 void TKbdPage::showKeys() {
-    const bool speaker = speakerBox_->isChecked();
+    const bool speaker = form_->pcSpeakerBox->isChecked();
     if (count_ != 0) {
         for (int i = 0; i < count_; ++i) {
             const uint8_t code = codes_[static_cast<std::size_t>(i)];
-            lastKeyEdit_->setText(QStringLiteral("%1 (0x%2)").arg(code).arg(HexText(code, 2)));
+            form_->lastKeyCodeEdit->setText(
+                QStringLiteral("%1 (0x%2)").arg(code).arg(HexText(code, 2)));
             const int position = KeyPosition(*activeLayout_, code);
             if (position < 0) continue;
             keypad_->press(position);
@@ -282,9 +194,9 @@ void TKbdPage::showKeys() {
     if (count_ > fillGauge_->MaxValue()) {
         // More keys than the normal buffer holds: the module has the large one.
         fillGauge_->SetMaxValue(kExtraBufferKeys);
-        extraBufferBox_->setChecked(true);
+        form_->extraKeyBufferBox->setChecked(true);
         setExtraBuffer(true);
-        extraBuffer_ = extraBufferBox_->isChecked();
+        extraBuffer_ = form_->extraKeyBufferBox->isChecked();
     }
     fillGauge_->SetProgress(count_);
 }
@@ -293,10 +205,10 @@ void TKbdPage::finishPolling() {
     if (!polling_) return;
     polling_ = false;
     keypad_->finish();
-    startButton_->setEnabled(true);
-    stopButton_->setEnabled(false);
+    form_->keyboardPollStartButton->setEnabled(true);
+    form_->keyboardPollStopButton->setEnabled(false);
     keypad_->setEnabled(false);
-    modelBox_->setEnabled(true);
+    form_->keypadModelBox->setEnabled(true);
     connection().endRun(this);
 }
 
@@ -315,7 +227,7 @@ void TKbdPage::setKeyClick(bool on) {
 
 // The module's key click is switched off for the tone, and stays off.
 void TKbdPage::playTone() {
-    const QString text = frequencyEdit_->text();
+    const QString text = form_->toneFrequencyEdit->text();
     if (text.isEmpty()) return;
     const std::optional<int> frequency = TakeInt(text);
     if (!frequency) return;
@@ -330,5 +242,5 @@ void TKbdPage::resetTone() {
     uint8_t count = 0;
     send(HMIReadKbd, scratch.data(), &count, static_cast<uint8_t>(0));
     send(HMIBeep, static_cast<int32_t>(0));
-    report(send(HMIKbdBeep, static_cast<uint8_t>(keyClickBox_->isChecked())));
+    report(send(HMIKbdBeep, static_cast<uint8_t>(form_->keyClickBox->isChecked())));
 }

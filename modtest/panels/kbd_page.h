@@ -6,6 +6,9 @@
 // model, the last code and the buffer's fill are shown. Besides: the
 // module's extra-large key buffer, its key click and tone, and a click on
 // the PC's speaker for every key press.
+//
+// The controls are laid out in kbd/keyboard_test_page.ui; the selector, the
+// success marks, the gauge and the keypad go into the form's slots here.
 #pragma once
 
 #include "page.h"
@@ -13,22 +16,25 @@
 #include <QColor>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <modproto.h>
 
 class ModuleSelector;
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
 class QToolButton;
 class TGauge;
 class TKeypadView;
 struct KeypadLayout;
 
+namespace Ui {
+class KeyboardTestPage;
+}
+
 class TKbdPage : public TPage {
     Q_OBJECT
 public:
     explicit TKbdPage(TFmain& fmain);
+    ~TKbdPage() override;
 
     ModuleSelector* moduleSelector() const { return moduleSelector_; }
     TKeypadView* keypad() const { return keypad_; }
@@ -51,10 +57,6 @@ signals:
     void speakerClicked();
 
 private:
-    QWidget* buildModuleBox();
-    QWidget* buildModelBox();
-    QWidget* buildPollBox();
-    QWidget* buildToneBox();
     template <class Op, class... Args> int32_t send(Op op, Args... args) const;
     // A non-zero result in the status bar.
     void report(int32_t result) const;
@@ -69,22 +71,14 @@ private:
     void playTone();
     void resetTone();
 
+    // Made before the form, so that it comes first in the tab order.
     ModuleSelector* moduleSelector_;
-    QLineEdit* moduleNameEdit_;
+    std::unique_ptr<Ui::KeyboardTestPage> form_;
     QToolButton* nameMark_;
     std::array<QRadioButton*, 5> modelButtons_{};
-    QWidget* modelBox_;
-    QPushButton* startButton_;
-    QPushButton* stopButton_;
-    QLineEdit* periodEdit_;
-    QLineEdit* lastKeyEdit_;
     TGauge* fillGauge_;
-    QCheckBox* extraBufferBox_;
-    QCheckBox* keyClickBox_;
     QToolButton* optionsMark_;
-    QLineEdit* frequencyEdit_;
-    QCheckBox* speakerBox_;
-    TKeypadView* keypad_ = nullptr; // made after the model box
+    TKeypadView* keypad_ = nullptr; // made after the model choice
 
     const KeypadLayout* activeLayout_ = nullptr;
     bool polling_ = false;
