@@ -1,11 +1,11 @@
 #include "csv_text.h"
 
-QByteArray CsvLine(const QStringList& fields) {
+QByteArray CsvLine(const QStringList& fields, QChar separator) {
     QStringList quoted;
     quoted.reserve(fields.size());
     for (const QString& field : fields) {
-        if (field.contains(u',') || field.contains(u'"') || field.contains(u'\n') ||
-            field.contains(u'\r')) {
+        if (field.contains(separator) || field.contains(u'"') || field.contains(u'\n') ||
+            field.contains(u'\r') || field.startsWith(u' ') || field.endsWith(u' ')) {
             QString escaped = field;
             escaped.replace(u'"', QStringLiteral("\"\""));
             quoted << u'"' + escaped + u'"';
@@ -13,5 +13,5 @@ QByteArray CsvLine(const QStringList& fields) {
             quoted << field;
         }
     }
-    return quoted.join(u',').toUtf8() + "\r\n";
+    return quoted.join(separator).toUtf8() + "\r\n";
 }

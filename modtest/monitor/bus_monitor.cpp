@@ -5,10 +5,10 @@
 #include "traffic_filter.h"
 #include "traffic_model.h"
 #include "ui_bus_monitor.h"
+#include "whole_file.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -109,10 +109,7 @@ void TBusMonitor::showCounts() {
 
 bool TBusMonitor::save(const QString& path, TrafficFormat format) {
     catchUp();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(TrafficFile(*filter_, format));
-    return file.commit();
+    return WriteWholeFile(path, TrafficFile(*filter_, format));
 }
 
 void TBusMonitor::saveAs() {

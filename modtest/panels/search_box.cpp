@@ -8,13 +8,13 @@
 #include "message_box.h"
 #include "port_tables.h"
 #include "text_format.h"
+#include "whole_file.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -190,10 +190,7 @@ void TSearchBox::updateSaveButton() {
 }
 
 bool TSearchBox::saveFoundModules(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(FoundModulesCsv(found_));
-    return file.commit();
+    return WriteWholeFile(path, FoundModulesCsv(found_));
 }
 
 void TSearchBox::saveFoundModulesAs() {

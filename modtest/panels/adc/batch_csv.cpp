@@ -2,7 +2,7 @@
 
 #include "sample_table.h"
 
-#include <QSaveFile>
+#include "whole_file.h"
 
 QByteArray BatchCsv(const TAdcSampleTable& table) {
     QByteArray csv = "cycle";
@@ -19,8 +19,5 @@ QByteArray BatchCsv(const TAdcSampleTable& table) {
 }
 
 bool WriteBatchCsv(const TAdcSampleTable& table, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(BatchCsv(table));
-    return file.commit();
+    return WriteWholeFile(path, BatchCsv(table));
 }
