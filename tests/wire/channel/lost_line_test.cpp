@@ -176,8 +176,17 @@ TEST(UndrainedLine, AWriteGivesUpAsAShortWriteAndTheLineStaysOpen) {
     const int fd = static_cast<int>(s.handle()); // the handle is the open device
     char filler[1024];
     std::memset(filler, 'x', sizeof filler);
-    for (;;) {
-        if (::write(fd, filler, sizeof filler) <= 0) break; // non-blocking: full once EAGAIN
+    // Non-blocking: full once EAGAIN. But the pseudo-terminal moves bytes on
+    // to the far side's input queue in the background, and small writes still
+    // find room in its spare buffers after a large one was refused; so fill
+    // with large and single-byte writes until a whole round, after the
+    // background move has had time to settle, takes nothing.
+    for (bool took = true; took;) {
+        took = false;
+        for (const std::size_t chunk : {sizeof filler, std::size_t{1}}) {
+            while (::write(fd, filler, chunk) > 0) took = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     uint8_t frame[8] = {'$', '0', '1', 'M', '\r'};
     int32_t r = -1;
