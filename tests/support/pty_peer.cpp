@@ -55,6 +55,18 @@ void PtyPeer::send(const Bytes& bytes) {
 
 void PtyPeer::answerNextRequest(const std::vector<Bytes>& pieces, std::chrono::milliseconds pause) {
     stopAnswering();
+    // Whatever is already on the line belongs to earlier requests (one that
+    // went unanswered, say): keep it for receive(), but do not answer it, or
+    // the reply would race the library's drop of stale input.
+    for (;;) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
+        char buf[512];
+        const ssize_t n = read(master_, buf, sizeof buf);
+        if (n <= 0) break;
+        std::lock_guard lock(mutex_);
+        heard_.append(buf, static_cast<std::size_t>(n));
+    }
     {
         // Room for a request taken in one read: the answerer allocates nothing
         // while the library's exchange runs.

@@ -41,7 +41,8 @@ public:
     // Writes bytes for the library to read.
     void send(const Bytes& bytes);
     // Writes `reply` once the library's next request begins to arrive (on a
-    // thread of its own; not together with serve()). The request stays
+    // thread of its own; not together with serve()). Bytes already on the
+    // line are earlier requests and get no answer. The request stays
     // available to receive().
     void answerNextRequest(const Bytes& reply) { answerNextRequest({reply}, {}); }
     // The same with the reply in pieces, `pause` apart (a slow module, or
