@@ -102,22 +102,9 @@ struct Call {
     }
     int judge(std::size_t i, const char* form) const { return judge(i, form, addr); }
 
-    // The properties every call must have. `writableOnFailure` has bit n set
-    // for output n that the header lets a failing call write.
     void settle(int expected, std::size_t requests, unsigned writableOnFailure = 0,
                 int success = MODPROTO_OK) const {
-        auto check = [&](bool holds, const char* what) {
-            fuzzing::expect(holds, name, what, line, result);
-        };
-        check(out.guardsIntact(), "wrote past an output");
-        check(result == (expected == MODPROTO_OK ? success : expected),
-              "result differs from the oracle's");
-        check(line.exchanges().size() == requests, "sent another number of requests");
-        if (result != success)
-            for (std::size_t n = 0; n < out.count(); ++n)
-                check((writableOnFailure >> n & 1) || out.untouched(n),
-                      "wrote an output on failure");
-        fuzzing::tally(name, line.repliesTaken(), result == success);
+        fuzzing::settle(name, line, out, result, expected, requests, writableOnFailure, success);
     }
 };
 

@@ -98,18 +98,8 @@ struct Call {
     }
     void settle(std::pair<int, std::size_t> expected, unsigned writableOnFailure = 0,
                 int success = MODPROTO_OK) const {
-        auto check = [&](bool holds, const char* what) {
-            fuzzing::expect(holds, name, what, line, result);
-        };
-        check(out.guardsIntact(), "wrote past an output");
-        check(result == (expected.first == MODPROTO_OK ? success : expected.first),
-              "result differs from the oracle's");
-        check(line.exchanges().size() == expected.second, "sent another number of requests");
-        if (result != success)
-            for (std::size_t n = 0; n < out.count(); ++n)
-                check((writableOnFailure >> n & 1) || out.untouched(n),
-                      "wrote an output on failure");
-        fuzzing::tally(name, line.repliesTaken(), result == success);
+        fuzzing::settle(name, line, out, result, expected.first, expected.second, writableOnFailure,
+                        success);
     }
 };
 

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "modproto.h"
+
 namespace fuzzing {
 
 namespace {
@@ -63,6 +65,21 @@ void tally(const char* operation, std::size_t replies, bool succeeded) {
     c.replies += replies;
     ++c.calls;
     c.succeeded += succeeded;
+}
+
+void settle(const char* operation, const ScriptedLine& line, const GuardedOutputs& out, int result,
+            int expected, std::size_t requests, unsigned writableOnFailure, int success) {
+    auto check = [&](bool holds, const char* what) {
+        expect(holds, operation, what, line, result);
+    };
+    check(out.guardsIntact(), "wrote past an output");
+    check(result == (expected == MODPROTO_OK ? success : expected),
+          "result differs from the oracle's");
+    check(line.exchanges().size() == requests, "sent another number of requests");
+    if (result != success)
+        for (std::size_t n = 0; n < out.count(); ++n)
+            check((writableOnFailure >> n & 1) || out.untouched(n), "wrote an output on failure");
+    tally(operation, line.repliesTaken(), result == success);
 }
 
 } // namespace fuzzing

@@ -27,6 +27,9 @@ private:
     // The program on the bus (reached through a link, like a device name that
     // stays when the adapter comes back), the port open.
     FmainPtr StartOpen();
+    // The bus goes away and an exchange the program does not report meets
+    // the loss, as the search's probes do; its result.
+    int32_t LoseInAnUnreportedExchange(TFmain& fmain);
     void ExpectClosedAfterLoss(TFmain& fmain);
     void ExpectReopens(TFmain& fmain);
 
@@ -57,6 +60,14 @@ FmainPtr LostPortTest::StartOpen() {
     fmain->statusClearTimer()->stop();
     if (!fmain->connection().isOpen()) qFatal("the port did not open at start");
     return fmain;
+}
+
+int32_t LostPortTest::LoseInAnUnreportedExchange(TFmain& fmain) {
+    bus_->stop();
+    char name[MODPROTO_TEXT_MAX] = {};
+    int32_t result = -1;
+    ReadModuleName(fmain.connection().handle(), 1, name, 0, &result);
+    return result;
 }
 
 void LostPortTest::ExpectClosedAfterLoss(TFmain& fmain) {
@@ -106,11 +117,7 @@ void LostPortTest::lostWhilePolling() {
 // any loss, and no "Ошибка при закрытии порта".
 void LostPortTest::lostInAnUnreportedExchangeIsFoundByTheClose() {
     FmainPtr fmain = StartOpen();
-    bus_->stop();
-    char name[MODPROTO_TEXT_MAX] = {};
-    int32_t result = -1;
-    ReadModuleName(fmain->connection().handle(), 1, name, 0, &result);
-    QCOMPARE(result, MODPROTO_PORT_NOT_OPEN);
+    QCOMPARE(LoseInAnUnreportedExchange(*fmain), MODPROTO_PORT_NOT_OPEN);
     QVERIFY(fmain->connection().isOpen()); // nobody told the program yet
 
     Control<QPushButton>(*fmain, "openButton")->click();
@@ -122,11 +129,7 @@ void LostPortTest::lostInAnUnreportedExchangeIsFoundByTheClose() {
 
 void LostPortTest::aLossFoundWhileTheProgramEndsShowsNoBox() {
     FmainPtr fmain = StartOpen();
-    bus_->stop();
-    char name[MODPROTO_TEXT_MAX] = {};
-    int32_t result = -1;
-    ReadModuleName(fmain->connection().handle(), 1, name, 0, &result);
-    QCOMPARE(result, MODPROTO_PORT_NOT_OPEN);
+    QCOMPARE(LoseInAnUnreportedExchange(*fmain), MODPROTO_PORT_NOT_OPEN);
     fmain.reset(); // the window closes, and with it the port
     QVERIFY(bench_->Boxes.isEmpty());
 }

@@ -72,17 +72,24 @@ TEST(Allocation, ExchangesAllocateNothing) {
     }
 }
 
+// The allocations of one answered DCON name read, checked to have read the
+// name.
+long readNameAllocations(LibrarySession& s) {
+    s.peer().answerNextRequest("!01NAME\r");
+    char name[MODPROTO_TEXT_MAX] = {};
+    int32_t r = -1;
+    const long allocations = allocationsDuring([&] { ReadModuleName(s.handle(), 1, name, 0, &r); });
+    EXPECT_EQ(r, MODPROTO_OK);
+    EXPECT_STREQ(name, "NAME");
+    return allocations;
+}
+
 TEST(Allocation, ModuleOperationsAllocateNothing) {
     // The reply comes once the request is out; an answered operation ends
     // at its reply, so a roomy window costs nothing.
     {
         LibrarySession s(1, 100);
-        s.peer().answerNextRequest("!01NAME\r");
-        char name[MODPROTO_TEXT_MAX] = {};
-        int32_t r = -1;
-        EXPECT_EQ(allocationsDuring([&] { ReadModuleName(s.handle(), 1, name, 0, &r); }), 0);
-        EXPECT_EQ(r, MODPROTO_OK);
-        EXPECT_STREQ(name, "NAME");
+        EXPECT_EQ(readNameAllocations(s), 0);
     }
     {
         LibrarySession s(2, 100);
@@ -100,11 +107,7 @@ TEST(Allocation, TracedExchangesAllocateNothing) {
     setenv("MODPROTO_TRACE", path.c_str(), 1);
     {
         LibrarySession s(1, 100);
-        s.peer().answerNextRequest("!01NAME\r");
-        char name[MODPROTO_TEXT_MAX] = {};
-        int32_t r = -1;
-        EXPECT_EQ(allocationsDuring([&] { ReadModuleName(s.handle(), 1, name, 0, &r); }), 0);
-        EXPECT_EQ(r, MODPROTO_OK);
+        EXPECT_EQ(readNameAllocations(s), 0);
     }
     unsetenv("MODPROTO_TRACE");
     std::FILE* trace = std::fopen(path.c_str(), "r");

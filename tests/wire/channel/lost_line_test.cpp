@@ -184,7 +184,8 @@ TEST(UndrainedLine, AWriteGivesUpAsAShortWriteAndTheLineStaysOpen) {
     for (bool took = true; took;) {
         took = false;
         for (const std::size_t chunk : {sizeof filler, std::size_t{1}}) {
-            while (::write(fd, filler, chunk) > 0) took = true;
+            while (::write(fd, filler, chunk) > 0)
+                took = true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
