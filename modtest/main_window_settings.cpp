@@ -161,7 +161,9 @@ PortSetups TFmain::portSetups() const {
 // Only the port keys are written: the pages' unsaved values wait for
 // "Сохранить настройки".
 void TFmain::setPortSetups(const PortSetups& setups) {
-    StorePortSetups(setups, portSetups(), settings_);
+    const PortSetups previous = portSetups();
+    if (setups == previous) return; // nothing to write, nor a refusal to show
+    StorePortSetups(setups, previous, settings_);
     ApplyPortSetups(setups);
     if (settingsWritable()) writeSettings();
 }
