@@ -12,7 +12,8 @@
 # The targets' own install() lines sit beside the targets. Nothing here runs
 # during a build or a test: only `cmake --install` and `cpack` read it.
 # Included at the end of the top-level CMakeLists.txt (deferred), so every
-# target exists by then; paths are spelled from this folder for that reason.
+# target exists by then; install_layout.cmake, included at the start, holds
+# what the parts' own install() lines use (directories, man page helper).
 
 # Instrumented builds are for tests: never installed, never packaged.
 if(MODPROTO_SANITIZE OR MODPROTO_FUZZ)
@@ -21,35 +22,17 @@ endif()
 
 include(CMakePackageConfigHelpers)
 
-set(MODTEST_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(MODTEST_PACKAGING_BINARY_DIR ${CMAKE_BINARY_DIR}/packaging)
-
 set(MODTEST_PACKAGE_MAINTAINER "modtest developers <modtest-devel@example.org>"
     CACHE STRING "Maintainer field of the Debian packages (name <address>)")
 
 # ---- Per-package documentation ------------------------------------------
 # Debian wants copyright and a compressed changelog in /usr/share/doc/<package>.
 # The changelog's newest entry names the version being packaged.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog _newest_entry LIMIT_COUNT 1)
+file(STRINGS ${MODTEST_PACKAGING_DIR}/changelog _newest_entry LIMIT_COUNT 1)
 if(NOT _newest_entry MATCHES "^[a-z0-9.+-]+ \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "packaging/changelog: the newest entry (${_newest_entry}) is not "
                       "for version ${PROJECT_VERSION}; add an entry for it")
 endif()
-
-# Man pages and the changelog are installed gzip-compressed (-n: no name or
-# time stamp, so the same source gives the same package).
-function(modtest_gzip source result_var)
-  get_filename_component(name ${source} NAME)
-  set(compressed ${MODTEST_PACKAGING_BINARY_DIR}/compressed/${name}.gz)
-  file(MAKE_DIRECTORY ${MODTEST_PACKAGING_BINARY_DIR}/compressed)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
-  execute_process(COMMAND gzip -9nc ${source} OUTPUT_FILE ${compressed}
-                  RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "gzip could not compress ${source}")
-  endif()
-  set(${result_var} ${compressed} PARENT_SCOPE)
-endfunction()
 
 modtest_gzip(${MODTEST_PACKAGING_DIR}/changelog MODTEST_CHANGELOG_GZ)
 
@@ -58,14 +41,6 @@ function(modtest_install_package_docs component package)
   set(docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package})
   install(FILES ${MODTEST_PACKAGING_DIR}/copyright DESTINATION ${docdir} COMPONENT ${component})
   install(FILES ${MODTEST_CHANGELOG_GZ} DESTINATION ${docdir} COMPONENT ${component})
-endfunction()
-
-# Installs a man page (troff source under packaging/man/), compressed.
-function(modtest_install_man page component)
-  modtest_gzip(${MODTEST_PACKAGING_DIR}/man/${page} compressed)
-  string(REGEX MATCH "[0-9]$" section ${page})
-  install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section}
-          COMPONENT ${component})
 endfunction()
 
 # ---- The library and its development files ------------------------------
