@@ -1,18 +1,19 @@
 # Where an install puts things, and how the installed programs find
-# libmodproto.so. Included before any target exists, because a target takes
-# its install RPATH from CMAKE_INSTALL_RPATH when it is created. Only
-# `cmake --install` and CPack use any of this; builds and tests do not.
+# libmodproto.so. Included before the parts, whose install() lines use it.
+# Only `cmake --install` and CPack use any of this; builds and tests do not.
 include(GNUInstallDirs)
 
-# The library directory of a /usr install (the Debian packages' one,
-# /usr/lib/<multiarch>) is searched by the dynamic linker anyway: the
-# programs get no RPATH there, as Debian wants. Anywhere else (/opt/modtest,
-# ~/.local, /usr/local before ldconfig has run) they look in the library
-# folder relative to their own, so an installed tree still works when it is
-# moved as a whole.
+# The installed programs' RPATH (packaging.cmake sets it on them; tests and
+# benchmarks are never installed, and keep their link lines whatever the
+# prefix). The library directory of a /usr install (the Debian packages' one,
+# /usr/lib/<multiarch>) is searched by the dynamic linker anyway: no RPATH
+# there, as Debian wants. Anywhere else (/opt/modtest, ~/.local, /usr/local
+# before ldconfig has run) the programs look in the library folder relative
+# to their own, so an installed tree still works when it is moved as a whole.
+set(MODTEST_INSTALL_RPATH "")
 if(NOT CMAKE_INSTALL_FULL_LIBDIR IN_LIST CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES)
   file(RELATIVE_PATH _modproto_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-  set(CMAKE_INSTALL_RPATH "$ORIGIN/${_modproto_bin_to_lib}")
+  set(MODTEST_INSTALL_RPATH "$ORIGIN/${_modproto_bin_to_lib}")
   unset(_modproto_bin_to_lib)
 endif()
 

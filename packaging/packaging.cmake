@@ -25,6 +25,13 @@ include(CMakePackageConfigHelpers)
 set(MODTEST_PACKAGE_MAINTAINER "modtest developers <modtest-devel@example.org>"
     CACHE STRING "Maintainer field of the Debian packages (name <address>)")
 
+# ---- The installed programs find the library (install_layout.cmake) -----
+foreach(program modtest modsim modctl)
+  if(TARGET ${program})
+    set_target_properties(${program} PROPERTIES INSTALL_RPATH "${MODTEST_INSTALL_RPATH}")
+  endif()
+endforeach()
+
 # ---- Per-package documentation ------------------------------------------
 # Debian wants copyright and a compressed changelog in /usr/share/doc/<package>.
 # The changelog's newest entry names the version being packaged.
