@@ -4,8 +4,9 @@
 #include "connection.h"
 #include "form_controls.h"
 #include "gauge.h"
-#include "main_window.h"
 #include "message_box.h"
+#include "module_selection.h"
+#include "page_context.h"
 #include "port_tables.h"
 #include "text_format.h"
 #include "whole_file.h"
@@ -23,9 +24,9 @@ const QString kIdleCaption = QStringLiteral("Начать поиск");
 constexpr int kAddressCount = 256;
 } // namespace
 
-TSearchBox::TSearchBox(TFmain& fmain, QWidget* parent)
-    : QGroupBox(QStringLiteral("Поиск модулей"), parent), fmain_(fmain),
-      connection_(fmain.connection()) {
+TSearchBox::TSearchBox(const PageContext& context, QWidget* parent)
+    : QGroupBox(QStringLiteral("Поиск модулей"), parent), connection_(context.connection),
+      call_(context.connection, context.generalModule, context.reporter) {
     setObjectName(QStringLiteral("searchBox"));
     rateList_ = Named<QListWidget>(QStringLiteral("searchRateList"), this);
     rateList_->setFlow(QListView::TopToBottom);
@@ -118,8 +119,7 @@ void TSearchBox::scan() {
     progress_->SetMaxValue(static_cast<int>(rates.size()) * kAddressCount);
 
     // The search opens the line at each rate itself; the line stays closed after it.
-    if (const int32_t result = connection_.close(); result != 0) {
-        fmain_.reportResult(result);
+    if (!call_.settle(connection_.close())) {
         stopClear();
         return;
     }
@@ -141,8 +141,7 @@ void TSearchBox::scan() {
 // One probe: open at the rate, ask the name without and with checksum, close.
 // A failure to open or close ends the scan.
 void TSearchBox::probeAddress(int address, int rate) {
-    if (const int32_t result = connection_.openAt(rate); result != 0) {
-        fmain_.reportResult(result);
+    if (!call_.settle(connection_.openAt(rate))) {
         active_ = false;
         return;
     }
@@ -154,18 +153,14 @@ void TSearchBox::probeAddress(int address, int rate) {
     bool found = false;
     bool withChecksum = false;
     for (uint8_t checksum : {0, 1}) {
-        int32_t result = -1;
-        ReadModuleName(connection_.handle(), static_cast<uint8_t>(address), name, checksum,
-                       &result);
-        if (result == 0) {
+        if (call_.sendOnLine(ReadModuleName, static_cast<uint8_t>(address), name, checksum) == 0) {
             found = true;
             withChecksum = checksum != 0;
         }
     }
     if (found) addFoundRow(address, rate, Cp1251::DecodeBuffer(name, sizeof name), withChecksum);
 
-    if (const int32_t result = connection_.close(); result != 0) {
-        fmain_.reportResult(result);
+    if (!call_.settle(connection_.close())) {
         active_ = false;
         return;
     }

@@ -4,9 +4,9 @@
 #include "display_test.h"
 #include "form_controls.h"
 #include "gauge.h"
-#include "panel_link.h"
 #include "panel_state.h"
 #include "panel_text.h"
+#include "panels/module_call.h"
 #include "ui_display_box.h"
 #include "updown.h"
 
@@ -31,7 +31,7 @@ std::optional<uint8_t> FirstCharacterCode(const QString& text) {
 
 } // namespace
 
-THmiDisplayBox::THmiDisplayBox(const TPanelLink& link, PanelState& state, QWidget* parent)
+THmiDisplayBox::THmiDisplayBox(const TModuleCall& link, PanelState& state, QWidget* parent)
     : QGroupBox(parent), ui_(std::make_unique<Ui::DisplayBox>()), link_(link), state_(state) {
     setObjectName(QStringLiteral("hmiDisplayBox"));
     ui_->setupUi(this);
@@ -161,13 +161,13 @@ void THmiDisplayBox::replaceAllLetters() {
 // The mode is sent from the shared flags, not from the boxes: the scripted
 // panel test changes the flags alone.
 void THmiDisplayBox::sendDisplayMode(uint8_t save) {
-    link_.report(link_.send(HMIDisplayMode, state_.blinkingCursor, state_.steadyCursor,
+    link_.settle(link_.send(HMIDisplayMode, state_.blinkingCursor, state_.steadyCursor,
                             state_.displayOn, save));
 }
 
 void THmiDisplayBox::setBacklightMode(bool smooth) {
     ui_->backlightSlider->setEnabled(smooth);
-    link_.report(link_.send(HMIBackLightMode, static_cast<uint8_t>(smooth ? 1 : 0)));
+    link_.settle(link_.send(HMIBackLightMode, static_cast<uint8_t>(smooth ? 1 : 0)));
 }
 
 // In on/off mode the panel lights at level 0 and goes dark at level 1.
@@ -178,7 +178,7 @@ void THmiDisplayBox::switchBacklight(bool on) {
 }
 
 void THmiDisplayBox::setBacklightLevel(int level) {
-    link_.report(link_.send(HMIBackLight, static_cast<uint8_t>(level)));
+    link_.settle(link_.send(HMIBackLight, static_cast<uint8_t>(level)));
 }
 
 void THmiDisplayBox::setCursor() {
@@ -186,7 +186,7 @@ void THmiDisplayBox::setCursor() {
     if (!column) return;
     const std::optional<int> row = ui_->cursorRowField->value();
     if (!row) return;
-    link_.report(
+    link_.settle(
         link_.send(HMISetCursorPos, static_cast<uint8_t>(*column), static_cast<uint8_t>(*row)));
 }
 

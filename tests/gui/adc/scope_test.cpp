@@ -22,7 +22,7 @@ using namespace adctest;
 namespace {
 
 TOscilloscopeBox& Scope(TFmain& fmain) {
-    return *fmain.adcPage()->oscilloscope();
+    return *fmain.page<TAdcPage>()->oscilloscope();
 }
 
 TXYPlot& Plot(TFmain& fmain) {
@@ -419,7 +419,7 @@ void ScopeTest::runEndsWithoutTheLine() {
     QFETCH(QString, ending);
     AdcBench bench;
     TFmain& fmain = *bench.fmain;
-    fmain.activatePage(fmain.adcPage());
+    fmain.activatePage(fmain.page<TAdcPage>());
     SetPoints(fmain, 10000);
     unsigned readsAtEnd = 0;
     QTimer watch;
@@ -428,7 +428,7 @@ void ScopeTest::runEndsWithoutTheLine() {
         if (readsAtEnd != 0 || bench.Module().requestsAnswered < 2) return;
         readsAtEnd = bench.Module().requestsAnswered;
         if (ending == u"page left")
-            fmain.activatePage(fmain.mainPage());
+            fmain.activatePage(fmain.page<TMainPage>());
         else if (ending == u"line closed")
             fmain.connection().close();
         else
@@ -467,7 +467,7 @@ void ScopeTest::csvOfTheNewestBatch() {
 void ScopeTest::zoomHoldsUntilDoubleClick() {
     AdcBench bench;
     TFmain& fmain = *bench.fmain;
-    fmain.activatePage(fmain.adcPage());
+    fmain.activatePage(fmain.page<TAdcPage>());
     bench.bus.setAnalog(bench.adc, 0, 100);
     bench.bus.setAnalog(bench.adc, 1, -100);
     SetRange(fmain, 0, 1);

@@ -284,7 +284,7 @@ void DacTest::timeoutTextThatIsNotANumber() {
     Start();
     Control<QLineEdit>(*fmain_, "dacTimeoutEdit")->setText(QStringLiteral("1a5"));
     QCOMPARE(bench_->Boxes.size(), 1);
-    QCOMPARE(fmain_->dacPage()->line().timeout, 20);
+    QCOMPARE(fmain_->page<TDacPage>()->line().timeout, 20);
 }
 
 MODTEST_GUI_MAIN(DacTest)

@@ -184,7 +184,7 @@ void IoTest::pollingGoesOnWhenThePageIsLeft() {
     auto* tabs = Control<QTabWidget>(bench.fmain(), "pageTabs");
     tabs->setCurrentWidget(&bench.page());
     StartPolling(bench);
-    tabs->setCurrentWidget(bench.fmain().mainPage());
+    tabs->setCurrentWidget(bench.fmain().page<TMainPage>());
     bench.bus().setInputs(bench.panelId(), 0x7F);
     QTRY_COMPARE(bench.control<QLineEdit>("inputBitsEdit")->text(), QStringLiteral("7F"));
     QVERIFY(bench.page().discreteIoBox()->isPolling());
@@ -307,7 +307,7 @@ void IoTest::keyboardTestOpensForThisPanel() {
     Selector(bench.fmain(), "hmiModule")->setChecksum(1);
     bench.control<QPushButton>("hmiKeyboardTestButton")->click();
     auto* tabs = Control<QTabWidget>(bench.fmain(), "pageTabs");
-    TKbdPage* keyboardTest = bench.fmain().keyboardTestPage();
+    TKbdPage* keyboardTest = bench.fmain().page<TKbdPage>();
     QCOMPARE(tabs->currentWidget(), keyboardTest);
     QVERIFY(tabs->isTabVisible(tabs->indexOf(keyboardTest)));
     ModuleSelector* selector = Selector(bench.fmain(), "keyboardTestModule");

@@ -42,7 +42,7 @@ public:
     ~TKeyboardBench() { fmain_.reset(); } // closed before the bus goes
 
     TFmain& fmain() { return *fmain_; }
-    TKbdPage& page() { return *fmain_->keyboardTestPage(); }
+    TKbdPage& page() { return *fmain_->page<TKbdPage>(); }
     template <class W> W* control(const char* name) { return Control<W>(*fmain_, name); }
     QToolButton* key(int position) { return page().keypad()->key(position); }
     void select(uint8_t address, int model) {

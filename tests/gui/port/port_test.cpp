@@ -205,10 +205,10 @@ void PortTest::timeOutEditKeepsItsValueForOtherTexts() {
     auto* dac = Control<QLineEdit>(*fmain, "dacTimeoutEdit");
     dac->selectAll();
     QTest::keyClicks(dac, "45");
-    QCOMPARE(fmain->dacPage()->line().timeout, 45);
+    QCOMPARE(fmain->page<TDacPage>()->line().timeout, 45);
     QTest::keyClicks(dac, "m");
     QCOMPARE(dac->text(), QString());
-    QCOMPARE(fmain->dacPage()->line().timeout, 45);
+    QCOMPARE(fmain->page<TDacPage>()->line().timeout, 45);
 }
 
 void PortTest::badTimeOutTextShowsTheErrorBox() {

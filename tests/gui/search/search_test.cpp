@@ -123,7 +123,7 @@ void SearchTest::oneRateFindsModulesWithTheirChecksumMark() {
     bus_->addModule("keys@0x20:9600");
     bus_->addModule("dio@3:19200"); // another rate: not found
     FmainPtr fmain = Start();
-    TSearchBox& search = *fmain->mainPage()->searchBox();
+    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
     TickRates(*fmain, {4}); // 9600
     ClickStartLabel(*fmain);
 
@@ -167,7 +167,7 @@ void SearchTest::twoRatesListEveryModuleOnceAndClosePort() {
     bus_->addModule("dio@0x1F:19200");
     bus_->addModule("dac@0x80:9600,crc");
     FmainPtr fmain = Start();
-    TSearchBox& search = *fmain->mainPage()->searchBox();
+    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
     Control<QPushButton>(*fmain, "openButton")->click(); // the scan closes an open port
     QVERIFY(fmain->connection().handle() != 0);
     TickRates(*fmain, {5, 4});
@@ -195,7 +195,7 @@ void SearchTest::twoRatesListEveryModuleOnceAndClosePort() {
 void SearchTest::stopDuringAScanAndStartAgain() {
     bus_->addModule("hmi@0");
     FmainPtr fmain = Start();
-    TSearchBox& search = *fmain->mainPage()->searchBox();
+    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
     TickRates(*fmain, {4});
     int stopAt = 3;
     int progressAtStop = -1;
@@ -227,7 +227,7 @@ void SearchTest::stopDuringAScanAndStartAgain() {
 
 void SearchTest::noRateTicked() {
     FmainPtr fmain = Start();
-    TSearchBox& search = *fmain->mainPage()->searchBox();
+    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
     ClickStartLabel(*fmain);
     QVERIFY(Shown(Grid(*fmain)));
     QCOMPARE(Grid(*fmain)->rowCount(), 2);
@@ -268,7 +268,7 @@ void SearchTest::doubleClickOpensTheModulesPage() {
     QFETCH(QString, selector);
     QFETCH(int, baud);
     FmainPtr fmain = Start();
-    TSearchBox& search = *fmain->mainPage()->searchBox();
+    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
     QTableWidget* grid = Grid(*fmain);
     grid->show();
     grid->setRowCount(3);
@@ -302,7 +302,7 @@ void SearchTest::doubleClickOpensTheModulesPage() {
     QCOMPARE(general->checksum(), checksum);
     QCOMPARE(general->checksumBox()->isChecked(), checksum == 1);
     if (page == 4) { // the output module's page takes the rate for its own line
-        QCOMPARE(fmain->dacPage()->line().baud, baud);
+        QCOMPARE(fmain->page<TDacPage>()->line().baud, baud);
         QCOMPARE(Control<TUpDown>(*fmain, "dacSpeedArrows")->Position(), 6);
         QCOMPARE(Control<QLineEdit>(*fmain, "dacSpeedEdit")->text(), QString::number(baud));
     }

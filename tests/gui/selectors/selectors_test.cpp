@@ -118,14 +118,14 @@ void SelectorsTest::checksumBoxes() {
 
 void SelectorsTest::outputModuleLine() {
     Control<TUpDown>(*fmain_, "dacPortArrows")->ClickUp();
-    QCOMPARE(fmain_->dacPage()->line().port, 2);
+    QCOMPARE(fmain_->page<TDacPage>()->line().port, 2);
     QCOMPARE(Control<QLineEdit>(*fmain_, "dacPortEdit")->text(), QStringLiteral("COM2"));
     for (int i = 0; i < 9; ++i)
         Control<TUpDown>(*fmain_, "dacSpeedArrows")->ClickUp();
-    QCOMPARE(fmain_->dacPage()->line().baud, 115200);
+    QCOMPARE(fmain_->page<TDacPage>()->line().baud, 115200);
     QCOMPARE(Control<QLineEdit>(*fmain_, "dacSpeedEdit")->text(), QStringLiteral("115200"));
     Control<TUpDown>(*fmain_, "dacSpeedArrows")->ClickDown();
-    QCOMPARE(fmain_->dacPage()->line().baud, 57600);
+    QCOMPARE(fmain_->page<TDacPage>()->line().baud, 57600);
     QCOMPARE(fmain_->connection().handle(),
              modproto_handle(0)); // the main connection is not touched
 }

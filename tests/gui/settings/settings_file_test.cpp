@@ -41,7 +41,7 @@ QList<int> MainLine(TFmain& fmain) {
 }
 
 QList<int> DacLine(TFmain& fmain) {
-    const Connection::LineSettings& line = fmain.dacPage()->line();
+    const Connection::LineSettings& line = fmain.page<TDacPage>()->line();
     return {line.port, line.baud, line.timeout};
 }
 

@@ -80,14 +80,14 @@ void StartupTest::completeFileFillsStateAndControls() {
     QCOMPARE(Control<TUpDown>(f, "speedArrows")->Position(), 5);
     QCOMPARE(f.connection().baud(), 9600);
     QCOMPARE(Control<QLineEdit>(f, "speedEdit")->text(), QStringLiteral("9600"));
-    QCOMPARE(f.dacPage()->line().port, 2);
+    QCOMPARE(f.page<TDacPage>()->line().port, 2);
     QCOMPARE(Control<QLineEdit>(f, "dacPortEdit")->text(), QStringLiteral("COM2"));
-    QCOMPARE(f.dacPage()->line().baud, 19200);
+    QCOMPARE(f.page<TDacPage>()->line().baud, 19200);
     QCOMPARE(Control<TUpDown>(f, "dacSpeedArrows")->Position(), 6);
     QCOMPARE(Control<QLineEdit>(f, "dacSpeedEdit")->text(), QStringLiteral("19200"));
     QCOMPARE(f.connection().timeout(), 20);
     QCOMPARE(Control<QLineEdit>(f, "timeoutEdit")->text(), QStringLiteral("20"));
-    QCOMPARE(f.dacPage()->line().timeout, 30);
+    QCOMPARE(f.page<TDacPage>()->line().timeout, 30);
     QCOMPARE(Control<QLineEdit>(f, "dacTimeoutEdit")->text(), QStringLiteral("30"));
 
     QCOMPARE(f.windowTitle(),
@@ -182,7 +182,7 @@ void StartupTest::portAndSpeedValues() {
     QCOMPARE(Control<QLineEdit>(*fmain, "portEdit")->text(), portName);
     QCOMPARE(fmain->connection().baud(), baud);
     QCOMPARE(Control<QLineEdit>(*fmain, "speedEdit")->text(), QString::number(baud));
-    QCOMPARE(fmain->dacPage()->line().port, portNumber);
+    QCOMPARE(fmain->page<TDacPage>()->line().port, portNumber);
     QCOMPARE(Control<QLineEdit>(*fmain, "dacPortEdit")->text(), portName);
     QCOMPARE(Control<QLineEdit>(*fmain, "dacSpeedEdit")->text(), QString::number(baud));
 }
