@@ -118,8 +118,8 @@ void BM_PageBatches(benchmark::State& state) {
     if (monitor == 2) fmain->busMonitor()->showWindow();
     fmain->adcPage()->moduleSelector()->setAddress(2);
     auto* lastChannel = fmain->findChild<TUpDown*>(QStringLiteral("scopeLastChannelArrows"));
-    while (lastChannel->Position() < 7)
-        lastChannel->ClickUp();
+    while (lastChannel->position() < 7)
+        lastChannel->stepUp();
     fmain->findChild<QLineEdit*>(QStringLiteral("scopePointsEdit"))
         ->setText(QString::number(state.range(0)));
     auto* start = fmain->findChild<QPushButton*>(QStringLiteral("scopeStartButton"));

@@ -10,7 +10,7 @@ TClickLabel::TClickLabel(const QString& name, const QString& caption, QWidget* p
 
 void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit Clicked();
+        emit clicked();
     QLabel::mouseReleaseEvent(event);
 }
 

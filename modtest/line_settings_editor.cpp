@@ -11,21 +11,21 @@
 
 TLineSettingsEditor::TLineSettingsEditor(const Controls& controls, Keys keys, QObject* parent)
     : QObject(parent), controls_(controls), keys_(std::move(keys)) {
-    settings_.port = controls_.portArrows->Position();
-    settings_.baud = BaudTable(controls_.speedArrows->Position());
+    settings_.port = controls_.portArrows->position();
+    settings_.baud = BaudTable(controls_.speedArrows->position());
     settings_.timeout = ParseStrictInt(controls_.timeoutEdit->text()).value_or(settings_.timeout);
-    connect(controls_.portArrows, &TUpDown::Click, this, &TLineSettingsEditor::portStepped);
-    connect(controls_.speedArrows, &TUpDown::Click, this, &TLineSettingsEditor::speedStepped);
+    connect(controls_.portArrows, &TUpDown::stepped, this, &TLineSettingsEditor::portStepped);
+    connect(controls_.speedArrows, &TUpDown::stepped, this, &TLineSettingsEditor::speedStepped);
     connect(controls_.timeoutEdit, &QLineEdit::textChanged, this,
             &TLineSettingsEditor::timeoutEdited);
 }
 
 void TLineSettingsEditor::load(TSettingsReader& settings) {
-    settings_.port = PortNumberOf(settings.Int(keys_.port, controls_.portArrows->Position()));
-    controls_.portArrows->SetPosition(settings_.port);
+    settings_.port = PortNumberOf(settings.Int(keys_.port, controls_.portArrows->position()));
+    controls_.portArrows->setPosition(settings_.port);
     controls_.portEdit->setText(PortName(settings_.port));
 
-    showSpeed(SpeedIndexOf(settings.Int(keys_.speed, controls_.speedArrows->Position())));
+    showSpeed(SpeedIndexOf(settings.Int(keys_.speed, controls_.speedArrows->position())));
 
     const int shownTimeout =
         ParseStrictInt(controls_.timeoutEdit->text()).value_or(settings_.timeout);
@@ -37,26 +37,26 @@ void TLineSettingsEditor::load(TSettingsReader& settings) {
 bool TLineSettingsEditor::save(TSettingsList& settings) const {
     const std::optional<int> timeout = TakeInt(controls_.timeoutEdit->text());
     if (!timeout) return false;
-    settings.SetValue(keys_.port, QString::number(controls_.portArrows->Position()));
-    settings.SetValue(keys_.speed, QString::number(controls_.speedArrows->Position()));
+    settings.SetValue(keys_.port, QString::number(controls_.portArrows->position()));
+    settings.SetValue(keys_.speed, QString::number(controls_.speedArrows->position()));
     settings.SetValue(keys_.timeout, QString::number(*timeout));
     return true;
 }
 
 void TLineSettingsEditor::showSpeed(int speedIndex) {
-    controls_.speedArrows->SetPosition(speedIndex);
+    controls_.speedArrows->setPosition(speedIndex);
     settings_.baud = BaudTable(speedIndex);
     controls_.speedEdit->setText(QString::number(settings_.baud));
 }
 
 void TLineSettingsEditor::portStepped() {
-    settings_.port = controls_.portArrows->Position();
+    settings_.port = controls_.portArrows->position();
     controls_.portEdit->setText(PortName(settings_.port));
     emit portChanged(settings_.port);
 }
 
 void TLineSettingsEditor::speedStepped() {
-    settings_.baud = BaudTable(controls_.speedArrows->Position());
+    settings_.baud = BaudTable(controls_.speedArrows->position());
     controls_.speedEdit->setText(QString::number(settings_.baud));
     emit speedChanged(settings_.baud);
 }

@@ -36,15 +36,15 @@ ModuleSelector::ModuleSelector(const QString& name, const Options& options, QWid
             emit checksumChanged(checksum_);
         });
     }
-    connect(arrows_, &TUpDown::Click, this, &ModuleSelector::takeArrowPosition);
+    connect(arrows_, &TUpDown::stepped, this, &ModuleSelector::takeArrowPosition);
 }
 
 void ModuleSelector::takeArrowPosition() {
-    showAddress(static_cast<uint8_t>(arrows_->Position()));
+    showAddress(static_cast<uint8_t>(arrows_->position()));
 }
 
 void ModuleSelector::setAddress(uint8_t address) {
-    arrows_->SetPosition(address);
+    arrows_->setPosition(address);
     showAddress(address);
 }
 

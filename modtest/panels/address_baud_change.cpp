@@ -16,11 +16,11 @@ TAddressBaudChange::TAddressBaudChange(const TModuleCall& call, TModuleSelection
     : QObject(parent), call_(call), generalModule_(generalModule), operation_(operation),
       controls_(controls), newAddress_(std::move(newAddress)),
       restartNotice_(std::move(restartNotice)) {
-    connect(controls_.baudArrows, &TUpDown::Click, this, &TAddressBaudChange::showBaud);
+    connect(controls_.baudArrows, &TUpDown::stepped, this, &TAddressBaudChange::showBaud);
 }
 
 void TAddressBaudChange::showBaud() {
-    controls_.baudEdit->setText(QString::number(BaudTable(controls_.baudArrows->Position())));
+    controls_.baudEdit->setText(QString::number(BaudTable(controls_.baudArrows->position())));
 }
 
 void TAddressBaudChange::apply() {

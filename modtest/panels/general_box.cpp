@@ -66,7 +66,7 @@ TGeneralBox::TGeneralBox(const PageContext& context, QWidget* parent)
     ui_->watchdogEnabledIndicator->setIcon(lamp);
 
     watchdogGauge_ = new TGauge(QStringLiteral("watchdogTestGauge"), Qt::blue, this);
-    watchdogGauge_->SetMaxValue(255);
+    watchdogGauge_->setMaxValue(255);
     watchdogGauge_->hide();
     ui_->watchdogGaugeSlot->addWidget(watchdogGauge_);
     watchdogTest_ = new TWatchdogTest(

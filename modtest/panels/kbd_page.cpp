@@ -51,7 +51,7 @@ TKbdPage::TKbdPage(const PageContext& context)
     form_->nameMarkSlot->addWidget(nameMark_);
     fillGauge_ = new TGauge(QStringLiteral("keyBufferGauge"), Qt::blue, form_->keyboardPollBox);
     fillGauge_->setFixedSize(93, 13);
-    fillGauge_->SetMaxValue(32);
+    fillGauge_->setMaxValue(32);
     form_->gaugeSlot->addWidget(fillGauge_);
     optionsMark_ = NewSuccessMark(QStringLiteral("keyboardOptionsMark"), form_->keyboardPollBox);
     form_->optionsMarkSlot->addWidget(optionsMark_);
@@ -129,7 +129,7 @@ void TKbdPage::startPolling() {
     }
     const int interval = PollPeriod(*period);
     form_->keyboardPollPeriodEdit->setText(QString::number(interval));
-    fillGauge_->SetMaxValue(extraBuffer_ ? kExtraBufferKeys : kNormalBufferKeys);
+    fillGauge_->setMaxValue(extraBuffer_ ? kExtraBufferKeys : kNormalBufferKeys);
     keypad_->setEnabled(true);
     form_->keypadModelBox->setEnabled(false);
     allKeysReleased_ = true;
@@ -178,14 +178,14 @@ void TKbdPage::showKeys() {
         keypad_->releaseAll();
         allKeysReleased_ = true;
     }
-    if (count_ > fillGauge_->MaxValue()) {
+    if (count_ > fillGauge_->maxValue()) {
         // More keys than the normal buffer holds: the module has the large one.
-        fillGauge_->SetMaxValue(kExtraBufferKeys);
+        fillGauge_->setMaxValue(kExtraBufferKeys);
         form_->extraKeyBufferBox->setChecked(true);
         setExtraBuffer(true);
         extraBuffer_ = form_->extraKeyBufferBox->isChecked();
     }
-    fillGauge_->SetProgress(count_);
+    fillGauge_->setProgress(count_);
 }
 
 void TKbdPage::finishPolling() {

@@ -61,7 +61,7 @@ TSearchBox::TSearchBox(const PageContext& context, QWidget* parent)
     column->addWidget(foundGrid_, 1);
     column->addWidget(saveButton_);
 
-    connect(startLabel_, &TClickLabel::Clicked, this, &TSearchBox::startOrStop);
+    connect(startLabel_, &TClickLabel::clicked, this, &TSearchBox::startOrStop);
     connect(foundGrid_, &QTableWidget::currentCellChanged, this,
             [this](int row) { selectedRow_ = row; });
     connect(foundGrid_, &QTableWidget::cellDoubleClicked, this, &TSearchBox::openSelectedRow);
@@ -90,7 +90,7 @@ void TSearchBox::stopClear() {
     active_ = false;
     foundGrid_->hide();
     updateSaveButton();
-    progress_->SetProgress(0);
+    progress_->setProgress(0);
     startLabel_->setText(kIdleCaption);
     connection_.endRun(this);
 }
@@ -115,8 +115,8 @@ void TSearchBox::scan() {
     QList<int> rates; // 300 bit/s first
     for (int i = 0; i < rateList_->count(); ++i)
         if (rateList_->item(i)->checkState() == Qt::Checked) rates.append(BaudTable(i + 1));
-    progress_->SetProgress(0);
-    progress_->SetMaxValue(static_cast<int>(rates.size()) * kAddressCount);
+    progress_->setProgress(0);
+    progress_->setMaxValue(static_cast<int>(rates.size()) * kAddressCount);
 
     // The search opens the line at each rate itself; the line stays closed after it.
     if (!call_.settle(connection_.close())) {
@@ -164,7 +164,7 @@ void TSearchBox::probeAddress(int address, int rate) {
         active_ = false;
         return;
     }
-    progress_->AddProgress(1);
+    progress_->addProgress(1);
     QCoreApplication::processEvents(); // a second click on the start text is handled here
 }
 

@@ -31,10 +31,10 @@ TAddressChangeBox::TAddressChangeBox(const PageContext& context, const ModuleTar
     change_ = new TAddressBaudChange(
         call_, context.generalModule, ADCChangeAddrBaud,
         {newRateArrows_, ui_->adcNewRateEdit, ui_->adcNewChecksumBox, successMark_},
-        [this] { return static_cast<uint8_t>(newAddressArrows_->Position()); },
+        [this] { return static_cast<uint8_t>(newAddressArrows_->position()); },
         QStringLiteral("Требуется перезапустить модуль!"), this);
 
-    connect(newAddressArrows_, &TUpDown::Click, this, &TAddressChangeBox::showNewAddress);
+    connect(newAddressArrows_, &TUpDown::stepped, this, &TAddressChangeBox::showNewAddress);
     connect(ui_->adcChangeAddressButton, &QPushButton::clicked, change_,
             &TAddressBaudChange::apply);
 }
@@ -46,5 +46,5 @@ QWidget* TAddressChangeBox::applyButton() const {
 }
 
 void TAddressChangeBox::showNewAddress() {
-    ui_->adcNewAddressEdit->setText(HexText(newAddressArrows_->Position(), 2));
+    ui_->adcNewAddressEdit->setText(HexText(newAddressArrows_->position(), 2));
 }

@@ -47,12 +47,12 @@ TOscilloscopeBox::TOscilloscopeBox(const PageContext& context, const ModuleTarge
     ui_->scopeColourBox->selectColour(plotColours_[0]);
     ui_->scopeHistogram->hide();
 
-    connect(firstChannelArrows_, &TUpDown::Click, this, &TOscilloscopeBox::firstChannelClicked);
-    connect(lastChannelArrows_, &TUpDown::Click, this, &TOscilloscopeBox::lastChannelClicked);
+    connect(firstChannelArrows_, &TUpDown::stepped, this, &TOscilloscopeBox::firstChannelClicked);
+    connect(lastChannelArrows_, &TUpDown::stepped, this, &TOscilloscopeBox::lastChannelClicked);
     connect(ui_->scopePointsEdit, &QLineEdit::textChanged, this, &TOscilloscopeBox::pointsChanged);
-    connect(colourSlotArrows_, &TUpDown::Click, this, &TOscilloscopeBox::colourSlotClicked);
+    connect(colourSlotArrows_, &TUpDown::stepped, this, &TOscilloscopeBox::colourSlotClicked);
     connect(ui_->scopeColourBox, &TColourBox::colourChosen, this, [this](const QColor& colour) {
-        plotColours_[static_cast<std::size_t>(colourSlotArrows_->Position())] = colour;
+        plotColours_[static_cast<std::size_t>(colourSlotArrows_->position())] = colour;
     });
     connect(ui_->scopeUpperLimitEdit, &QLineEdit::textChanged, this,
             [this] { limitChanged(true); });
@@ -84,22 +84,22 @@ QWidget* TOscilloscopeBox::startButton() const {
 
 void TOscilloscopeBox::firstChannelClicked() {
     if (ui_->scopeSingleChannelBox->isChecked() ||
-        firstChannelArrows_->Position() > lastChannelArrows_->Position())
-        lastChannelArrows_->SetPosition(firstChannelArrows_->Position());
+        firstChannelArrows_->position() > lastChannelArrows_->position())
+        lastChannelArrows_->setPosition(firstChannelArrows_->position());
     showChannels();
 }
 
 void TOscilloscopeBox::lastChannelClicked() {
     if (ui_->scopeSingleChannelBox->isChecked())
-        firstChannelArrows_->SetPosition(lastChannelArrows_->Position());
-    else if (lastChannelArrows_->Position() < firstChannelArrows_->Position())
-        lastChannelArrows_->SetPosition(firstChannelArrows_->Position());
+        firstChannelArrows_->setPosition(lastChannelArrows_->position());
+    else if (lastChannelArrows_->position() < firstChannelArrows_->position())
+        lastChannelArrows_->setPosition(firstChannelArrows_->position());
     showChannels();
 }
 
 void TOscilloscopeBox::showChannels() {
-    ui_->scopeFirstChannelEdit->setText(QString::number(firstChannelArrows_->Position()));
-    ui_->scopeLastChannelEdit->setText(QString::number(lastChannelArrows_->Position()));
+    ui_->scopeFirstChannelEdit->setText(QString::number(firstChannelArrows_->position()));
+    ui_->scopeLastChannelEdit->setText(QString::number(lastChannelArrows_->position()));
 }
 
 // Points per batch: 1 .. the width of the sample table.
@@ -113,7 +113,7 @@ void TOscilloscopeBox::pointsChanged(const QString& text) {
 }
 
 void TOscilloscopeBox::colourSlotClicked() {
-    const int slot = colourSlotArrows_->Position();
+    const int slot = colourSlotArrows_->position();
     ui_->scopeColourSlotEdit->setText(QString::number(slot));
     ui_->scopeColourBox->selectColour(plotColours_[static_cast<std::size_t>(slot)]);
 }
@@ -145,7 +145,7 @@ void TOscilloscopeBox::start() {
     if (!call_.line().beginRun(this)) return;
     ui_->scopeStartButton->setEnabled(false);
     ui_->scopeStopButton->setEnabled(true);
-    const Run run{firstChannelArrows_->Position(), lastChannelArrows_->Position(),
+    const Run run{firstChannelArrows_->position(), lastChannelArrows_->position(),
                   std::clamp(*points, 1, TAdcSampleTable::kPoints)};
     std::vector<double> plotBuffer(static_cast<std::size_t>(run.points)); // once per run
     inLoop_ = true;

@@ -44,7 +44,7 @@ TSetpointBox::TSetpointBox(const PageContext& context, const ModuleTarget& modul
 
     connect(ui_->setpointNumberSpin, &QSpinBox::valueChanged, this, &TSetpointBox::readSetpoint);
     connect(ui_->setpointModeSpin, &QSpinBox::valueChanged, this, &TSetpointBox::showModeHint);
-    connect(portArrows_, &TUpDown::Click, this, &TSetpointBox::showPortLetter);
+    connect(portArrows_, &TUpDown::stepped, this, &TSetpointBox::showPortLetter);
     connect(ui_->setpointSaveButton, &QPushButton::clicked, this, &TSetpointBox::writeSetpoint);
     connect(ui_->setpointEnableButton, &QPushButton::clicked, this,
             [this] { enableSetpoint(true); });
@@ -78,7 +78,7 @@ void TSetpointBox::readSetpoint() {
     ui_->setpointChannelSpin->setValue(channel);
     ui_->setpointVoltageEdit->setText(QString::asprintf("%+05d", threshold));
     ui_->setpointModeSpin->setValue(mode);
-    portArrows_->SetPosition(port);
+    portArrows_->setPosition(port);
     ui_->setpointPortEdit->setText(port != 0 ? QStringLiteral("B") : QStringLiteral("A"));
     ui_->setpointBitSpin->setValue(bit);
     ui_->setpointActionSpin->setValue(action != 0 ? 1 : 0);
@@ -93,7 +93,7 @@ void TSetpointBox::showModeHint() {
 }
 
 void TSetpointBox::showPortLetter() {
-    ui_->setpointPortEdit->setText(portArrows_->Position() != 0 ? QStringLiteral("B")
+    ui_->setpointPortEdit->setText(portArrows_->position() != 0 ? QStringLiteral("B")
                                                                 : QStringLiteral("A"));
 }
 
@@ -112,7 +112,7 @@ void TSetpointBox::writeSetpoint() {
         successMark_, ADCSetIntellect, static_cast<uint8_t>(ui_->setpointNumberSpin->value()),
         static_cast<uint8_t>(ui_->setpointChannelSpin->value()), static_cast<int16_t>(*threshold),
         static_cast<uint8_t>(ui_->setpointModeSpin->value()),
-        static_cast<uint8_t>(portArrows_->Position()),
+        static_cast<uint8_t>(portArrows_->position()),
         static_cast<uint8_t>(ui_->setpointBitSpin->value()),
         static_cast<uint8_t>(ui_->setpointActionSpin->value() != 0 ? 1 : 0));
 }

@@ -20,7 +20,7 @@ THmiComprehensiveTest::THmiComprehensiveTest(const PageContext& context, const T
     startButton_->setObjectName(QStringLiteral("comprehensiveTestStartButton"));
     gauge_ = new TGauge(QStringLiteral("comprehensiveTestGauge"), Qt::blue, this);
     gauge_->setFixedSize(153, 17);
-    gauge_->SetMaxValue(43);
+    gauge_->setMaxValue(43);
     auto* row = new QHBoxLayout(this);
     row->addWidget(startButton_);
     row->addWidget(gauge_);

@@ -61,7 +61,7 @@ THmiDiscreteIoBox::THmiDiscreteIoBox(const TModuleCall& link, Poller& poller, Pa
         ui_->lampGrid->addWidget(outputSwitches_[i], 1, i + 1);
     }
 
-    connect(configArrows_, &TUpDown::Click, this, &THmiDiscreteIoBox::showConfiguration);
+    connect(configArrows_, &TUpDown::stepped, this, &THmiDiscreteIoBox::showConfiguration);
     connect(ui_->saveIoConfigButton, &QPushButton::clicked, this,
             &THmiDiscreteIoBox::saveConfiguration);
     connect(ui_->startPollingButton, &QPushButton::clicked, this, &THmiDiscreteIoBox::startPolling);
@@ -78,7 +78,7 @@ void THmiDiscreteIoBox::enterFactoryMode() {
 }
 
 void THmiDiscreteIoBox::showConfiguration() {
-    ui_->ioConfigEdit->setText(QString::fromUtf16(kConfigurationNames[configArrows_->Position()]));
+    ui_->ioConfigEdit->setText(QString::fromUtf16(kConfigurationNames[configArrows_->position()]));
 }
 
 // The panel offers no command to store its configuration.
@@ -91,7 +91,7 @@ void THmiDiscreteIoBox::startPolling() {
     if (polling_) return;
     Connection& line = link_.line();
     if (!line.beginRun(lineOwner_)) return; // another run holds the line
-    const int configuration = configArrows_->Position();
+    const int configuration = configArrows_->position();
     ui_->startPollingButton->setEnabled(false);
     ui_->stopPollingButton->setEnabled(true);
     state_.mixedIo = configuration == FourInFourOut ? 1 : 0;

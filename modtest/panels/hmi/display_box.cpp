@@ -69,7 +69,7 @@ THmiDisplayBox::THmiDisplayBox(const TModuleCall& link, PanelState& state, QWidg
     connect(ui_->clearDisplayButton, &QPushButton::clicked, this, &THmiDisplayBox::clearDisplay);
     connect(ui_->storePatternButton, &QPushButton::clicked, this, &THmiDisplayBox::storePattern);
     connect(ui_->codePageSlider, &QSlider::valueChanged, this, &THmiDisplayBox::selectCodePage);
-    connect(letterArrows_, &TUpDown::Click, this, &THmiDisplayBox::showUkrainianLetter);
+    connect(letterArrows_, &TUpDown::stepped, this, &THmiDisplayBox::showUkrainianLetter);
     connect(ui_->replaceLetterButton, &QPushButton::clicked, this,
             &THmiDisplayBox::replaceOneLetter);
     connect(ui_->replaceAllLettersButton, &QPushButton::clicked, this,
@@ -141,7 +141,7 @@ void THmiDisplayBox::selectCodePage(int codePage) {
 
 void THmiDisplayBox::showUkrainianLetter() {
     ui_->ukrainianLetterEdit->setText(
-        QString::fromUtf16(kUkrainianLetters[letterArrows_->Position()]));
+        QString::fromUtf16(kUkrainianLetters[letterArrows_->position()]));
 }
 
 void THmiDisplayBox::replaceOneLetter() {
@@ -192,8 +192,8 @@ void THmiDisplayBox::setCursor() {
 
 // Runs to its end without letting the window process messages.
 void THmiDisplayBox::runDisplayTest() {
-    testGauge_->SetMaxValue(kDisplayTestLastProgress);
+    testGauge_->setMaxValue(kDisplayTestLastProgress);
     const DisplayTestOutcome outcome =
-        RunDisplayTest(link_, [this](int progress) { testGauge_->SetProgress(progress); });
+        RunDisplayTest(link_, [this](int progress) { testGauge_->setProgress(progress); });
     if (!outcome.patternsStored) ui_->displayTestButton->setText(QStringLiteral("Ошибка"));
 }

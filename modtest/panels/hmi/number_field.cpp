@@ -22,23 +22,23 @@ void TNumberField::setRange(int min, int max, int position) {
     Q_ASSERT(!arrows_);
     arrows_ = new TUpDown(QStringLiteral("numberArrows"), min, max, position, this);
     layout()->addWidget(arrows_);
-    connect(arrows_, &TUpDown::Click, this, &TNumberField::takeArrowPosition);
+    connect(arrows_, &TUpDown::stepped, this, &TNumberField::takeArrowPosition);
     takeArrowPosition();
 }
 
 std::optional<int> TNumberField::value() {
     const std::optional<int> typed = TakeInt(edit_->text());
     if (!typed) return std::nullopt;
-    const int held = std::clamp(*typed, arrows_->Min(), arrows_->Max());
-    arrows_->SetPosition(held);
+    const int held = std::clamp(*typed, arrows_->minimum(), arrows_->maximum());
+    arrows_->setPosition(held);
     if (held != *typed) edit_->setText(QString::number(held));
     return held;
 }
 
 void TNumberField::takeArrowPosition() {
-    edit_->setText(QString::number(arrows_->Position()));
+    edit_->setText(QString::number(arrows_->position()));
 }
 
 void TNumberField::followTypedNumber(const QString& text) {
-    if (const std::optional<int> typed = ParseStrictInt(text)) arrows_->SetPosition(*typed);
+    if (const std::optional<int> typed = ParseStrictInt(text)) arrows_->setPosition(*typed);
 }

@@ -84,8 +84,8 @@ void TPanelTestRun::stop() {
 }
 
 void TPanelTestRun::run() {
-    setup_.gauge.SetMaxValue(kGaugeMaximum);
-    setup_.gauge.SetProgress(0);
+    setup_.gauge.setMaxValue(kGaugeMaximum);
+    setup_.gauge.setProgress(0);
     setup_.statistics.show();
     if (runSteps()) writeSummary();
 }
@@ -99,7 +99,7 @@ void TPanelTestRun::writeSummary() {
 
 void TPanelTestRun::advanceGauge() {
     TGauge& gauge = setup_.gauge;
-    gauge.SetProgress(std::min(gauge.Progress() + 1, gauge.MaxValue()));
+    gauge.setProgress(std::min(gauge.progress() + 1, gauge.maxValue()));
 }
 
 // Lets the window run for the pause; false when the run was stopped.
@@ -195,7 +195,7 @@ TPanelTestRun::KeyLoopEnd TPanelTestRun::runKeyLoop() {
                 return KeyLoopEnd::Enter;
             }
             if (*key == TFStat::EscKey) {
-                setup_.gauge.SetProgress(setup_.gauge.MaxValue());
+                setup_.gauge.setProgress(setup_.gauge.maxValue());
                 return KeyLoopEnd::Esc;
             }
             // any other key is ignored
@@ -446,7 +446,7 @@ bool TPanelTestRun::runSteps() {
         // The smooth-backlight steps bring four more gauge steps.
         {u"Включим режим плавного управления подсветкой. ",
          [this, send] {
-             setup_.gauge.SetMaxValue(setup_.gauge.MaxValue() + kSmoothBacklightGaugeSteps);
+             setup_.gauge.setMaxValue(setup_.gauge.maxValue() + kSmoothBacklightGaugeSteps);
              return send(HMIBackLightMode, static_cast<uint8_t>(1));
          },
          100, 0, Gauge::Keep},

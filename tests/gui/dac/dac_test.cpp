@@ -190,7 +190,7 @@ void DacTest::failuresStillBringTheMainLineBack() {
     Start();
     Selector(*fmain_, "dacModule")->setAddress(static_cast<uint8_t>(address));
     for (int i = 0; i < portClicks; ++i)
-        Control<TUpDown>(*fmain_, "dacPortArrows")->ClickUp();
+        Control<TUpDown>(*fmain_, "dacPortArrows")->stepUp();
 
     Click("dacReadNameButton");
     QVERIFY2(StatusText(*fmain_).endsWith(message), qPrintable(StatusText(*fmain_)));

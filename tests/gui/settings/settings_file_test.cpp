@@ -269,7 +269,7 @@ void SettingsFileTest::failedSaveLeavesTheOldFile() {
     bench.WriteSettings(old);
     FmainPtr fmain = bench.Start();
     QCOMPARE(bench.Boxes, QStringList());
-    Control<TUpDown>(*fmain, "speedArrows")->ClickUp(); // something new to write
+    Control<TUpDown>(*fmain, "speedArrows")->stepUp(); // something new to write
     const QString folder = QDir::currentPath();
 
     bool saved = true;
