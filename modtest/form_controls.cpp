@@ -20,6 +20,8 @@ QToolButton* NewSuccessMark(const QString& name, QWidget* parent) {
     mark->setAutoRaise(true);
     mark->setIcon(QIcon(QStringLiteral(":/LAMP_GREEN")));
     mark->setFocusPolicy(Qt::NoFocus);
+    // A picture only: assistive technology reads this name while it shows.
+    mark->setAccessibleName(QStringLiteral("Успешно"));
     mark->hide();
     return mark;
 }

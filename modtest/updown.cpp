@@ -15,6 +15,9 @@ TUpDown::TUpDown(const QString& name, int min, int max, int position, QWidget* p
         button->setArrowType(arrow);
         button->setFixedSize(17, 11);
         button->setAutoRepeat(true);
+        // Arrows show no text: assistive technology reads these names.
+        button->setAccessibleName(arrow == Qt::UpArrow ? QStringLiteral("Увеличить")
+                                                       : QStringLiteral("Уменьшить"));
         connect(button, &QToolButton::clicked, this, [this, delta = delta] { step(delta); });
         layout->addWidget(button);
     }

@@ -54,10 +54,12 @@ THmiDiscreteIoBox::THmiDiscreteIoBox(const TModuleCall& link, Poller& poller, Pa
     ui_->pollingMarkSlot->addWidget(pollingMark_);
     for (int i = 0; i < kLines; ++i) {
         inputLamps_[i] = NewLamp(QStringLiteral("inputLamp%1").arg(i), this);
+        inputLamps_[i]->setAccessibleName(QStringLiteral("Вход %1").arg(i));
         // The inputs only show what the panel reads.
         inputLamps_[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
         ui_->lampGrid->addWidget(inputLamps_[i], 0, i + 1);
         outputSwitches_[i] = NewLamp(QStringLiteral("outputSwitch%1").arg(i), this);
+        outputSwitches_[i]->setAccessibleName(QStringLiteral("Выход %1").arg(i));
         ui_->lampGrid->addWidget(outputSwitches_[i], 1, i + 1);
     }
 
