@@ -13,7 +13,8 @@ ModuleSelector::ModuleSelector(const QString& name, const Options& options, QWid
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("addressEdit"));
     edit_->setFixedWidth(40);
-    edit_->setAccessibleName(options.hint.isEmpty() ? QStringLiteral("Адрес модуля") : options.hint);
+    edit_->setAccessibleName(options.hint.isEmpty() ? QStringLiteral("Адрес модуля")
+                                                    : options.hint);
     edit_->setText(options.initialText.isNull() ? HexText(address_, 2) : options.initialText);
     const int position =
         options.initialArrowPosition < 0 ? options.initialAddress : options.initialArrowPosition;
