@@ -20,8 +20,6 @@ namespace {
 // The result codes the public header names, read from the header itself: a
 // code added to the library without a message here fails the test.
 QMap<QString, int> HeaderResultCodes() {
-    // Named by the build: the test runs in a folder of its own, and the
-    // compiler's name for this file may be relative (a compiler cache's).
     QFile header(QStringLiteral(MODPROTO_PUBLIC_HEADER));
     if (!header.open(QIODevice::ReadOnly)) return {};
     const QString text = QString::fromUtf8(header.readAll());
