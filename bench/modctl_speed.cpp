@@ -12,6 +12,7 @@
 //    library's own 16-channel reads in this process: at least 95 %.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +86,14 @@ LibraryFigures measureLibrary(const std::string& device, int rounds, int analogR
     return figures;
 }
 
+// CPU time (user + system) the finished child processes have used, in ms.
+double childCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
 void row(const char* what, double ours, double reference, const char* unit, const char* target,
          bool met) {
     std::printf("%-44s %10.2f %10.2f %-6s %-10s %s\n", what, ours, reference, unit, target,
@@ -111,8 +120,12 @@ int main(int argc, char** argv) {
     const LibraryFigures library = measureLibrary(device, rounds, analogReads);
 
     bench::Samples info;
+    const double cpuBefore = childCpuMs();
     for (int i = 0; i < rounds; ++i)
         info.time([&] { return runQuietly({modctl, "--port", device, "--baud", baud, "info"}); });
+    // What the process itself costs, apart from waiting for the line and for
+    // a CPU on a busy machine.
+    const double infoCpuMs = (childCpuMs() - cpuBefore) / rounds;
 
     bench::Samples analog;
     analog.time([&] {
@@ -128,6 +141,7 @@ int main(int argc, char** argv) {
     row("info: process + exchanges vs exchanges (median)", info.median(), library.identity.median(),
         "ms", "<= 1.5x", ratio <= 1.5);
     std::printf("%-44s %10.2fx\n", "  ratio", ratio);
+    std::printf("%-44s %10.2f ms\n", "  CPU time of one modctl info (user + system)", infoCpuMs);
     const double share = toolReadsPerSecond / library.analogReadsPerSecond;
     row("ai 0..15 --every 0: reads per second", toolReadsPerSecond, library.analogReadsPerSecond,
         "1/s", ">= 95%", share >= 0.95);
