@@ -16,10 +16,16 @@ void addGlobalOptions(CLI::App& app, GlobalOptions& options) {
     app.add_option("--baud", options.baud, "Baud rate")
         ->check(CLI::IsMember(std::vector<int32_t>(std::begin(kBaudRates), std::end(kBaudRates))))
         ->capture_default_str();
-    app.add_option("--protocol", options.protocol, "Protocol")
-        ->transform(CLI::CheckedTransformer(std::map<std::string, int>{{"dcon", 1}, {"modbus", 2}},
-                                            CLI::ignore_case))
-        ->default_str("dcon");
+    app.add_option_function<std::string>(
+           "--protocol",
+           [&options](const std::string& name) {
+               if (name != "dcon" && name != "modbus")
+                   throw CLI::ValidationError("--protocol",
+                                              "'" + name + "' is neither dcon nor modbus");
+               options.protocol = name == "dcon" ? 1 : 2;
+           },
+           "DCON or MODBUS RTU (default dcon)")
+        ->type_name("dcon|modbus");
     addNumber(app, "--address", options.address, 0, 255,
               "Module address, decimal or 0x hexadecimal (default 1)");
     app.add_flag("--checksum", options.checksum,
