@@ -23,12 +23,12 @@
 
 #include "modproto.h"
 #include "modsim/bus.h"
+#include "samples.h"
 #include "timed_operations.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Milliseconds = std::chrono::duration<double, std::milli>;
+using bench::Samples;
 
 // The read time-out the program opens its port with by default.
 constexpr int kWindowMs = 100;
@@ -39,31 +39,6 @@ double wireLimitMs(int requestBytes, int replyBytes, int baud, bool modbus) {
     const double frameGap = !modbus ? 0.0 : baud > 19200 ? 1.75 : 3.5 * character;
     return (requestBytes + replyBytes) * character + frameGap + 1.0;
 }
-
-// Exchange times of one case, in milliseconds.
-struct Samples {
-    std::vector<double> ms;
-    int failed = 0;
-
-    void time(const std::function<bool()>& exchange) {
-        const auto start = Clock::now();
-        const bool ok = exchange();
-        ms.push_back(Milliseconds(Clock::now() - start).count());
-        failed += !ok;
-    }
-    double mean() const {
-        double sum = 0;
-        for (double m : ms)
-            sum += m;
-        return ms.empty() ? 0 : sum / static_cast<double>(ms.size());
-    }
-    double median() const {
-        if (ms.empty()) return 0;
-        std::vector<double> sorted = ms;
-        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-};
 
 // A started bus with one module, line time emulated.
 struct SimulatedLine {
