@@ -160,6 +160,12 @@ LineTransport::Step TNetworkLine::receive(uint8_t* buffer, std::size_t capacity)
     if (capacity == 0) return {Step::Blocked};
     const ssize_t n = ::recv(fd_, buffer, capacity, 0);
     if (n > 0) {
+        // Every piece acknowledged at once: a server that holds small writes
+        // back until its last one is acknowledged (Nagle) would otherwise
+        // wait out our delayed acknowledgement in the middle of a reply. The
+        // kernel forgets the setting, so it is made again after each read.
+        int on = 1;
+        setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
         if (!telnet_) return {Step::Moved, static_cast<std::size_t>(n)};
         const std::size_t data = codec_.decode(buffer, static_cast<std::size_t>(n));
         // Answers to the server's requests go out at once, behind whatever

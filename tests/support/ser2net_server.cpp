@@ -115,10 +115,10 @@ bool Ser2netServer::start(const std::string& device, int32_t fixedBaud) {
         const std::string options = "  options:\n    chardelay: false\n";
         out << "%YAML 1.1\n---\n"
             << "connection: &rfc2217\n"
-            << "  accepter: telnet(rfc2217),tcp,127.0.0.1," << rfc2217Port_ << "\n"
+            << "  accepter: telnet(rfc2217),tcp(nodelay),127.0.0.1," << rfc2217Port_ << "\n"
             << "  connector: serialdev," << device << ",9600n81,local\n"
             << options << "connection: &raw\n"
-            << "  accepter: tcp,127.0.0.1," << tcpPort_ << "\n"
+            << "  accepter: tcp(nodelay),127.0.0.1," << tcpPort_ << "\n"
             << "  connector: serialdev," << device << "," << fixedBaud << "n81,local\n"
             << options;
     }

@@ -6,8 +6,9 @@
 //   tcpAddress()      raw TCP: the line runs at `fixedBaud` 8N1, set by ser2net
 //
 // The configuration (ser2net 4.x YAML) and ser2net's output go to a folder of
-// their own under the temporary folder. chardelay is off, so ser2net passes
-// bytes on as they come, as a device server set up for polling would.
+// their own under the temporary folder. Set up as a device server for polling
+// should be: chardelay off and nodelay on, so ser2net passes bytes on as they
+// come instead of gathering them.
 // Where ser2net is not installed or does not come up, running() is false and
 // failure() says why, for a test's skip message.
 #pragma once

@@ -100,10 +100,9 @@ const std::vector<Family>& dconFamilies() {
              s.bus.setAnalog(s.ids[1], 4, -1234);
              int16_t values[17] = {};
              uint8_t count = 0;
-             EXPECT_EQ(run([&](int32_t* r) {
-                           TADCReadAnalog(s.handle, 2, values, 0, 15, &count, 0, r);
-                       }),
-                       0);
+             EXPECT_EQ(
+                 run([&](int32_t* r) { TADCReadAnalog(s.handle, 2, values, 0, 15, &count, 0, r); }),
+                 0);
              EXPECT_EQ(count, 16);
              EXPECT_EQ(values[4], -1234);
          }},
@@ -156,8 +155,7 @@ const std::vector<Family>& modbusFamilies() {
         {"display",
          [](SimulatedBusSession& s) {
              EXPECT_EQ(run([&](int32_t* r) { HMIClearLcd(s.handle, 7, 0, r); }), 0);
-             EXPECT_EQ(run([&](int32_t* r) { HMIWriteLcd(s.handle, 7, 0, 0, "RTU/IP", 0, r); }),
-                       0);
+             EXPECT_EQ(run([&](int32_t* r) { HMIWriteLcd(s.handle, 7, 0, 0, "RTU/IP", 0, r); }), 0);
              EXPECT_EQ(s.bus.lcdLine(s.ids[0], 0).substr(0, 6), "RTU/IP");
          }},
         {"keypad",
@@ -199,8 +197,8 @@ const std::vector<Family>& modbusFamilies() {
          [](SimulatedBusSession& s) {
              int32_t value = -1;
              // Sub-function 0x0B: bus message count, at least the exchanges so far.
-             EXPECT_EQ(run([&](int32_t* r) { MBDiagnosticResult(s.handle, 7, 0x0B, &value, 0, r); }),
-                       0);
+             EXPECT_EQ(
+                 run([&](int32_t* r) { MBDiagnosticResult(s.handle, 7, 0x0B, &value, 0, r); }), 0);
              EXPECT_GT(value, 0);
          }},
         {"an exception reply",

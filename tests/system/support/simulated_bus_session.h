@@ -31,9 +31,8 @@ public:
 
     // Over a network reach, a ser2net that cannot start leaves the port
     // closed and says why in `unavailable`, for the test's skip.
-    SimulatedBusSession(int protocol, std::initializer_list<const char*> specs,
-                        int32_t baud = 9600, Reach reach = Reach::Device,
-                        modsim::BusOptions options = {})
+    SimulatedBusSession(int protocol, std::initializer_list<const char*> specs, int32_t baud = 9600,
+                        Reach reach = Reach::Device, modsim::BusOptions options = {})
         : bus(std::move(options)) {
         for (const char* spec : specs)
             ids.push_back(bus.addModule(spec));

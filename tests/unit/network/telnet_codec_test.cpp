@@ -86,8 +86,7 @@ TEST(TelnetCodec, IncomingBytesWholeOrSplitAnywhere) {
     const Case cases[] = {
         {"plain data", "!01OPXDISP\r", "!01OPXDISP\r", ""},
         {"escaped 0xFF", bytes({IAC, IAC, 1, IAC, IAC}), bytes({255, 1, 255}), ""},
-        {"a MODBUS reply of 0xFF bytes",
-         bytes({1, 2, 1, IAC, IAC, IAC, IAC, IAC, IAC, IAC, IAC}),
+        {"a MODBUS reply of 0xFF bytes", bytes({1, 2, 1, IAC, IAC, IAC, IAC, IAC, IAC, IAC, IAC}),
          bytes({1, 2, 1, 255, 255, 255, 255}), ""},
         {"commands between data bytes", bytes({'A', IAC, NOP, 'B', IAC, 249, 'C'}), "ABC", ""},
         {"our requests agreed: no answer",
@@ -99,15 +98,16 @@ TEST(TelnetCodec, IncomingBytesWholeOrSplitAnywhere) {
          bytes({IAC, DONT, COMPORT})},
         {"a notification with an escaped 0xFF inside, then data",
          bytes({IAC, SB, COMPORT, 107, IAC, IAC, IAC, SE, 'x'}), "x", ""},
-        {"a subnegotiation longer than kept", Bytes(1, char(IAC)) + char(SB) + char(COMPORT) +
-                                                  Bytes(40, 'z') + char(IAC) + char(SE) + "ok",
+        {"a subnegotiation longer than kept",
+         Bytes(1, char(IAC)) + char(SB) + char(COMPORT) + Bytes(40, 'z') + char(IAC) + char(SE) +
+             "ok",
          "ok", ""},
         // ser2net 4's greeting on a telnet(rfc2217) port, answered by the
         // opening requests except for ECHO.
         {"ser2net's greeting",
-         bytes({IAC, WILL, SGA, IAC, DO, SGA, IAC, WILL, ECHO, IAC, DONT, ECHO, IAC, DO, BINARY,
-                IAC, WILL, BINARY, IAC, DO, COMPORT, IAC, DO, SGA, IAC, SB, COMPORT, 107, 0, IAC,
-                SE}),
+         bytes({IAC,  WILL, SGA, IAC,    DO,      SGA,  IAC,    WILL, ECHO, IAC,     DONT,
+                ECHO, IAC,  DO,  BINARY, IAC,     WILL, BINARY, IAC,  DO,   COMPORT, IAC,
+                DO,   SGA,  IAC, SB,     COMPORT, 107,  0,      IAC,  SE}),
          "", bytes({IAC, DONT, ECHO})},
     };
     for (const Case& c : cases) {
@@ -184,7 +184,8 @@ TEST(TelnetCodec, PortSettingsOnTheWire) {
     const auto command = [](int code, Bytes value) {
         return bytes({IAC, SB, COMPORT, code}) + value + bytes({IAC, SE});
     };
-    const Bytes controls = command(5, bytes({1})) + command(5, bytes({9})) + command(5, bytes({12}));
+    const Bytes controls =
+        command(5, bytes({1})) + command(5, bytes({9})) + command(5, bytes({12}));
     struct Case {
         LineSettings settings;
         Bytes wire;

@@ -117,10 +117,9 @@ int32_t openMapped(const std::string& address, int protocol = 1) {
 } // namespace
 
 TEST(NetworkOpen, MalformedAddressesGive6) {
-    for (const char* address :
-         {"rfc2217://127.0.0.1", "tcp://127.0.0.1:", "tcp://127.0.0.1:0", "tcp://127.0.0.1:99999",
-          "rfc2217://[::1:7000", "tcp://::1:7000", "tcp://[::1]7000", "rfc2217://:7000",
-          "tcp://[]:7000"})
+    for (const char* address : {"rfc2217://127.0.0.1", "tcp://127.0.0.1:", "tcp://127.0.0.1:0",
+                                "tcp://127.0.0.1:99999", "rfc2217://[::1:7000", "tcp://::1:7000",
+                                "tcp://[::1]7000", "rfc2217://:7000", "tcp://[]:7000"})
         EXPECT_EQ(openMapped(address), MODPROTO_OPEN_FAILED) << address;
 }
 
