@@ -59,7 +59,17 @@ uint16_t Ser2netServer::freeLoopbackPort() {
 }
 
 Ser2netServer::Ser2netServer(const std::string& device, int32_t fixedBaud) {
-    if (!start(device, fixedBaud) && pid_ > 0) kill();
+    // A port found free may be taken by someone else before ser2net binds
+    // it (tests run in parallel; ser2net then runs on without listening):
+    // a few tries with fresh ports.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (start(device, fixedBaud)) return;
+        if (pid_ > 0) kill();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+        folder_.clear();
+        if (program_.empty()) return; // nothing to try again
+    }
 }
 
 Ser2netServer::~Ser2netServer() {
@@ -94,7 +104,8 @@ void Ser2netServer::kill() {
 }
 
 bool Ser2netServer::start(const std::string& device, int32_t fixedBaud) {
-    const std::string program = ser2netProgram();
+    program_ = ser2netProgram();
+    const std::string& program = program_;
     if (program.empty()) {
         failure_ = "ser2net is not installed (scripts/setup installs it)";
         return false;

@@ -44,6 +44,7 @@ private:
     bool listening() const;
     std::string output() const;
 
+    std::string program_;
     std::string folder_;
     uint16_t rfc2217Port_ = 0;
     uint16_t tcpPort_ = 0;
