@@ -158,16 +158,16 @@ TEST(NetworkOpen, AServerThatNeverNegotiatesGives6) {
 TEST(RawTcpLine, AnIpv6LiteralStaleInputDroppedAndTheServerLeaving) {
     LoopbackServer server(AF_INET6);
     if (server.port() == 0) GTEST_SKIP() << "no IPv6 loopback here";
-    std::atomic<bool> requestAnswered{false};
+    std::atomic<bool> requestHeard{false};
     std::atomic<bool> leave{false};
     server.serve([&](int connection, const std::atomic<bool>& stop) {
         // An answer to nobody's request, waiting before the library asks.
         const Bytes stale = "!01STALE\r";
         EXPECT_EQ(write(connection, stale.data(), stale.size()), ssize_t(stale.size()));
         EXPECT_EQ(readThrough(connection, '\r', stop), "$01M\r");
+        requestHeard = true;
         const Bytes reply = "!01OPXDISP\r";
         EXPECT_EQ(write(connection, reply.data(), reply.size()), ssize_t(reply.size()));
-        requestAnswered = true;
         while (!stop && !leave)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     });
@@ -183,7 +183,7 @@ TEST(RawTcpLine, AnIpv6LiteralStaleInputDroppedAndTheServerLeaving) {
     ReadModuleName(h, 1, name, 0, &r);
     EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_STREQ(name, "OPXDISP");
-    EXPECT_TRUE(requestAnswered);
+    EXPECT_TRUE(requestHeard);
 
     leave = true; // the server closes the connection
     r = -1;
