@@ -128,7 +128,8 @@ const std::vector<Family>& dconFamilies() {
         {"names",
          [](SimulatedBusSession& s) {
              char name[30] = {};
-             EXPECT_EQ(run([&](int32_t* r) { SetModuleName(s.handle, 5, "KEYS 2", 0, r); }), 0);
+             const char newName[MODPROTO_NAME_SIZE] = "KEYS 2"; // sent whole, zeros included
+             EXPECT_EQ(run([&](int32_t* r) { SetModuleName(s.handle, 5, newName, 0, r); }), 0);
              EXPECT_EQ(run([&](int32_t* r) { ReadModuleName(s.handle, 5, name, 0, r); }), 0);
              EXPECT_EQ(text(name), "KEYS 2");
          }},
