@@ -114,6 +114,11 @@ int32_t TSerialChannel::open(uint8_t port, int32_t baud, uint8_t dataBits, uint8
         return kOpenFailed;
     }
     handle_ = fd;
+    if (!modes_.enter(fd, PortOptions::forPort(port))) {
+        release();
+        handle_ = kInvalidHandle;
+        return kOpenFailed;
+    }
     applyLineSettings(fd); // failures leave the device's own settings, as a driver would
     tcflush(fd, TCIOFLUSH);
     return kOk;
@@ -157,6 +162,7 @@ void TSerialChannel::applyLineSettings(int fd) const {
 
 void TSerialChannel::release() {
     int fd = static_cast<int>(handle_);
+    modes_.leave(fd);
     ioctl(fd, TIOCNXCL);
     ::close(fd); // drops the flock too
     lock_.release();

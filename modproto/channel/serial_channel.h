@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "device_modes.h"
 #include "line_lock.h"
 #include "line.h"
 #include "reply_boundary.h"
@@ -88,6 +89,7 @@ private:
     uint8_t parityCode_ = 0;  // 0 none, 1 odd, 2 even, 3 mark, 4 space
     uint32_t readTimeoutMs_ = 100;
     TLineLock lock_;
+    DeviceModes modes_; // low latency, RS-485: entered at open, left at release
 };
 
 } // namespace modproto

@@ -37,7 +37,9 @@ public:
     // A record is written in one go and stays below PIPE_BUF (4096), so
     // records from several writers on one pipe never interleave.
     static constexpr std::size_t kBytesShown = 1024;
-    static constexpr std::size_t kWindowMax = 349; // the most one read gathers
+    // The most one read gathers: 349 bytes, after the echo of a request of
+    // up to 350 bytes on a line with echo suppression on.
+    static constexpr std::size_t kWindowMax = 349 + 350;
 
     LineTrace() = default;
     ~LineTrace();
