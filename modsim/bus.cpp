@@ -230,8 +230,8 @@ void Bus::Impl::serve() {
         Clock::duration wait = std::chrono::milliseconds(10);
         if (!pending.empty()) wait = std::min(wait, frameEnd() - Clock::now());
         if (!echoQueue.empty()) wait = std::min(wait, echoQueue.front().due - Clock::now());
-        const timespec timeout{
-            0, static_cast<long>(std::max(wait, Clock::duration::zero()) / std::chrono::nanoseconds(1))};
+        const timespec timeout{0, static_cast<long>(std::max(wait, Clock::duration::zero()) /
+                                                    std::chrono::nanoseconds(1))};
         pollfd fds[2] = {{pty->masterFd(), POLLIN, 0}, {wake[0], POLLIN, 0}};
         const int ready = ppoll(fds, 2, &timeout, nullptr);
         if (ready > 0 && (fds[1].revents & POLLIN)) break;

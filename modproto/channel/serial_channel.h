@@ -17,8 +17,8 @@
 #include <string>
 
 #include "device_modes.h"
-#include "line_lock.h"
 #include "line.h"
+#include "line_lock.h"
 #include "reply_boundary.h"
 
 namespace modproto {

@@ -1,5 +1,6 @@
-// The echoing RS-485 converter (--echo): every byte sent comes back, ahead of
-// a module's reply, so the library's line test passes without modules.
+// The echoing RS-485 converter (--local-echo): every byte sent comes back,
+// ahead of a module's reply, so the library's line test passes without
+// modules.
 #include <cstdlib>
 
 #include "sim_fixture.h"
@@ -10,9 +11,10 @@ using namespace simtest;
 
 namespace {
 
-modsim::BusOptions Echoing() {
+modsim::BusOptions Echoing(bool wireTime = false) {
     modsim::BusOptions options;
     options.echo = true;
+    options.wireTime = wireTime;
     return options;
 }
 
@@ -43,6 +45,24 @@ TEST(EchoConverter, EveryByteComesBackAheadOfTheReply) {
     EXPECT_EQ(line.ask("E"), "E");
     line.setBaud(4800); // the converter echoes at any rate; the module only at its own
     EXPECT_EQ(line.ask("$01M\r"), "$01M\r");
+}
+
+// With wire time the echo is paced like the request it repeats, and still
+// all of it comes back before the reply; at another rate the converter
+// still echoes.
+TEST(EchoConverter, WithWireTimeTheEchoStillComesFirstAndWhole) {
+    modsim::Bus bus(Echoing(true));
+    bus.addModule("hmi@1");
+    bus.addModule("hmi@7,modbus");
+    bus.start();
+    RawLine line(bus.devicePath(), 9600);
+    EXPECT_EQ(line.ask("$01M\r", 100), "$01M\r!01OPXDISP\r");
+    const std::string readInputs = rtu(bytes({7, 0x02, 0, 0, 0, 8}));
+    const std::string answer = line.ask(readInputs, 100);
+    EXPECT_EQ(answer.substr(0, readInputs.size()), readInputs) << hex(answer);
+    EXPECT_EQ(answer.size(), readInputs.size() + 6) << hex(answer);
+    line.setBaud(4800);
+    EXPECT_EQ(line.ask("$01M\r", 100), "$01M\r");
 }
 
 TEST(EchoConverter, TheLibrarysEchoTestPassesInBothProtocols) {

@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "modproto.h"
@@ -21,8 +22,9 @@ public:
     // machine busy with parallel tests.
     static constexpr int kTimeoutMs = 100;
 
-    SimulatedBusSession(int protocol, std::initializer_list<const char*> specs,
-                        int32_t baud = 9600) {
+    SimulatedBusSession(int protocol, std::initializer_list<const char*> specs, int32_t baud = 9600,
+                        modsim::BusOptions options = {})
+        : bus(std::move(options)) {
         for (const char* spec : specs)
             ids.push_back(bus.addModule(spec));
         bus.start();
