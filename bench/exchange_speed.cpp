@@ -21,14 +21,16 @@
 #include <string>
 #include <vector>
 
+#include "library_port.h"
 #include "modproto.h"
 #include "modsim/bus.h"
+#include "samples.h"
 #include "timed_operations.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Milliseconds = std::chrono::duration<double, std::milli>;
+using bench::LibraryPort;
+using bench::Samples;
 
 // The read time-out the program opens its port with by default.
 constexpr int kWindowMs = 100;
@@ -39,31 +41,6 @@ double wireLimitMs(int requestBytes, int replyBytes, int baud, bool modbus) {
     const double frameGap = !modbus ? 0.0 : baud > 19200 ? 1.75 : 3.5 * character;
     return (requestBytes + replyBytes) * character + frameGap + 1.0;
 }
-
-// Exchange times of one case, in milliseconds.
-struct Samples {
-    std::vector<double> ms;
-    int failed = 0;
-
-    void time(const std::function<bool()>& exchange) {
-        const auto start = Clock::now();
-        const bool ok = exchange();
-        ms.push_back(Milliseconds(Clock::now() - start).count());
-        failed += !ok;
-    }
-    double mean() const {
-        double sum = 0;
-        for (double m : ms)
-            sum += m;
-        return ms.empty() ? 0 : sum / static_cast<double>(ms.size());
-    }
-    double median() const {
-        if (ms.empty()) return 0;
-        std::vector<double> sorted = ms;
-        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-};
 
 // A started bus with one module, line time emulated.
 struct SimulatedLine {
@@ -77,33 +54,6 @@ struct SimulatedLine {
         bus.start();
     }
     modsim::Bus bus;
-};
-
-// The library's COM1 on a simulated line.
-class LibraryPort {
-public:
-    LibraryPort(const SimulatedLine& line, int protocol, int32_t baud) {
-        setenv("MODPROTO_COM1", line.bus.devicePath().c_str(), 1);
-        ProtocolSwitch(protocol);
-        ProtocolInit();
-        int32_t r = -1;
-        handle_ = OpenPort(1, baud, 8, 0, 1, kWindowMs, &r);
-        if (r != 0) {
-            std::fprintf(stderr, "exchange_speed: the library did not open the line (%d)\n", r);
-            std::exit(2);
-        }
-    }
-    ~LibraryPort() {
-        int32_t r;
-        ClosePort(handle_, &r);
-        ProtocolDone();
-    }
-    LibraryPort(const LibraryPort&) = delete;
-    LibraryPort& operator=(const LibraryPort&) = delete;
-    modproto_handle handle() const { return handle_; }
-
-private:
-    modproto_handle handle_ = 0;
 };
 
 // libmodbus as RTU master on a simulated line.
@@ -149,7 +99,7 @@ int samplesFor(double wireMs, bool quick) {
 Row answered(const std::string& name, const char* spec, int protocol, int baud, double wireMs,
              const std::function<bool(modproto_handle)>& exchange, bool quick) {
     SimulatedLine line(spec);
-    LibraryPort port(line, protocol, baud);
+    LibraryPort port(line.bus.devicePath(), protocol, baud, kWindowMs);
     Samples ours;
     for (int i = 0; i < 5; ++i) // warm-up: first-call costs, the module's start
         exchange(port.handle());
@@ -172,7 +122,7 @@ Row againstLibmodbus(int baud, bool quick) {
     Samples ours, theirs;
     for (int round = 0; round < 5; ++round) {
         {
-            LibraryPort port(line, 2, baud);
+            LibraryPort port(line.bus.devicePath(), 2, baud, kWindowMs);
             uint8_t bits = 0;
             const auto read = [&] {
                 int32_t r = -1;
@@ -213,7 +163,7 @@ Row againstLibmodbus(int baud, bool quick) {
 Row silent(const std::string& name, const char* spec, int protocol, int baud,
            const std::function<bool(modproto_handle)>& exchange, bool quick) {
     SimulatedLine line(spec);
-    LibraryPort port(line, protocol, baud);
+    LibraryPort port(line.bus.devicePath(), protocol, baud, kWindowMs);
     Samples ours;
     for (int i = quick ? 3 : 10; i > 0; --i)
         ours.time([&] { return !exchange(port.handle()); }); // silence is the expected outcome

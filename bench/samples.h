@@ -1,0 +1,42 @@
+// Exchange times gathered by the benchmarks, and their medians: a busy
+// machine's stray delays do not decide a median.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
+inline double median(const std::vector<double>& values) {
+    if (values.empty()) return 0;
+    std::vector<double> sorted = values;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    return sorted[sorted.size() / 2];
+}
+
+// Exchange times of one case, in milliseconds, and how many failed.
+struct Samples {
+    std::vector<double> ms;
+    int failed = 0;
+
+    void time(const std::function<bool()>& exchange) {
+        const auto start = Clock::now();
+        const bool ok = exchange();
+        ms.push_back(Milliseconds(Clock::now() - start).count());
+        failed += !ok;
+    }
+    double mean() const {
+        double sum = 0;
+        for (double m : ms)
+            sum += m;
+        return ms.empty() ? 0 : sum / static_cast<double>(ms.size());
+    }
+    double median() const { return bench::median(ms); }
+};
+
+} // namespace bench
