@@ -126,20 +126,25 @@ INSTANTIATE_TEST_SUITE_P(
 // A broadcast has no reply, but its echo is read back and checked all the
 // same: a collision on a broadcast is not lost either.
 TEST(EchoOnTheWire, BroadcastsReadTheirEchoBack) {
-    EchoSuppressed line(kDcon);
-    const Bytes hostOk = dcon("~**");
-    struct {
-        Bytes answer;
-        int32_t result;
-    } cases[] = {{hostOk, MODPROTO_OK},
-                 {corrupted(hostOk, 1), MODPROTO_ECHO_FAILED},
-                 {"", MODPROTO_ECHO_FAILED}};
-    for (const auto& c : cases) {
-        if (!c.answer.empty()) line.session.peer().answerNextRequest(c.answer);
+    for (const int protocol : {kDcon, kModbus}) {
+        EchoSuppressed line(protocol);
+        PtyPeer& peer = line.session.peer();
         int32_t r = -1;
         HostOK(line.session.handle(), 0, &r);
-        EXPECT_EQ(r, c.result) << hex(c.answer);
-        EXPECT_EQ(line.session.peer().receive(50), hostOk);
+        EXPECT_EQ(r, MODPROTO_ECHO_FAILED) << "no echo came back; protocol " << protocol;
+        const Bytes hostOk = peer.receive(50);
+        if (protocol == kDcon) {
+            EXPECT_EQ(hostOk, dcon("~**"));
+        }
+        ASSERT_GT(hostOk.size(), 2u);
+        for (const auto& [echo, result] : {std::pair{hostOk, MODPROTO_OK},
+                                           std::pair{corrupted(hostOk, 2), MODPROTO_ECHO_FAILED}}) {
+            peer.answerNextRequest(echo);
+            r = -1;
+            HostOK(line.session.handle(), 0, &r);
+            EXPECT_EQ(r, result) << hex(echo);
+            EXPECT_EQ(peer.receive(50), hostOk);
+        }
     }
 }
 
