@@ -68,7 +68,7 @@ struct Bus::Impl {
     void serve();
     void take(const char* bytes, std::size_t count);
     void echo(const char* bytes, std::size_t count);
-    void sendDueEcho();
+    void sendDueEcho(Clock::time_point now);
     Clock::time_point frameEnd() const;
     void dispatch(const std::string& frame, Clock::time_point heardAt);
     void transmit(const std::string& reply, Clock::time_point start, int32_t baud);
@@ -109,8 +109,7 @@ void Bus::Impl::echo(const char* bytes, std::size_t count) {
     }
 }
 
-void Bus::Impl::sendDueEcho() {
-    const auto now = Clock::now();
+void Bus::Impl::sendDueEcho(Clock::time_point now) {
     std::string due;
     while (!echoQueue.empty() && echoQueue.front().due <= now) {
         due += echoQueue.front().byte;
@@ -247,12 +246,14 @@ void Bus::Impl::serve() {
             std::this_thread::sleep_for(
                 std::chrono::milliseconds(2)); // hang-up: nobody on the line
         }
-        // The echo of a request is due by the time the request is heard, so
-        // it is always out ahead of the reply.
-        sendDueEcho();
+        // The echo of a request is due by the time the request is heard,
+        // so, sent up to the same moment the frame's end is judged at, all
+        // of it is out ahead of the reply.
+        const auto judgedAt = Clock::now();
+        sendDueEcho(judgedAt);
         if (!pending.empty()) {
             const auto end = frameEnd();
-            if (Clock::now() >= end) dispatch(std::exchange(pending, std::string{}), end);
+            if (judgedAt >= end) dispatch(std::exchange(pending, std::string{}), end);
         }
         if (pending.empty() && echoQueue.empty()) busy = false;
         std::lock_guard lock(mutex);

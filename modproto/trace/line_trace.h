@@ -14,7 +14,9 @@
 //   <port>      COM1..COM4
 //   <protocol>  DCON or MODBUS
 //   <result>    the step's result code: 0 or 16 for a write; 0, 17 or 19 for
-//               a read (17 always comes with "silence")
+//               a read (17 comes with "silence", or, on a port with echo
+//               suppression, with the echo alone), 18 for an echo that
+//               differed or stopped short
 //   <hex bytes> two upper-case digits per byte, as they went out or came
 //               in (checksum and CRC included); a frame longer than
 //               kBytesShown ends in "+N", N bytes not shown
