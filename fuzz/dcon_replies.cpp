@@ -26,7 +26,6 @@ using fuzzing::ScriptedLine;
 // Reply forms as regular expressions; "@@" stands for the address digits.
 const char* const kText = "!@@[^\r]*\r";
 const char* const kAcknowledged = "[!>]@@[^\r]*\r";
-const char* const kVerdict = "[!>][^\r]*\r";
 const char* const kConfig = "![0-9A-F]{2}[^\r]{2}[0-9A-F]{4}[^\r]*\r";
 const char* const kStatus = "!@@[0-9A-F]{2}[^\r]*\r";
 const char* const kWatchdog = "!@@[01][0-9A-F]{2}[^\r]*\r";
@@ -35,6 +34,8 @@ const char* const kSample = "![01][0-9A-F]{2}[^\r]*\r";
 const char* const kLines = "[!>][0-9A-F]{8}[^\r]*\r";
 const char* const kLineConfig = "!@@[0-9A-F]{8}[^\r]*\r";
 const char* const kRefusal = "\\?@@[^\r]*\r";
+// An address/baud change is confirmed with "!" and the new address.
+const char* const kConfirmed = "!@@[^\r]*\r";
 const char* const kBareAccept = ">[^\r]*\r";
 const char* const kAnalog = ">(?:[+-][0-9]{4})*[^\r]{0,4}\r";
 const char* const kEmptySetpoint = "!@@0\r";
@@ -177,6 +178,16 @@ void readSetpoint(Call& c) {
     const bool refusal = c.has(0, kRefusal, c.addr);
     fuzzing::expect(refusal || setpoint == asked, c.name, "setpoint changed on a non-refusal",
                     c.line, c.result);
+    if (refusal) {
+        // The fourth character's value when it is a hexadecimal digit, else 255.
+        int failure = 0;
+        const Bytes reply = c.reply(0, failure).value_or(Bytes());
+        const char fourth = reply.size() > 3 ? reply[3] : '\r';
+        const bool digit = (fourth >= '0' && fourth <= '9') || (fourth >= 'A' && fourth <= 'F');
+        const int number = fourth <= '9' ? fourth - '0' : fourth - 'A' + 10;
+        fuzzing::expect(setpoint == (digit ? number : 255), c.name,
+                        "setpoint number of a refusal", c.line, c.result);
+    }
     // The channel and the short-reply flag are written before a bad threshold.
     c.settle(expected, 1, 0b11);
 }
@@ -192,10 +203,10 @@ void readLineConfig(Call& c) {
     // Probing: read, all off, read into cfg, restore.
     const int saved = c.judge(1, kLines);
     if (saved != MODPROTO_OK) return c.settle(saved, 2, 1);
-    int probe = c.judge(2, kVerdict);
+    int probe = c.judge(2, kBareAccept);
     std::size_t next = 3;
     if (probe == MODPROTO_OK) probe = c.judge(next++, kLines);
-    const int restore = c.judge(next, kVerdict);
+    const int restore = c.judge(next, kBareAccept);
     c.settle(probe != MODPROTO_OK ? probe : restore, next + 1, 1);
 }
 
@@ -267,18 +278,18 @@ const Operation kOperations[] = {
     OPERATION("HMIChangeAddrBaud",
               {
                   protocol().HMIChangeAddrBaud(h, c.addr, c.p2, 9600, c.p3 & 1, c.crc, &c.result);
-                  c.settle(c.judge(0, kAcknowledged, c.p2), 1, 0, MODPROTO_RESTART_NEEDED);
+                  c.settle(c.judge(0, kConfirmed, c.p2), 1, 0, MODPROTO_RESTART_NEEDED);
               }),
     OPERATION("ADCChangeAddrBaud",
               {
                   protocol().ADCChangeAddrBaud(h, c.addr, c.p2, 115200, c.p3 & 1, c.crc, &c.result);
-                  c.settle(c.judge(0, kAcknowledged, c.p2), 1);
+                  c.settle(c.judge(0, kConfirmed, c.p2), 1);
               }),
     OPERATION("HMISetDO",
               {
                   command(
                       c, [](Call& c) { protocol().HMISetDO(h, c.addr, c.p2, 0, c.crc, &c.result); },
-                      kVerdict);
+                      kBareAccept); // "!": the outputs stay safe
               }),
     OPERATION("DIOSetDO",
               {
@@ -288,7 +299,7 @@ const Operation kOperations[] = {
                           uint8_t lines[4] = {c.p2, c.p3, c.p2, c.p3};
                           protocol().DIOSetDO(h, c.addr, lines, c.crc, &c.result);
                       },
-                      kVerdict);
+                      kBareAccept);
               }),
     OPERATION("ResetModuleStatus",
               {

@@ -79,6 +79,22 @@ int judge(const fuzzing::Exchange& x) {
     return sound ? MODPROTO_OK : MODPROTO_MODULE_ERROR;
 }
 
+// The first sound answer the line carried in exchange `x`, as the start of
+// what it heard (bytes may follow it); empty when none. A read must end
+// there: what follows belongs to no reply.
+Bytes firstSoundAnswer(const fuzzing::Exchange& x) {
+    uint16_t crc = 0xFFFF;
+    for (std::size_t length = 1; length <= x.heard.size(); ++length) {
+        crc ^= static_cast<uint8_t>(x.heard[length - 1]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = static_cast<uint16_t>(crc & 1 ? crc >> 1 ^ 0xA001 : crc >> 1);
+        if (crc != 0 || length < 4) continue;
+        fuzzing::Exchange prefix{x.request, x.heard.substr(0, length), {}};
+        if (judge(prefix) == MODPROTO_OK) return prefix.delivered;
+    }
+    return {};
+}
+
 struct Call {
     const char* name;
     ScriptedLine& line;
@@ -98,6 +114,11 @@ struct Call {
     }
     void settle(std::pair<int, std::size_t> expected, unsigned writableOnFailure = 0,
                 int success = MODPROTO_OK) const {
+        for (const fuzzing::Exchange& x : line.exchanges()) {
+            const Bytes sound = firstSoundAnswer(x);
+            fuzzing::expect(sound.empty() || x.delivered == sound, name,
+                            "a sound answer was not taken where it ends", line, result);
+        }
         fuzzing::settle(name, line, out, result, expected.first, expected.second, writableOnFailure,
                         success);
     }

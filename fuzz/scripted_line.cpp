@@ -56,8 +56,10 @@ std::size_t ScriptedLine::readReply(uint8_t* buffer, std::size_t capacity,
         whole = boundary.replyLength(buffer, got, got - 1);
     }
     const std::size_t length = whole ? whole : got;
-    if (!exchanges_.empty())
+    if (!exchanges_.empty()) {
         exchanges_.back().delivered = Bytes(reinterpret_cast<const char*>(buffer), length);
+        exchanges_.back().heard = reply;
+    }
     return length;
 }
 

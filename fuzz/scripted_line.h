@@ -21,6 +21,9 @@ using Bytes = std::string;
 struct Exchange {
     Bytes request;   // as written, checksum or CRC included
     Bytes delivered; // what the read handed the protocol (empty: silence)
+    // What the line carried to a read that ends at a whole reply, delivered
+    // or not (empty for a plain window, which takes everything).
+    Bytes heard;
 };
 
 class ScriptedLine final : public modproto::Line {

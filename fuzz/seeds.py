@@ -40,6 +40,10 @@ def dcon_seeds():
         (13, [b"?01\r", b"!1234560F\r", b">\r", b"!F0000000\r", b">\r"]),
         (12, [b">9MF1B802\r"]), (5, [b">"]), (0, [b"!DAOPXDISP\r"]), (0, [b"?01\r"]),
         (10, [b">+01A0\r"]), (7, [A + b"F" + b"11" * 15 + b"\r"]),
+        # "!" to an output command (the host watchdog has expired), a change
+        # confirmed with ">", a refusal whose fourth character is no digit.
+        (16, [b"!\r"]), (17, [b"!\r"]), (14, [b">05\r"]), (15, [b">05\r"]),
+        (11, [b"?01-\r"]),
     ]
     seeds = {}
     for op, replies in list(sound.items()) + extra:
@@ -94,6 +98,8 @@ def modbus_seeds():
         (22, ["01 06 00 91 05 01"]), (9, ["01 08 00 0C 00 05"]),
         (4, ["01 0D FF 05 00 1E"]), (3, ["01 0D FF 00 00 01", "01 8D 02"]),
     ]
+    # A name write's short answer with a stray byte after its CRC.
+    trailing = {"op13_short_answer_then_noise": framed([13, 1, 0, 0], [rtu("01 0D 00 CD") + b"\x00"])}
     seeds = {}
     for n, (op, replies) in enumerate(list(sound.items()) + extra):
         params = [op, 1, p2.get(op, 0), 0]
@@ -102,6 +108,7 @@ def modbus_seeds():
         # The same with the harness appending the CRCs (operation bit 7).
         params[0] |= 0x80
         seeds[name + "_sealed"] = framed(params, [bytes.fromhex(r) for r in replies])
+    seeds.update(trailing)
     return seeds
 
 

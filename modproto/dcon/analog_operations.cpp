@@ -109,7 +109,8 @@ void TASCII::ADCGetIntellect(intptr_t h, uint8_t addr, uint8_t* setpoint, uint8_
     if (dcon::hasForm(reply, "?aa", addr)) {
         // A refusal hands back the value of its fourth character as the
         // setpoint number (255 when it is not a digit).
-        store(setpoint, reply.digit(3));
+        const uint8_t number = reply.digit(3);
+        store(setpoint, number < 16 ? number : dcon::kNotHexCharValue); // "-" is no digit here
         return report(r, kModuleError);
     }
     // !AA C +TTTT M P B A E: channel, threshold, mode, port, bit, action,

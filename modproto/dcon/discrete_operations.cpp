@@ -21,8 +21,9 @@ void TASCII::DIOSetDO(intptr_t h, uint8_t addr, uint8_t* out4, uint8_t crc, int3
     DconRequest request('@', addr);
     for (std::size_t i = 0; i < kLineBytes; ++i)
         request.hex(out4[i], 2);
-    // The verdict alone ("!": the host watchdog has expired).
-    command(h, request, crc, r, kOk, "v");
+    // ">" alone; "!" (the host watchdog has expired) leaves the outputs as
+    // they were, so it is no success.
+    command(h, request, crc, r, kOk, ">");
 }
 
 void TASCII::DIOReadDI(intptr_t h, uint8_t addr, uint8_t* in4, uint8_t crc, int32_t* r) {

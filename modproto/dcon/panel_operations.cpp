@@ -127,9 +127,9 @@ void TASCII::HMISetDO(intptr_t h, uint8_t addr, uint8_t bits, uint8_t /*highNibb
                       int32_t* r) {
     DconRequest request('#', addr);
     request.text("00").hex(bits, 2);
-    // The verdict alone ("!": the host watchdog has expired and the outputs
-    // stay safe).
-    command(h, request, crc, r, kOk, "v");
+    // ">" alone. A "!" says the host watchdog has expired and the outputs
+    // stay at their safe values: the command was not carried out.
+    command(h, request, crc, r, kOk, ">");
 }
 
 void TASCII::HMIReadDI(intptr_t h, uint8_t addr, uint8_t* bits, uint8_t crc, int32_t* r) {
@@ -150,8 +150,8 @@ int32_t TASCII::changeAddrBaud(intptr_t h, uint8_t addr, const char* mode, uint8
     DconReply reply;
     const int32_t code = exchange(h, request, crc, reply);
     if (code != kOk) return code;
-    // The module answers with its new address.
-    return dcon::hasForm(reply, dcon::kAcknowledged, newAddr) ? kOk : kModuleError;
+    // The module confirms with "!" and its new address.
+    return dcon::hasForm(reply, "!aa", newAddr) ? kOk : kModuleError;
 }
 
 void TASCII::HMIChangeAddrBaud(intptr_t h, uint8_t addr, uint8_t newAddr, int32_t newBaud,

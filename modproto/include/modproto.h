@@ -303,7 +303,8 @@ MODPROTO_API void HMIBackLight(modproto_handle h, uint8_t addr, uint8_t level, u
 MODPROTO_API void HMIReadKbd(modproto_handle h, uint8_t addr, uint8_t* codes, uint8_t* count,
                              uint8_t codeForm, uint8_t crc, int32_t* result);
 /* Discrete outputs; highNibble (MODBUS only) takes the outputs from the high
- * four bits. */
+ * four bits. DCON: only ">" is success; "!" (the host watchdog has expired
+ * and the outputs stay at their safe values) reports 21. */
 MODPROTO_API void HMISetDO(modproto_handle h, uint8_t addr, uint8_t bits, uint8_t highNibble,
                            uint8_t crc, int32_t* result);
 MODPROTO_API void HMIReadDI(modproto_handle h, uint8_t addr, uint8_t* bits, uint8_t crc,
@@ -360,7 +361,9 @@ MODPROTO_API void SetSafePupValue(modproto_handle h, uint8_t addr, uint8_t which
  * read back: 18 when it differs or does not come). */
 MODPROTO_API void HostOK(modproto_handle h, uint8_t crc, int32_t* result);
 /* Exactly 20 bytes of `name` are sent, zero bytes included. A NULL name
- * reports 20. */
+ * reports 20. MODBUS: the panel answers either with the three bytes that
+ * name the write (0D 00 CD) or with its first four data bytes, as other
+ * writes echo them; the reply ends at whichever of the two it is. */
 MODPROTO_API void SetModuleName(modproto_handle h, uint8_t addr, const char* name, uint8_t crc,
                                 int32_t* result);
 /* Always -1. */
@@ -410,7 +413,8 @@ MODPROTO_API void ADCChangeAddrBaud(modproto_handle h, uint8_t addr, uint8_t new
 /* ---- Discrete I/O modules (DCON; under MODBUS: no effect, result untouched) */
 
 /* Four output bytes; byte 3 is masked to its low three bits in the caller's
- * array too. */
+ * array too. Only ">" is success; "!" (the host watchdog has expired and the
+ * outputs stay at their safe values) reports 21. */
 MODPROTO_API void DIOSetDO(modproto_handle h, uint8_t addr, uint8_t* out4, uint8_t crc,
                            int32_t* result);
 MODPROTO_API void DIOReadDI(modproto_handle h, uint8_t addr, uint8_t* in4, uint8_t crc,

@@ -16,7 +16,8 @@ constexpr std::size_t kExceptionLength = 3;
 // An echo: the request's first four data bytes (address or sub-function,
 // then a value or quantity).
 constexpr std::size_t kEchoLength = kHeader + 4;
-// The panel's short answer to a name write: the three bytes naming it.
+// The panel's short answer to a name write: the function and the two bytes
+// naming the write (0D 00 CD), after the address.
 constexpr std::size_t kNameWriteAnswer = kHeader + 2;
 
 bool sameBytes(std::span<const uint8_t> request, std::span<const uint8_t> reply,

@@ -46,11 +46,11 @@ ReplyLength replyLengthFor(const uint8_t* request, std::size_t length) {
     case kMaskWriteRegister:
         return {kHeader + 6 + kCrcSize};
     case function::kParameter:
-        // The answer to a name write is the panel's own: the three bytes
-        // that name the write, or its first four data bytes as other writes
-        // echo them.
+        // The answer to a name write is the panel's own: the function and
+        // the two bytes that name the write (address, 0D, 00, CD, CRC), or
+        // its first four data bytes as other writes echo them.
         if (length > 3 && request[2] == parameter::kWrite && request[3] == parameter::kName)
-            return {kHeader + 3 + kCrcSize, kEchoLength};
+            return {kHeader + 2 + kCrcSize, kEchoLength};
         return {kEchoLength};
     default:
         // Single and multiple writes, diagnostics: the request's first

@@ -47,6 +47,11 @@ THmiDiscreteIoBox::THmiDiscreteIoBox(const TPanelLink& link, PanelState& state, 
     configMark_ = NewSuccessMark(QStringLiteral("ioConfigMark"), this);
     ui_->ioConfigMarkSlot->addWidget(configMark_);
     pollingMark_ = NewSuccessMark(QStringLiteral("pollingMark"), this);
+    // The mark shares its column with the lamps' grid: keeping its room while
+    // it is hidden keeps the lamps still when polling starts and stops.
+    QSizePolicy markRoom = pollingMark_->sizePolicy();
+    markRoom.setRetainSizeWhenHidden(true);
+    pollingMark_->setSizePolicy(markRoom);
     ui_->pollingMarkSlot->addWidget(pollingMark_);
     for (int i = 0; i < kLines; ++i) {
         inputLamps_[i] = NewLamp(QStringLiteral("inputLamp%1").arg(i), this);

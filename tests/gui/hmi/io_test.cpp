@@ -11,6 +11,7 @@
 #include "text_format.h"
 #include "updown.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,6 +68,7 @@ private slots:
     void pollingEnds_data();
     void pollingEnds();
     void pollingGoesOnWhenThePageIsLeft();
+    void lampsStayInPlaceWhenPollingStartsAndStops();
     void addressAndRateChangeTakeEffectAfterRestart_data() { AddProtocolRows(); }
     void addressAndRateChangeTakeEffectAfterRestart();
     void sampleBuzzerKeysAndLed_data() { AddProtocolRows(); }
@@ -188,6 +190,29 @@ void IoTest::pollingGoesOnWhenThePageIsLeft() {
     bench.bus().setInputs(bench.panelId(), 0x7F);
     QTRY_COMPARE(bench.control<QLineEdit>("inputBitsEdit")->text(), QStringLiteral("7F"));
     QVERIFY(bench.page().discreteIoBox()->isPolling());
+}
+
+// Where each lamp sits on the page, once the page has been laid out again.
+QList<QPoint> LampPlaces(TPanelBench& bench) {
+    QApplication::processEvents();
+    QList<QPoint> places;
+    for (const char* kind : {"inputLamp", "outputSwitch"})
+        for (int i = 0; i < 8; ++i)
+            places << Lamp(bench, kind, i)->mapTo(&bench.page(), QPoint());
+    return places;
+}
+
+// The polling mark appears beside the lamps without moving them.
+void IoTest::lampsStayInPlaceWhenPollingStartsAndStops() {
+    TPanelBench bench(Protocol::Dcon);
+    Control<QTabWidget>(bench.fmain(), "pageTabs")->setCurrentWidget(&bench.page());
+    const QList<QPoint> idle = LampPlaces(bench);
+    StartPolling(bench);
+    QVERIFY(Shown(bench.control<QToolButton>("pollingMark")));
+    QCOMPARE(LampPlaces(bench), idle);
+    bench.control<QPushButton>("stopPollingButton")->click();
+    VerifyIdle(bench);
+    QCOMPARE(LampPlaces(bench), idle);
 }
 
 void IoTest::addressAndRateChangeTakeEffectAfterRestart() {

@@ -113,7 +113,7 @@ std::vector<Case> panelCases() {
         {hmiReadKbd(0), dcon("$01K"), "!012070", MODPROTO_MODULE_ERROR, "count=0"},
         {hmiReadKbd(0), dcon("$01K"), "!01", MODPROTO_MODULE_ERROR, "count=0"},
 
-        {hmiSetDO(0x5A, 1), dcon("#01005A"), kOk, MODPROTO_OK, ""},
+        {hmiSetDO(0x5A, 1), dcon("#01005A"), dcon(">"), MODPROTO_OK, ""},
         {hmiReadDI(), dcon("@01"), dcon("!A5"), MODPROTO_OK, "bits=165"},
         {hmiReadDI(), dcon("@01"), "!A", MODPROTO_MODULE_ERROR, ""},
         {hmiChangeAddrBaud(5, 19200, 1), dcon("%01050Z0740"), dcon("!05"), MODPROTO_RESTART_NEEDED,
@@ -188,6 +188,7 @@ std::vector<Case> analogAndDiscreteCases() {
         // "?" hands back the reply's fourth character as the setpoint number.
         {adcGetIntellect(2), dcon("$01IL2"), kRefused, MODPROTO_MODULE_ERROR, "setpoint=255"},
         {adcGetIntellect(2), dcon("$01IL2"), dcon("?017"), MODPROTO_MODULE_ERROR, "setpoint=7"},
+        {adcGetIntellect(2), dcon("$01IL2"), dcon("?01-"), MODPROTO_MODULE_ERROR, "setpoint=255"},
         // A bad threshold: the channel is already written.
         {adcGetIntellect(2), dcon("$01IL2"), dcon("!015+03A02A311"), MODPROTO_MODULE_ERROR,
          "short=0 channel=5"},

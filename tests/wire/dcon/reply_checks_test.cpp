@@ -43,6 +43,11 @@ std::vector<Case> malformedReplies() {
         {"wrong verdict", resetModuleStatus(), dcon("*01")},
         {"wrong verdict", tadcReadAnalog(3, 3), dcon("!+0100")},
         {"wrong verdict", hmiSetDO(1, 0), dcon("X")},
+        // "!" to an output command: the host watchdog has expired, the
+        // outputs stay at their safe values.
+        {"outputs not set", hmiSetDO(1, 0), dcon("!")},
+        {"outputs not set", dioSetDO(0x01, 0x80, 0xA5, 0x05), dcon("!")},
+        {"confirmation not \"!\"", hmiChangeAddrBaud(5, 19200, 0), dcon(">05")},
         {"garbage, not a refusal", dioRetDIDOCfg(), dcon("X01")},
         {"another module's refusal", dioRetDIDOCfg(), dcon("?02")},
         // The address the reply repeats.

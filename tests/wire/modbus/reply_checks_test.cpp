@@ -52,6 +52,11 @@ bool setOutputs(modproto_handle h, int32_t* r) {
     return true;
 }
 
+bool setName(modproto_handle h, int32_t* r) {
+    SetModuleName(h, kAddress, "ABCDEFGHIJKLMNOPQRST", 0, r); // 90 0D 00 CD + 20 bytes
+    return true;
+}
+
 bool diagnose(modproto_handle h, int32_t* r) {
     int32_t value = -7;
     MBDiagnosticResult(h, kAddress, 11, &value, 0, r); // 90 08 00 0B 00 00
@@ -95,6 +100,8 @@ const Case kCases[] = {
     {"echo of another register", "HMIBeep", beep, "90 06 00 92 03 E8"},
     {"echo cut short", "HMIBeep", beep, "90 06 00 91 03"},
     {"echo of another quantity", "HMISetDO", setOutputs, "90 0F 00 00 00 07"},
+    {"name write answer cut short", "SetModuleName", setName, "90 0D 00"},
+    {"name write answer of another parameter", "SetModuleName", setName, "90 0D 00 CC"},
     // The diagnostics sub-function.
     {"another sub-function", "MBDiagnosticResult", diagnose, "90 08 00 0C 00 05"},
     {"diagnostics answer cut short", "MBDiagnosticResult", diagnose, "90 08 00 0B 00"},
@@ -140,6 +147,8 @@ TEST(ModbusReplyCheck, TheSoundAnswersStillDecode) {
         {"", "ReadModuleName", readName, "90 11 03 01 00 41"},
         {"", "HMIBeep", beep, "90 06 00 91 03 E8"},
         {"", "HMISetDO", setOutputs, "90 0F 00 00 00 08"},
+        {"", "SetModuleName", setName, "90 0D 00 CD"},
+        {"", "SetModuleName", setName, "90 0D 00 CD 41 42"},
         {"", "MBDiagnosticResult", diagnose, "90 08 00 0B 00 05"},
     };
     LibrarySession s(2);
@@ -150,6 +159,16 @@ TEST(ModbusReplyCheck, TheSoundAnswersStillDecode) {
         EXPECT_EQ(r, MODPROTO_OK) << c.operation;
         s.peer().receive(50);
     }
+}
+
+// The panel's short answer to a name write is whole at its CRC: a byte that
+// follows it belongs to no reply and does not spoil it.
+TEST(ModbusReplyCheck, ANameWriteEndsAtThePanelsShortAnswer) {
+    LibrarySession s(2);
+    s.peer().answerNextRequest(rtu(hexBytes("90 0D 00 CD")) + Bytes(1, '\x00'));
+    int32_t r = -100;
+    setName(s.handle(), &r);
+    EXPECT_EQ(r, MODPROTO_OK);
 }
 
 } // namespace
