@@ -22,7 +22,10 @@
 
 namespace {
 
-constexpr int kWindowMs = 100;
+// An answered exchange ends at its reply, so the window only has to outlast
+// the longest one (16 analog channels at 9600 bit/s, 91 ms) with room for a
+// busy machine's stray delays.
+constexpr int kWindowMs = 250;
 constexpr double kTarget = 1.05;
 
 struct Case {
