@@ -7,7 +7,6 @@
 #include <modproto.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -21,8 +20,7 @@ namespace {
 // The result codes the public header names, read from the header itself: a
 // code added to the library without a message here fails the test.
 QMap<QString, int> HeaderResultCodes() {
-    QFile header(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                 QStringLiteral("/../../../modproto/include/modproto.h"));
+    QFile header(QStringLiteral(MODPROTO_PUBLIC_HEADER));
     if (!header.open(QIODevice::ReadOnly)) return {};
     const QString text = QString::fromUtf8(header.readAll());
     const QString block =
