@@ -41,6 +41,9 @@ public:
     int port() const { return settings_.port; }
     int baud() const { return settings_.baud; }
     int timeout() const { return settings_.timeout; }
+    // The port of the last open that failed (0: none did), for its reason:
+    // a failed swap is reported after the main line is open again.
+    int failedOpenPort() const { return failedOpenPort_; }
     void setPort(int port);
     void setBaud(int baud);
     void setTimeout(int timeout);
@@ -110,6 +113,7 @@ private:
 
     modproto_handle handle_ = 0;
     int openPort_ = 0; // the port handle_ belongs to
+    int failedOpenPort_ = 0;
     int protocol_ = Dcon;
     LineSettings settings_;
     bool swapped_ = false;

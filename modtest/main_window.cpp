@@ -13,6 +13,7 @@
 #include "panels/main_page.h"
 #include "poller.h"
 #include "port_tables.h"
+#include "ports/open_failure_reason.h"
 #include "result_messages.h"
 #include "text_format.h"
 
@@ -149,9 +150,14 @@ void TFmain::reportResult(int code) {
     // Every page's results pass here, so a lost line is noticed in one place;
     // the connection drops it and the user is told (lineLost).
     if (connection_->noticeLoss(code)) return;
-    if (const auto message = ResultMessage(code))
+    if (auto message = ResultMessage(code)) {
+        // Why the port did not open, found now that it has failed.
+        if (code == MODPROTO_OPEN_FAILED)
+            if (const QString detail = OpenFailureDetail(connection_->failedOpenPort());
+                !detail.isEmpty())
+                *message += QStringLiteral(" — ") + detail;
         statusBar()->showMessage(TimeStampText(QTime::currentTime()) + *message);
-    else
+    } else
         ShowMessage(UnknownResultMessage());
 }
 

@@ -3,6 +3,7 @@
 // settings file, start-up and shutdown.
 #pragma once
 
+#include "ports/port_setup.h"
 #include "settings_list.h"
 
 #include <QList>
@@ -73,6 +74,11 @@ public:
     // The "Сохранить настройки" command; false when nothing was written (the
     // reason has been shown; the file is as it was).
     bool saveSettings();
+    // What COM1..COM4 are mapped to, with their options (the "Порты" dialog).
+    // A change goes to the library's variables at once and to the file's
+    // COMn/EchoCOMn/RS485COMn keys, every other line kept.
+    PortSetups portSetups() const;
+    void setPortSetups(const PortSetups& setups);
     void switchProtocol();
     // Start-up found no settings file: the program is to end.
     bool terminateRequested() const { return terminateRequested_; }
@@ -88,6 +94,8 @@ private:
     void addPage(TPage* page);
     void startUp();
     void loadSettings();
+    bool settingsWritable();
+    bool writeSettings();
     void shutDown();
     void showProtocolBanner(int protocol);
     void currentPageChanged(int index);

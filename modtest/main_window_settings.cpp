@@ -10,9 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QTabWidget>
-#include <cstdlib>
 
 namespace {
 const QString kSettingsFile = QStringLiteral("settings.ini");
@@ -76,15 +74,10 @@ void TFmain::startUp() {
 }
 
 void TFmain::loadSettings() {
-    // Optional device paths for COM1..COM4, handed to the library, which reads
-    // them at every open. The settings file names the bench's wiring, so it
-    // wins over a variable set in the environment.
-    for (int n = 1; n <= 4; ++n) {
-        const QString path = settings_.Value(QStringLiteral("COM%1").arg(n));
-        if (!path.isEmpty())
-            setenv(QStringLiteral("MODPROTO_COM%1").arg(n).toLatin1().constData(),
-                   QFile::encodeName(path).constData(), 1);
-    }
+    // Optional device paths and options for COM1..COM4, handed to the library,
+    // which reads them at every open. The settings file names the bench's
+    // wiring, so it wins over a variable set in the environment.
+    ApplyPortSetups(LoadPortSetups(settings_));
 
     // Every page reads all its keys; the values that were not numbers are
     // reported together, and only those keys keep their defaults.
@@ -125,15 +118,28 @@ void TFmain::loadSettings() {
     activatePage(mainPage_);
 }
 
+bool TFmain::settingsWritable() {
+    if (!settingsSaveRefused_) return true;
+    ShowMessageBox(kErrorCaption,
+                   QStringLiteral("Настройки не сохранены: файл настроек \"%1\" не был "
+                                  "прочитан при запуске, и в этом сеансе программа его не "
+                                  "перезаписывает.")
+                       .arg(settingsPath_));
+    return false;
+}
+
+bool TFmain::writeSettings() {
+    const QString failure = SettingsFile::Write(settingsPath_, settings_.ToBytes());
+    if (failure.isEmpty()) return true;
+    ShowMessageBox(kErrorCaption,
+                   QStringLiteral("Не удалось сохранить настройки в файл \"%1\": %2.\nФайл "
+                                  "на диске не изменен.")
+                       .arg(settingsPath_, failure));
+    return false;
+}
+
 bool TFmain::saveSettings() {
-    if (settingsSaveRefused_) {
-        ShowMessageBox(kErrorCaption,
-                       QStringLiteral("Настройки не сохранены: файл настроек \"%1\" не был "
-                                      "прочитан при запуске, и в этом сеансе программа его не "
-                                      "перезаписывает.")
-                           .arg(settingsPath_));
-        return false;
-    }
+    if (!settingsWritable()) return false;
     // Each page gives the values of its keys, from its controls.
     TSettingsList values;
     for (TPage* page : pages_)
@@ -145,13 +151,19 @@ bool TFmain::saveSettings() {
         const QString name = QString::fromUtf16(key);
         settings_.SetValue(name, values.Value(name));
     }
-    const QString failure = SettingsFile::Write(settingsPath_, settings_.ToBytes());
-    if (!failure.isEmpty()) {
-        ShowMessageBox(kErrorCaption,
-                       QStringLiteral("Не удалось сохранить настройки в файл \"%1\": %2.\nФайл "
-                                      "на диске не изменен.")
-                           .arg(settingsPath_, failure));
-        return false;
-    }
-    return true;
+    return writeSettings();
+}
+
+PortSetups TFmain::portSetups() const {
+    return LoadPortSetups(settings_);
+}
+
+// Only the port keys are written: the pages' unsaved values wait for
+// "Сохранить настройки".
+void TFmain::setPortSetups(const PortSetups& setups) {
+    const PortSetups previous = portSetups();
+    if (setups == previous) return; // nothing to write, nor a refusal to show
+    StorePortSetups(setups, previous, settings_);
+    ApplyPortSetups(setups);
+    if (settingsWritable()) writeSettings();
 }

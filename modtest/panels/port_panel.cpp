@@ -4,6 +4,8 @@
 #include "form_controls.h"
 #include "main_window.h"
 #include "port_tables.h"
+#include "ports/port_setup.h"
+#include "ports/ports_dialog.h"
 #include "settings_list.h"
 #include "settings_reader.h"
 #include "strict_int.h"
@@ -30,6 +32,9 @@ TPortPanel::TPortPanel(TFmain& fmain, QWidget* parent)
     echoButton_ = Named<QPushButton>(QStringLiteral("echoButton"), QStringLiteral("Эхо"), this);
     echoButton_->setEnabled(false);
     echoMark_ = NewSuccessMark(QStringLiteral("echoMark"), this);
+    portsButton_ =
+        Named<QPushButton>(QStringLiteral("portsButton"), QStringLiteral("Порты…"), this);
+    portsButton_->setAccessibleName(QStringLiteral("Порты"));
     openAtStartBox_ = Named<QCheckBox>(QStringLiteral("openAtStartBox"),
                                        QStringLiteral("Открывать при запуске"), this);
     auto* timeoutLabel =
@@ -48,6 +53,7 @@ TPortPanel::TPortPanel(TFmain& fmain, QWidget* parent)
     grid->addWidget(echoButton_, 1, 3);
     grid->addWidget(echoMark_, 1, 4);
     grid->addWidget(openAtStartBox_, 2, 0, 1, 3);
+    grid->addWidget(portsButton_, 2, 3, 1, 2);
     grid->addWidget(timeoutLabel, 3, 0, 1, 2);
     grid->addWidget(timeoutEdit_, 4, 0, 1, 2);
 
@@ -55,6 +61,7 @@ TPortPanel::TPortPanel(TFmain& fmain, QWidget* parent)
     connect(speedArrows_, &TUpDown::Click, this, &TPortPanel::speedStepped);
     connect(openButton_, &QPushButton::clicked, this, &TPortPanel::toggleOpen);
     connect(echoButton_, &QPushButton::clicked, this, &TPortPanel::echoTest);
+    connect(portsButton_, &QPushButton::clicked, this, &TPortPanel::editPorts);
     connect(timeoutEdit_, &QLineEdit::textChanged, this, &TPortPanel::timeoutEdited);
     connect(&connection_, &Connection::stateChanged, this, &TPortPanel::showState);
     connect(&connection_, &Connection::runChanged, this, &TPortPanel::showState);
@@ -100,6 +107,11 @@ void TPortPanel::openIfAsked() {
 
 void TPortPanel::showState() {
     const bool open = connection_.isOpen();
+    // Which device or address the port stands for now ("COM1 — /dev/ttyUSB0").
+    const int port = connection_.port();
+    portEdit_->setToolTip(port >= 1 && port <= kPortCount
+                              ? QStringLiteral("%1 — %2").arg(PortName(port), PortTarget(port))
+                              : QString());
     openMark_->setVisible(open);
     openButton_->setText(open ? QStringLiteral("Закрыть") : QStringLiteral("Открыть"));
     // The echo test is an exchange of its own. Closing the line or changing its
@@ -121,6 +133,13 @@ void TPortPanel::echoTest() {
     Echo(connection_.handle(), &result);
     echoMark_->setVisible(result == 0);
     if (result != 0) fmain_.reportResult(result);
+}
+
+// A new mapping takes effect at the next open.
+void TPortPanel::editPorts() {
+    TPortsDialog dialog(fmain_.portSetups(), this);
+    if (dialog.exec() == QDialog::Accepted) fmain_.setPortSetups(dialog.portSetups());
+    showState();
 }
 
 // A new port or speed takes effect at the next open, so an open line is closed.

@@ -31,6 +31,8 @@ public:
 
     void toggleOpen();
     void echoTest();
+    // The "Порты" dialog: which device or address each COMn is, and its options.
+    void editPorts();
 
 private:
     void portStepped();
@@ -47,6 +49,7 @@ private:
     QPushButton* openButton_;
     QToolButton* openMark_;
     QPushButton* echoButton_;
+    QPushButton* portsButton_;
     QToolButton* echoMark_;
     QCheckBox* openAtStartBox_;
     QLineEdit* timeoutEdit_;

@@ -180,7 +180,11 @@ void DacTest::failuresStillBringTheMainLineBack_data() {
     QTest::addColumn<int>("portClicks"); // steps up of the page's port arrows
     QTest::addColumn<QString>("message");
     QTest::newRow("module silent") << 9 << 0 << QStringLiteral("Ошибка при чтении порта");
-    QTest::newRow("line cannot open") << 4 << 1 << QStringLiteral("Ошибка при открытии порта");
+    // The reason names the page's line, not the main line opened again since.
+    QTest::newRow("line cannot open")
+        << 4 << 1
+        << QStringLiteral("Ошибка при открытии порта — COM3 (/nonexistent/tty): устройства "
+                          "/nonexistent/tty нет (адаптер не подключен или имя неверно)");
 }
 
 void DacTest::failuresStillBringTheMainLineBack() {

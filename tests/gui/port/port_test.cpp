@@ -133,8 +133,11 @@ void PortTest::openFailures_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("no port") << QByteArray("0") << false
                              << QStringLiteral("Неверно указан номер порта");
+    // The failure names the device and why it did not open (<bus>: its path).
     QTest::newRow("held by another program")
-        << QByteArray("1") << true << QStringLiteral("Ошибка при открытии порта");
+        << QByteArray("1") << true
+        << QStringLiteral("Ошибка при открытии порта — COM1 (<bus>): устройство <bus> занято: его "
+                          "монопольно держит другая программа");
 }
 
 void PortTest::openFailures() {
@@ -150,6 +153,7 @@ void PortTest::openFailures() {
     auto* button1 = Control<QPushButton>(*fmain, "openButton");
     button1->click();
     if (holder >= 0) ::close(holder);
+    message.replace(QStringLiteral("<bus>"), QString::fromStdString(bus_->devicePath()));
     QCOMPARE(fmain->connection().handle(), modproto_handle(0));
     QCOMPARE(button1->text(), QStringLiteral("Открыть"));
     QVERIFY(!Control<QPushButton>(*fmain, "echoButton")->isEnabled());
@@ -262,7 +266,10 @@ void PortTest::protocolSwitchWhoseReopenFails() {
     qputenv("MODPROTO_COM1", "/nonexistent/tty"); // the line is gone when it is reopened
     Control<QPushButton>(*fmain, "protocolSwitchButton")->click();
     QCOMPARE(fmain->connection().protocol(), 2);
-    QVERIFY(ReportedNow(*fmain, QStringLiteral("Ошибка при открытии порта")));
+    QVERIFY(
+        ReportedNow(*fmain, QStringLiteral("Ошибка при открытии порта — COM1 (/nonexistent/tty): "
+                                           "устройства /nonexistent/tty нет (адаптер не "
+                                           "подключен или имя неверно)")));
     QCOMPARE(fmain->connection().handle(), modproto_handle(0));
     // The panel shows the port closed, so its button opens it next.
     QCOMPARE(button1->text(), QStringLiteral("Открыть"));
