@@ -116,15 +116,15 @@ void BM_PageBatches(benchmark::State& state) {
     unsetenv("MODPROTO_TRACE");
     if (!fmain->connection().isOpen()) return state.SkipWithError("port did not open");
     if (monitor == 2) fmain->busMonitor()->showWindow();
-    fmain->adcPage()->moduleSelector()->setAddress(2);
+    fmain->page<TAdcPage>()->moduleSelector()->setAddress(2);
     auto* lastChannel = fmain->findChild<TUpDown*>(QStringLiteral("scopeLastChannelArrows"));
-    while (lastChannel->Position() < 7)
-        lastChannel->ClickUp();
+    while (lastChannel->position() < 7)
+        lastChannel->stepUp();
     fmain->findChild<QLineEdit*>(QStringLiteral("scopePointsEdit"))
         ->setText(QString::number(state.range(0)));
     auto* start = fmain->findChild<QPushButton*>(QStringLiteral("scopeStartButton"));
     auto* stop = fmain->findChild<QPushButton*>(QStringLiteral("scopeStopButton"));
-    TOscilloscopeBox* scope = fmain->adcPage()->oscilloscope();
+    TOscilloscopeBox* scope = fmain->page<TAdcPage>()->oscilloscope();
     int64_t drawn = 0;
     QObject::connect(scope, &TOscilloscopeBox::batchDrawn, [&] {
         ++drawn;

@@ -1,5 +1,6 @@
-// Exchange times gathered by the benchmarks, and their medians: a busy
-// machine's stray delays do not decide a median.
+// Timings of repeated runs of one case, in milliseconds, and their summary:
+// shared by the benchmarks that print tables. Medians, so a busy machine's
+// stray delays do not decide them.
 #pragma once
 
 #include <algorithm>
@@ -19,7 +20,7 @@ inline double median(const std::vector<double>& values) {
     return sorted[sorted.size() / 2];
 }
 
-// Exchange times of one case, in milliseconds, and how many failed.
+// Times of one case (an exchange, a program run), in milliseconds.
 struct Samples {
     std::vector<double> ms;
     int failed = 0;

@@ -31,7 +31,7 @@ TFAbout::TFAbout(int libraryVersion, const QString& programVersion, int factoryM
     setFixedSize(240, 198);
     setAttribute(Qt::WA_QuitOnClose, false);
     QPalette silver = palette();
-    silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0)); // clSilver
+    silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0)); // silver grey
     setPalette(silver);
     setAutoFillBackground(true);
 

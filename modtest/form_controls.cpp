@@ -10,7 +10,7 @@ TClickLabel::TClickLabel(const QString& name, const QString& caption, QWidget* p
 
 void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit Clicked();
+        emit clicked();
     QLabel::mouseReleaseEvent(event);
 }
 
@@ -20,6 +20,8 @@ QToolButton* NewSuccessMark(const QString& name, QWidget* parent) {
     mark->setAutoRaise(true);
     mark->setIcon(QIcon(QStringLiteral(":/LAMP_GREEN")));
     mark->setFocusPolicy(Qt::NoFocus);
+    // A picture only: assistive technology reads this name while it shows.
+    mark->setAccessibleName(QStringLiteral("Успешно"));
     mark->hide();
     return mark;
 }

@@ -13,7 +13,7 @@ class TClickLabel : public QLabel {
 public:
     TClickLabel(const QString& name, const QString& caption, QWidget* parent);
 signals:
-    void Clicked();
+    void clicked();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

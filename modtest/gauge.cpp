@@ -5,17 +5,17 @@
 TGauge::TGauge(const QString& name, const QColor& colour, QWidget* parent) : QProgressBar(parent) {
     setObjectName(name);
     setTextVisible(false);
-    SetColour(colour);
+    setColour(colour);
     setRange(0, maxValue_);
     setValue(0);
 }
 
-void TGauge::SetMaxValue(int maxValue) {
+void TGauge::setMaxValue(int maxValue) {
     maxValue_ = maxValue;
     setRange(0, std::max(1, maxValue)); // a range of 0..0 would show a busy bar
 }
 
-void TGauge::SetColour(const QColor& colour) {
+void TGauge::setColour(const QColor& colour) {
     colour_ = colour;
     setStyleSheet(
         QStringLiteral("QProgressBar::chunk { background-color: %1; }").arg(colour.name()));

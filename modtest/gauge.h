@@ -9,13 +9,13 @@ class TGauge : public QProgressBar {
 public:
     TGauge(const QString& name, const QColor& colour, QWidget* parent);
 
-    int Progress() const { return value(); }
-    int MaxValue() const { return maxValue_; }
-    void SetProgress(int progress) { setValue(progress); }
-    void AddProgress(int step) { setValue(value() + step); }
-    void SetMaxValue(int maxValue);
-    const QColor& Colour() const { return colour_; }
-    void SetColour(const QColor& colour);
+    int progress() const { return value(); }
+    int maxValue() const { return maxValue_; }
+    void setProgress(int progress) { setValue(progress); }
+    void addProgress(int step) { setValue(value() + step); }
+    void setMaxValue(int maxValue);
+    const QColor& colour() const { return colour_; }
+    void setColour(const QColor& colour);
 
 private:
     int maxValue_ = 100;

@@ -3,19 +3,14 @@
 #include "about_window.h"
 #include "connection.h"
 #include "message_box.h"
+#include "module_selection.h"
 #include "monitor/bus_monitor.h"
-#include "panels/adc_page.h"
-#include "panels/dac_page.h"
-#include "panels/dio_page.h"
-#include "panels/general_box.h"
-#include "panels/hmi_page.h"
-#include "panels/kbd_page.h"
-#include "panels/main_page.h"
+#include "page_tabs.h"
+#include "panels/page_list.h"
 #include "poller.h"
 #include "port_tables.h"
-#include "ports/open_failure_reason.h"
 #include "result_messages.h"
-#include "text_format.h"
+#include "result_reporter.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -24,7 +19,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -34,7 +28,8 @@ static void InitShellResources() {
 
 TFmain::TFmain(QWidget* parent)
     : QMainWindow(parent), connection_(new Connection(this)),
-      poller_(new Poller(*connection_, this)) {
+      poller_(new Poller(*connection_, this)), generalModule_(new TModuleSelection(this)),
+      panelModule_(new TModuleSelection(this)) {
     InitShellResources();
     setObjectName(QStringLiteral("mainWindow"));
     connection_->setObjectName(QStringLiteral("connection"));
@@ -44,7 +39,10 @@ TFmain::TFmain(QWidget* parent)
     if (!busMonitor_->isOn()) statusBar()->showMessage(busMonitor_->offReason());
 }
 
-TFmain::~TFmain() = default;
+// The pages go first: they hold the context, the reporter and the selections.
+TFmain::~TFmain() {
+    delete takeCentralWidget();
+}
 
 void TFmain::buildWindow() {
     auto* menu = menuBar()->addMenu(QStringLiteral("&Файл"));
@@ -83,22 +81,20 @@ void TFmain::buildWindow() {
     top->addStretch();
     column->addLayout(top);
 
-    pageTabs_ = new QTabWidget(central);
-    pageTabs_->setObjectName(QStringLiteral("pageTabs"));
-    column->addWidget(pageTabs_);
+    pageTabWidget_ = new QTabWidget(central);
+    pageTabWidget_->setObjectName(QStringLiteral("pageTabs"));
+    column->addWidget(pageTabWidget_);
     setCentralWidget(central);
     resize(900, 620);
 
-    addPage(mainPage_ = new TMainPage(*this));
-    addPage(hmiPage_ = new THmiPage(*this));
-    addPage(adcPage_ = new TAdcPage(*this));
-    addPage(dioPage_ = new TDioPage(*this));
-    addPage(dacPage_ = new TDacPage(*this));
-    addPage(keyboardTestPage_ = new TKbdPage(*this));
-    currentPage_ = mainPage_;
-    connect(pageTabs_, &QTabWidget::currentChanged, this, &TFmain::currentPageChanged);
-
     statusBar()->setObjectName(QStringLiteral("statusBar"));
+    reporter_ = std::make_unique<TStatusBarReporter>(*connection_, *statusBar());
+    pageTabs_ = new TPageTabs(*pageTabWidget_, this);
+    context_ = std::make_unique<PageContext>(PageContext{
+        *connection_, *poller_, *reporter_, *generalModule_, *panelModule_, *pageTabs_, *this, shared_});
+    for (TPage* page : CreatePages(*context_))
+        pageTabs_->addPage(page);
+
     statusClearTimer_ = new QTimer(this);
     statusClearTimer_->setObjectName(QStringLiteral("statusClearTimer"));
     statusClearTimer_->setInterval(5000);
@@ -116,49 +112,21 @@ void TFmain::buildWindow() {
             [](int port) { ShowMessage(PortLostMessage(PortName(port))); });
 }
 
-void TFmain::addPage(TPage* page) {
-    pages_.append(page);
-    pageTabs_->addTab(page, page->caption());
-}
-
-ModuleSelector& TFmain::generalModule() const {
-    return *mainPage_->generalBox()->moduleSelector();
+const QList<TPage*>& TFmain::pages() const {
+    return pageTabs_->pages();
 }
 
 void TFmain::setOtherWindows(TFStat* statistics, TFAbout* about) {
-    statisticsWindow_ = statistics;
+    shared_.statisticsWindow = statistics;
     aboutWindow_ = about;
 }
 
 void TFmain::activatePage(TPage* page) {
-    const int index = pageTabs_->indexOf(page);
-    pageTabs_->setTabVisible(index, true);
-    pageChangeFromCode_ = true;
-    pageTabs_->setCurrentIndex(index);
-    pageChangeFromCode_ = false;
-}
-
-void TFmain::currentPageChanged(int index) {
-    auto* page = qobject_cast<TPage*>(pageTabs_->widget(index));
-    TPage* previous = currentPage_;
-    currentPage_ = page;
-    if (previous && previous != page) previous->deactivated();
-    if (page && !pageChangeFromCode_) page->activated();
+    pageTabs_->activate(page);
 }
 
 void TFmain::reportResult(int code) {
-    // Every page's results pass here, so a lost line is noticed in one place;
-    // the connection drops it and the user is told (lineLost).
-    if (connection_->noticeLoss(code)) return;
-    if (auto message = ResultMessage(code)) {
-        // Why the port did not open, found now that it has failed.
-        if (code == MODPROTO_OPEN_FAILED)
-            if (const QString detail = OpenFailureDetail(connection_->failedOpenPort());
-                !detail.isEmpty())
-                *message += QStringLiteral(" — ") + detail;
-        statusBar()->showMessage(TimeStampText(QTime::currentTime()) + *message);
-    } else
-        ShowMessage(UnknownResultMessage());
+    reporter_->report(code);
 }
 
 void TFmain::switchProtocol() {
@@ -182,13 +150,13 @@ void TFmain::closeEvent(QCloseEvent* event) {
 }
 
 void TFmain::shutDown() {
-    dotOnPicture_ = QPixmap();
-    dotOffPicture_ = QPixmap();
+    shared_.dotOnPicture = QPixmap();
+    shared_.dotOffPicture = QPixmap();
     poller_->stopAll();
     // A loss met by an exchange nobody reported shows at the close below: no
     // box while the program ends.
     disconnect(connection_, &Connection::lineLost, this, nullptr);
-    for (TPage* page : pages_)
+    for (TPage* page : pages())
         page->closing();
     connection_->swapBack(); // a page that swapped lines gives the main line back first
     connection_->close();    // not reported: the program is ending

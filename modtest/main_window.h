@@ -1,35 +1,34 @@
-// The main window: the connection and the poller every page shares, the tabs
-// of pages, the protocol switch with its banners, the result reporter, the
-// settings file, start-up and shutdown.
+// The main window: the services every page shares (the connection, the
+// poller, the result reporter, the shared module selections, the navigator),
+// the tabs of pages, the protocol switch with its banners, the settings file,
+// start-up and shutdown.
 #pragma once
 
+#include "panels/page.h"
+#include "panels/page_context.h"
 #include "ports/port_setup.h"
 #include "settings_list.h"
 
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
+#include <memory>
 
 class Connection;
-class ModuleSelector;
 class Poller;
 class QAction;
 class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTimer;
-class TPage;
-class TMainPage;
-class THmiPage;
-class TAdcPage;
-class TDioPage;
-class TDacPage;
-class TKbdPage;
+class TModuleSelection;
+class TPageTabs;
+class TStatusBarReporter;
 class TFStat;
 class TFAbout;
 class TBusMonitor;
 
-class TFmain : public QMainWindow {
+class TFmain : public QMainWindow, public PortSetupStore {
     Q_OBJECT
 public:
     explicit TFmain(QWidget* parent = nullptr);
@@ -39,8 +38,8 @@ public:
     Poller& poller() const { return *poller_; }
 
     // The pattern editor's cell pictures: a dot that is on, a dot that is off.
-    const QPixmap& dotOnPicture() const { return dotOnPicture_; }
-    const QPixmap& dotOffPicture() const { return dotOffPicture_; }
+    const QPixmap& dotOnPicture() const { return shared_.dotOnPicture; }
+    const QPixmap& dotOffPicture() const { return shared_.dotOffPicture; }
     const QString& libraryVersion() const { return libraryVersion_; }
     const QString& programVersion() const { return programVersion_; }
     // An odd library version unlocks the factory functions.
@@ -48,21 +47,21 @@ public:
 
     // The program's other windows, created after this one (see TProgram).
     void setOtherWindows(TFStat* statistics, TFAbout* about);
-    TFStat* statisticsWindow() const { return statisticsWindow_; }
+    TFStat* statisticsWindow() const { return shared_.statisticsWindow; }
     // The "Монитор шины" window; it collects from start-up on, shown or not.
     TBusMonitor* busMonitor() const { return busMonitor_; }
 
     // ---- Pages.
-    const QList<TPage*>& pages() const { return pages_; }
-    TMainPage* mainPage() const { return mainPage_; }
-    THmiPage* hmiPage() const { return hmiPage_; }
-    TAdcPage* adcPage() const { return adcPage_; }
-    TDioPage* dioPage() const { return dioPage_; }
-    TDacPage* dacPage() const { return dacPage_; }
-    TKbdPage* keyboardTestPage() const { return keyboardTestPage_; }
+    const QList<TPage*>& pages() const;
+    // The page of class P, or null.
+    template <class P> P* page() const {
+        for (TPage* each : pages())
+            if (auto* found = qobject_cast<P*>(each)) return found;
+        return nullptr;
+    }
     // The general functions' module (the Main page's selector): the address
     // and checksum setting other pages follow where a module change affects it.
-    ModuleSelector& generalModule() const;
+    TModuleSelection& generalModule() const { return *generalModule_; }
     // Makes `page` active from code, showing a hidden tab; its activated() hook
     // does not run (the caller reads the module itself).
     void activatePage(TPage* page);
@@ -77,8 +76,8 @@ public:
     // What COM1..COM4 are mapped to, with their options (the "Порты" dialog).
     // A change goes to the library's variables at once and to the file's
     // COMn/EchoCOMn/RS485COMn keys, every other line kept.
-    PortSetups portSetups() const;
-    void setPortSetups(const PortSetups& setups);
+    PortSetups portSetups() const override;
+    void setPortSetups(const PortSetups& setups) override;
     void switchProtocol();
     // Start-up found no settings file: the program is to end.
     bool terminateRequested() const { return terminateRequested_; }
@@ -91,44 +90,36 @@ protected:
 
 private:
     void buildWindow();
-    void addPage(TPage* page);
     void startUp();
     void loadSettings();
     bool settingsWritable();
     bool writeSettings();
     void shutDown();
     void showProtocolBanner(int protocol);
-    void currentPageChanged(int index);
     void showAbout();
 
     Connection* connection_;
     Poller* poller_;
+    TModuleSelection* generalModule_;
+    TModuleSelection* panelModule_;
+    std::unique_ptr<TStatusBarReporter> reporter_;
+    TPageTabs* pageTabs_ = nullptr;
+    SharedParts shared_;
+    std::unique_ptr<PageContext> context_;
     TSettingsList settings_;
     QString settingsPath_; // settings.ini in the folder the program started in
     // The file there could not be read: the session runs on defaults and
     // never writes over it.
     bool settingsSaveRefused_ = false;
-    QList<TPage*> pages_;
-    TMainPage* mainPage_ = nullptr;
-    THmiPage* hmiPage_ = nullptr;
-    TAdcPage* adcPage_ = nullptr;
-    TDioPage* dioPage_ = nullptr;
-    TDacPage* dacPage_ = nullptr;
-    TKbdPage* keyboardTestPage_ = nullptr;
-    QTabWidget* pageTabs_ = nullptr;
+    QTabWidget* pageTabWidget_ = nullptr;
     QPushButton* protocolSwitchButton_ = nullptr;
     QLabel* dconBanner_ = nullptr;
     QLabel* modbusBanner_ = nullptr;
     QTimer* statusClearTimer_ = nullptr;
-    TFStat* statisticsWindow_ = nullptr;
     TFAbout* aboutWindow_ = nullptr;
     TBusMonitor* busMonitor_ = nullptr;
-    QPixmap dotOnPicture_;
-    QPixmap dotOffPicture_;
     QString libraryVersion_;
     QString programVersion_;
     bool factoryMode_ = false;
     bool terminateRequested_ = false;
-    bool pageChangeFromCode_ = false;
-    TPage* currentPage_ = nullptr;
 };

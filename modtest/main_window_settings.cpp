@@ -2,7 +2,7 @@
 #include "connection.h"
 #include "main_window.h"
 #include "message_box.h"
-#include "panels/main_page.h"
+#include "page_tabs.h"
 #include "panels/page.h"
 #include "poller.h"
 #include "settings_file.h"
@@ -10,15 +10,28 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTabWidget>
+#include <algorithm>
 
 namespace {
 const QString kSettingsFile = QStringLiteral("settings.ini");
-// The keys the program writes, in the order a new file lists them. Every
-// other line of the file is kept as it is.
-const char16_t* const kSavedKeys[] = {
+// The main window's own key.
+const QString kProtocolKey = QStringLiteral("Protocol");
+// The order in which a file that lacks them gets the keys the program has
+// always written, so such a file reads as it always did. It decides order
+// only: the keys written are those the pages declare, and a key not named
+// here follows these, in the order of the pages.
+const char16_t* const kAppendOrder[] = {
     u"Port",       u"Speed",       u"AutoOpen",         u"PortI702x",
     u"SpeedI702x", u"PortTimeout", u"PortTimeoutI702x", u"Protocol"};
+
+int AppendRank(const QString& key) {
+    int rank = 0;
+    for (const char16_t* known : kAppendOrder) {
+        if (key == QString::fromUtf16(known)) return rank;
+        ++rank;
+    }
+    return rank;
+}
 
 const QString kErrorCaption = QStringLiteral("Ошибка!");
 
@@ -82,14 +95,14 @@ void TFmain::loadSettings() {
     // Every page reads all its keys; the values that were not numbers are
     // reported together, and only those keys keep their defaults.
     TSettingsReader reader(settings_);
-    for (TPage* page : pages_)
+    for (TPage* page : pages())
         page->loadSettings(reader);
     if (!reader.Problems().isEmpty())
         ShowMessageBox(kErrorCaption, BadValuesText(settingsPath_, reader.Problems()));
 
     // Exact, case-sensitive values. Anything else keeps DCON and leaves both
     // banners shown, so a damaged value is visible at a glance.
-    const QString protocol = reader.Text(QStringLiteral("Protocol"));
+    const QString protocol = reader.Text(kProtocolKey);
     int selected = Connection::Dcon;
     if (protocol == QStringLiteral("DCON")) showProtocolBanner(Connection::Dcon);
     if (protocol == QStringLiteral("MODBUS")) {
@@ -103,19 +116,18 @@ void TFmain::loadSettings() {
     const int version = DllVer();
     libraryVersion_ = QString::number(version);
 
-    dotOnPicture_ = QPixmap(QStringLiteral(":/B1"));
-    dotOffPicture_ = QPixmap(QStringLiteral(":/B2"));
-    if (dotOnPicture_.isNull() || dotOffPicture_.isNull()) QApplication::beep();
+    shared_.dotOnPicture = QPixmap(QStringLiteral(":/B1"));
+    shared_.dotOffPicture = QPixmap(QStringLiteral(":/B2"));
+    if (shared_.dotOnPicture.isNull() || shared_.dotOffPicture.isNull()) QApplication::beep();
     factoryMode_ = version % 2 != 0;
 
-    for (TPage* page : pages_)
+    for (TPage* page : pages())
         page->startUp();
     if (factoryMode_)
-        for (TPage* page : pages_)
+        for (TPage* page : pages())
             page->enterFactoryMode();
-    for (TPage* page : pages_)
-        if (page->hiddenAtStart()) pageTabs_->setTabVisible(pageTabs_->indexOf(page), false);
-    activatePage(mainPage_);
+    pageTabs_->hideWaitingPages();
+    activatePage(pages().first());
 }
 
 bool TFmain::settingsWritable() {
@@ -142,15 +154,20 @@ bool TFmain::saveSettings() {
     if (!settingsWritable()) return false;
     // Each page gives the values of its keys, from its controls.
     TSettingsList values;
-    for (TPage* page : pages_)
+    for (TPage* page : pages())
         if (!page->saveSettings(values)) return false;
-    values.SetValue(QStringLiteral("Protocol"), connection_->protocol() == Connection::Modbus
-                                                    ? QStringLiteral("MODBUS")
-                                                    : QStringLiteral("DCON"));
-    for (const char16_t* key : kSavedKeys) {
-        const QString name = QString::fromUtf16(key);
-        settings_.SetValue(name, values.Value(name));
-    }
+    values.SetValue(kProtocolKey, connection_->protocol() == Connection::Modbus
+                                      ? QStringLiteral("MODBUS")
+                                      : QStringLiteral("DCON"));
+    QStringList keys;
+    for (const TPage* page : pages())
+        keys << page->settingsKeys();
+    keys << kProtocolKey;
+    std::stable_sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) {
+        return AppendRank(a) < AppendRank(b);
+    });
+    for (const QString& key : keys)
+        settings_.SetValue(key, values.Value(key));
     return writeSettings();
 }
 

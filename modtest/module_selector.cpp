@@ -13,6 +13,8 @@ ModuleSelector::ModuleSelector(const QString& name, const Options& options, QWid
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("addressEdit"));
     edit_->setFixedWidth(40);
+    edit_->setAccessibleName(options.hint.isEmpty() ? QStringLiteral("Адрес модуля")
+                                                    : options.hint);
     edit_->setText(options.initialText.isNull() ? HexText(address_, 2) : options.initialText);
     const int position =
         options.initialArrowPosition < 0 ? options.initialAddress : options.initialArrowPosition;
@@ -36,15 +38,15 @@ ModuleSelector::ModuleSelector(const QString& name, const Options& options, QWid
             emit checksumChanged(checksum_);
         });
     }
-    connect(arrows_, &TUpDown::Click, this, &ModuleSelector::takeArrowPosition);
+    connect(arrows_, &TUpDown::stepped, this, &ModuleSelector::takeArrowPosition);
 }
 
 void ModuleSelector::takeArrowPosition() {
-    showAddress(static_cast<uint8_t>(arrows_->Position()));
+    showAddress(static_cast<uint8_t>(arrows_->position()));
 }
 
 void ModuleSelector::setAddress(uint8_t address) {
-    arrows_->SetPosition(address);
+    arrows_->setPosition(address);
     showAddress(address);
 }
 

@@ -5,6 +5,8 @@
 // arrows and a found module do).
 #pragma once
 
+#include "module_target.h"
+
 #include <QWidget>
 #include <cstdint>
 
@@ -12,7 +14,7 @@ class QCheckBox;
 class QLineEdit;
 class TUpDown;
 
-class ModuleSelector : public QWidget {
+class ModuleSelector : public QWidget, public ModuleTarget {
     Q_OBJECT
 public:
     struct Options {
@@ -28,8 +30,8 @@ public:
 
     ModuleSelector(const QString& name, const Options& options, QWidget* parent);
 
-    uint8_t address() const { return address_; }
-    uint8_t checksum() const { return checksum_; }
+    uint8_t address() const override { return address_; }
+    uint8_t checksum() const override { return checksum_; }
     bool hasChecksumBox() const { return checksumBox_ != nullptr; }
 
     // A found module or another part of the program chose the module.

@@ -1,6 +1,7 @@
 #include "program.h"
 
 TProgram::TProgram()
-    : FAbout(Fmain.libraryVersion().toInt(), Fmain.programVersion(), Fmain.factoryMode() ? 1 : 0) {
-    Fmain.setOtherWindows(&FStat, &FAbout);
+    : aboutWindow(mainWindow.libraryVersion().toInt(), mainWindow.programVersion(),
+                  mainWindow.factoryMode() ? 1 : 0) {
+    mainWindow.setOtherWindows(&statisticsWindow, &aboutWindow);
 }

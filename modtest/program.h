@@ -11,7 +11,7 @@ class TProgram {
 public:
     TProgram();
 
-    TFmain Fmain;
-    TFStat FStat;
-    TFAbout FAbout;
+    TFmain mainWindow;
+    TFStat statisticsWindow;
+    TFAbout aboutWindow;
 };

@@ -15,18 +15,21 @@ TUpDown::TUpDown(const QString& name, int min, int max, int position, QWidget* p
         button->setArrowType(arrow);
         button->setFixedSize(17, 11);
         button->setAutoRepeat(true);
-        connect(button, &QToolButton::clicked, this, [this, delta = delta] { Step(delta); });
+        // Arrows show no text: assistive technology reads these names.
+        button->setAccessibleName(arrow == Qt::UpArrow ? QStringLiteral("Увеличить")
+                                                       : QStringLiteral("Уменьшить"));
+        connect(button, &QToolButton::clicked, this, [this, delta = delta] { step(delta); });
         layout->addWidget(button);
     }
     setFixedSize(17, 22);
 }
 
-void TUpDown::SetPosition(int position) {
+void TUpDown::setPosition(int position) {
     position_ = std::clamp(position, min_, max_);
 }
 
-void TUpDown::Step(int delta) {
-    emit Changing();
+void TUpDown::step(int delta) {
+    emit aboutToStep();
     position_ = std::clamp(position_ + delta, min_, max_);
-    emit Click();
+    emit stepped();
 }

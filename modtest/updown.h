@@ -12,24 +12,24 @@ class TUpDown : public QWidget {
 public:
     TUpDown(const QString& name, int min, int max, int position, QWidget* parent);
 
-    int Position() const { return position_; }
+    int position() const { return position_; }
     // Moves the position (clamped to the range) without any event: the
     // program setting it, not the user.
-    void SetPosition(int position);
-    int Min() const { return min_; }
-    int Max() const { return max_; }
+    void setPosition(int position);
+    int minimum() const { return min_; }
+    int maximum() const { return max_; }
 
-    // A click on an arrow, as the user makes it: Changing, the step (held at
-    // the range's ends), Click.
-    void ClickUp() { Step(+1); }
-    void ClickDown() { Step(-1); }
+    // A click on an arrow, as the user makes it: aboutToStep, the step (held at
+    // the range's ends), stepped.
+    void stepUp() { step(+1); }
+    void stepDown() { step(-1); }
 
 signals:
-    void Changing();
-    void Click();
+    void aboutToStep();
+    void stepped();
 
 private:
-    void Step(int delta);
+    void step(int delta);
     int min_;
     int max_;
     int position_;

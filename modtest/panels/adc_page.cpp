@@ -9,8 +9,8 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-TAdcPage::TAdcPage(TFmain& fmain)
-    : TPage(fmain, QStringLiteral("adcPage"), QStringLiteral("QLEX-ADC")) {
+TAdcPage::TAdcPage(const PageContext& context)
+    : TPage(context, QStringLiteral("adcPage"), QStringLiteral("QLEX-ADC")) {
     auto* module = new QGroupBox(QStringLiteral("Параметры модуля"), this);
     ModuleSelector::Options options;
     options.hint = QStringLiteral("Адрес");
@@ -18,9 +18,9 @@ TAdcPage::TAdcPage(TFmain& fmain)
     auto* column = new QVBoxLayout(module);
     column->addWidget(moduleSelector_);
 
-    oscilloscope_ = new TOscilloscopeBox(fmain, *moduleSelector_, this);
-    setpoints_ = new TSetpointBox(fmain, *moduleSelector_, this);
-    addressChange_ = new TAddressChangeBox(fmain, *moduleSelector_, this);
+    oscilloscope_ = new TOscilloscopeBox(context, *moduleSelector_, this);
+    setpoints_ = new TSetpointBox(context, *moduleSelector_, this);
+    addressChange_ = new TAddressChangeBox(context, *moduleSelector_, this);
 
     auto* page = new QGridLayout(this);
     page->addWidget(module, 0, 0);

@@ -13,7 +13,7 @@ class TSetpointBox;
 class TAdcPage : public TPage {
     Q_OBJECT
 public:
-    explicit TAdcPage(TFmain& fmain);
+    explicit TAdcPage(const PageContext& context);
 
     ModuleSelector* moduleSelector() const { return moduleSelector_; }
     TOscilloscopeBox* oscilloscope() const { return oscilloscope_; }

@@ -5,11 +5,14 @@
 #pragma once
 
 #include "connection.h"
+#include "dac/drag_reporter.h"
+#include "module_call.h"
 #include "page.h"
 
 #include <memory>
 
 class ModuleSelector;
+class TLineSettingsEditor;
 class TUpDown;
 namespace Ui {
 class DacPage;
@@ -18,14 +21,15 @@ class DacPage;
 class TDacPage : public TPage {
     Q_OBJECT
 public:
-    explicit TDacPage(TFmain& fmain);
+    explicit TDacPage(const PageContext& context);
     ~TDacPage() override;
 
     ModuleSelector* moduleSelector() const { return moduleSelector_; }
     // The page's own line.
-    const Connection::LineSettings& line() const { return line_; }
+    const Connection::LineSettings& line() const;
 
     // Keys PortI702x, SpeedI702x and PortTimeoutI702x.
+    QStringList settingsKeys() const override;
     void loadSettings(TSettingsReader& settings) override;
     bool saveSettings(TSettingsList& settings) const override;
 
@@ -37,19 +41,19 @@ public:
     void readFoundModule() override { readModuleName(); }
 
 private:
-    void portStepped();
-    void speedStepped();
-    void timeoutEdited();
     // Every change of the slider's position, however made, sets the output.
     void setOutput(int position);
-    void reportOutputFailure(int32_t code);
-    uint8_t commandChecksum() const;
 
     std::unique_ptr<Ui::DacPage> form_;
-    Connection::LineSettings line_;
     TUpDown* portArrows_;
     TUpDown* speedArrows_;
+    // Only stored: the page applies the settings whenever it opens its own line.
+    TLineSettingsEditor* lineEditor_;
     ModuleSelector* moduleSelector_;
-    // A drag passes many positions: a failure is reported once for the drag.
-    bool failureReportedInDrag_ = false;
+    TModuleCall nameCall_;
+    // The output command goes with the checksum setting of the general
+    // functions, and its failures are reported once per drag.
+    TMixedTarget outputTarget_;
+    TDragReporter outputReporter_;
+    TModuleCall outputCall_;
 };

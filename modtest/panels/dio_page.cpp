@@ -12,13 +12,20 @@
 #include <algorithm>
 #include <modproto.h>
 
-TDioPage::TDioPage(TFmain& fmain)
-    : TPage(fmain, QStringLiteral("dioPage"), QStringLiteral("QLEX-DIO")),
-      form_(std::make_unique<Ui::DioPage>()) {
-    form_->setupUi(this);
+namespace {
+ModuleSelector* NewDioSelector(QWidget* parent) {
     ModuleSelector::Options options;
     options.hint = QStringLiteral("Адрес");
-    moduleSelector_ = new ModuleSelector(QStringLiteral("dioModule"), options, form_->dioModuleBox);
+    return new ModuleSelector(QStringLiteral("dioModule"), options, parent);
+}
+} // namespace
+
+TDioPage::TDioPage(const PageContext& context)
+    : TPage(context, QStringLiteral("dioPage"), QStringLiteral("QLEX-DIO")),
+      form_(std::make_unique<Ui::DioPage>()), moduleSelector_(NewDioSelector(this)),
+      call_(context.connection, *moduleSelector_, context.reporter) {
+    form_->setupUi(this);
+    moduleSelector_->setParent(form_->dioModuleBox);
     form_->moduleRow->insertWidget(0, moduleSelector_);
     successMark_ = NewSuccessMark(QStringLiteral("dioSuccessMark"), form_->dioLinesBox);
     form_->linesGrid->addWidget(successMark_, 0, 2, Qt::AlignTop);
@@ -96,13 +103,7 @@ void TDioPage::rebuildRows() {
 void TDioPage::loadConfiguration() {
     if (connection().isBusy()) return; // a long run holds the line
     PortBytes configuration{};
-    int32_t result = -1;
-    DIORetDIDOCfg(connection().handle(), moduleSelector_->address(), configuration.data(),
-                  moduleSelector_->checksum(), &result);
-    if (result != 0) {
-        reportResult(result);
-        return;
-    }
+    if (!call_.run(DIORetDIDOCfg, configuration.data())) return;
     inputLines_ = LinesOf(configuration);
     configurationRead_ = true;
     rebuildRows();
@@ -140,21 +141,9 @@ void TDioPage::writeOutputsAndReadInputs() {
     successMark_->hide();
 
     PortBytes outputs = BytesOf(levels);
-    int32_t result = -1;
-    DIOSetDO(connection().handle(), moduleSelector_->address(), outputs.data(),
-             moduleSelector_->checksum(), &result);
-    if (result != 0) {
-        reportResult(result);
-        return;
-    }
+    if (!call_.run(DIOSetDO, outputs.data())) return;
     PortBytes inputs{};
-    result = -1;
-    DIOReadDI(connection().handle(), moduleSelector_->address(), inputs.data(),
-              moduleSelector_->checksum(), &result);
-    if (result != 0) {
-        reportResult(result);
-        return;
-    }
+    if (!call_.run(DIOReadDI, inputs.data())) return;
     successMark_->show();
     showInputs(inputs);
 }

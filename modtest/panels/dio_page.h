@@ -7,6 +7,7 @@
 
 #include "dio/lamp.h"
 #include "dio/line_bits.h"
+#include "module_call.h"
 #include "page.h"
 
 #include <QPointer>
@@ -24,7 +25,7 @@ class DioPage;
 class TDioPage : public TPage {
     Q_OBJECT
 public:
-    explicit TDioPage(TFmain& fmain);
+    explicit TDioPage(const PageContext& context);
     ~TDioPage() override;
 
     ModuleSelector* moduleSelector() const { return moduleSelector_; }
@@ -59,6 +60,7 @@ private:
 
     std::unique_ptr<Ui::DioPage> form_;
     ModuleSelector* moduleSelector_;
+    TModuleCall call_;
     QToolButton* successMark_;
     std::array<QFrame*, kDioPorts> portPanels_{};
     std::array<QPointer<TDioPortRow>, kDioPorts> rows_{};

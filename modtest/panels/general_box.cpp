@@ -4,14 +4,13 @@
 #include "form_controls.h"
 #include "gauge.h"
 #include "main_tools/watchdog_test.h"
-#include "main_window.h"
+#include "module_selection.h"
 #include "module_selector.h"
-#include "panels/hmi_page.h"
+#include "page_context.h"
 #include "strict_int.h"
 #include "text_format.h"
 #include "ui_general_box.h"
 
-#include <QStatusBar>
 #include <QTimer>
 
 namespace {
@@ -38,22 +37,20 @@ std::optional<int> TakeByte(const QString& text) {
     return static_cast<uint8_t>(*value);
 }
 
-void ShowMark(QToolButton* mark, bool success) {
-    mark->setVisible(success);
-}
-
 } // namespace
 
-TGeneralBox::TGeneralBox(TFmain& fmain, QWidget* parent)
-    : QGroupBox(parent), fmain_(fmain), ui_(std::make_unique<Ui::GeneralBox>()) {
+TGeneralBox::TGeneralBox(const PageContext& context, QWidget* parent)
+    : QGroupBox(parent), ui_(std::make_unique<Ui::GeneralBox>()),
+      call_(context.connection, context.generalModule, context.reporter),
+      panelCall_(context.connection, context.panelModule, context.reporter) {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("generalBox"));
-
     ModuleSelector::Options options;
     options.checksumCaption = QStringLiteral("С включенной контрольной суммой");
     moduleSelector_ =
         new ModuleSelector(QStringLiteral("generalModule"), options, ui_->generalAddressBox);
     ui_->addressSelectorSlot->addWidget(moduleSelector_);
+    context.generalModule.bind(*moduleSelector_);
 
     configMark_ = NewSuccessMark(QStringLiteral("configMark"), this);
     ui_->readConfigRow->insertWidget(1, configMark_);
@@ -69,7 +66,7 @@ TGeneralBox::TGeneralBox(TFmain& fmain, QWidget* parent)
     ui_->watchdogEnabledIndicator->setIcon(lamp);
 
     watchdogGauge_ = new TGauge(QStringLiteral("watchdogTestGauge"), Qt::blue, this);
-    watchdogGauge_->SetMaxValue(255);
+    watchdogGauge_->setMaxValue(255);
     watchdogGauge_->hide();
     ui_->watchdogGaugeSlot->addWidget(watchdogGauge_);
     watchdogTest_ = new TWatchdogTest(
@@ -91,7 +88,7 @@ TGeneralBox::TGeneralBox(TFmain& fmain, QWidget* parent)
     connect(ui_->hostAliveButton, &QPushButton::clicked, this, &TGeneralBox::sendHostAlive);
     connect(ui_->hostAliveRepeatBox, &QCheckBox::toggled, this, &TGeneralBox::repeatHostAlive);
     connect(hostAliveTimer_, &QTimer::timeout, this, &TGeneralBox::hostAliveTick);
-    connect(&fmain.connection(), &Connection::aboutToClose, this, &TGeneralBox::stop);
+    connect(&context.connection, &Connection::aboutToClose, this, &TGeneralBox::stop);
 }
 
 TGeneralBox::~TGeneralBox() = default;
@@ -108,12 +105,8 @@ void TGeneralBox::stop() {
     ui_->hostAliveRepeatBox->setChecked(false);
 }
 
-void TGeneralBox::reportResult(int code) const {
-    fmain_.reportResult(code);
-}
-
 bool TGeneralBox::lineBusy() const {
-    return fmain_.connection().isBusy();
+    return call_.line().isBusy();
 }
 
 void TGeneralBox::readConfig() {
@@ -123,14 +116,9 @@ void TGeneralBox::readConfig() {
     char typeSecond = 0;
     int32_t baud = 0;
     uint8_t checksumOn = 0;
-    int32_t result = -1;
-    ReadConfig(fmain_.connection().handle(), moduleSelector_->address(), &address, &typeFirst,
-               &typeSecond, &baud, &checksumOn, moduleSelector_->checksum(), &result);
-    ShowMark(configMark_, result == 0);
-    if (result != 0) {
-        reportResult(result);
+    if (!call_.runMarked(configMark_, ReadConfig, &address, &typeFirst, &typeSecond, &baud,
+                         &checksumOn))
         return;
-    }
     ui_->configEdit->setText(
         QStringLiteral("%1, %2, %3.")
             .arg(ModuleTypeText(typeFirst, typeSecond))
@@ -141,11 +129,7 @@ void TGeneralBox::readConfig() {
 // A broadcast: every module latches its inputs. The operator panels' own
 // checksum setting applies, since they are the modules read back afterwards.
 void TGeneralBox::synchroniseSample() {
-    const THmiPage* panels = fmain_.hmiPage();
-    const uint8_t checksum = panels ? panels->moduleSelector()->checksum() : 0;
-    int32_t result = -1;
-    SynchroniseSample(fmain_.connection().handle(), checksum, &result);
-    if (result != 0) reportResult(result);
+    panelCall_.settle(panelCall_.sendToAll(SynchroniseSample));
 }
 
 void TGeneralBox::showWatchdogAddress() {
@@ -156,25 +140,14 @@ void TGeneralBox::readStatus() {
     showWatchdogAddress();
     ui_->statusIndicator->setEnabled(false);
     uint8_t expired = 0;
-    int32_t result = -1;
-    ReadModuleStatus(fmain_.connection().handle(), moduleSelector_->address(), &expired,
-                     moduleSelector_->checksum(), &result);
-    ShowMark(statusMark_, result == 0);
-    if (result != 0) {
-        reportResult(result);
-        return;
-    }
+    if (!call_.runMarked(statusMark_, ReadModuleStatus, &expired)) return;
     ui_->statusIndicator->setEnabled(true);
     ui_->statusIndicator->setChecked(expired == 0); // lit while the watchdog has not expired
 }
 
 void TGeneralBox::resetStatus() {
     showWatchdogAddress();
-    int32_t result = -1;
-    ResetModuleStatus(fmain_.connection().handle(), moduleSelector_->address(),
-                      moduleSelector_->checksum(), &result);
-    ShowMark(statusMark_, result == 0);
-    if (result != 0) reportResult(result);
+    call_.runMarked(statusMark_, ResetModuleStatus);
 }
 
 void TGeneralBox::readWatchdogTimeout() {
@@ -182,14 +155,7 @@ void TGeneralBox::readWatchdogTimeout() {
     ui_->watchdogEnabledIndicator->setEnabled(false);
     uint8_t tenths = 0;
     uint8_t enabled = 0;
-    int32_t result = -1;
-    ReadWDTValue(fmain_.connection().handle(), moduleSelector_->address(), &tenths, &enabled,
-                 moduleSelector_->checksum(), &result);
-    ShowMark(timeoutMark_, result == 0);
-    if (result != 0) {
-        reportResult(result);
-        return;
-    }
+    if (!call_.runMarked(timeoutMark_, ReadWDTValue, &tenths, &enabled)) return;
     ui_->watchdogEnabledIndicator->setEnabled(true);
     ui_->watchdogEnabledIndicator->setChecked(enabled != 0);
     ui_->watchdogSecondsEdit->setText(QString::number(tenths / 10));
@@ -215,55 +181,31 @@ void TGeneralBox::setWatchdogTimeout() {
         ui_->watchdogTenthsEdit->setText(QString::number(*tenths));
     }
     const auto value = static_cast<uint8_t>(*seconds * 10 + *tenths);
-    int32_t result = -1;
-    SetWDTValue(fmain_.connection().handle(), moduleSelector_->address(), value, enable,
-                moduleSelector_->checksum(), &result);
     // A module that applies the value only after a restart says so with -2.
-    const bool success = result == 0 || result == MODPROTO_RESTART_NEEDED;
-    ShowMark(timeoutMark_, success);
-    if (result != 0) reportResult(result);
-    if (success) ui_->watchdogSecondsEdit->setText(QString::number(value / 10));
+    if (call_.settleRestart(call_.send(SetWDTValue, value, enable), timeoutMark_))
+        ui_->watchdogSecondsEdit->setText(QString::number(value / 10));
 }
 
 void TGeneralBox::testWatchdog() {
-    const modproto_handle handle = fmain_.connection().handle();
-    const uint8_t address = moduleSelector_->address();
-    const uint8_t checksum = moduleSelector_->checksum();
     uint8_t tenths = 0;
     uint8_t enabled = 0;
-    int32_t result = -1;
-    ReadWDTValue(handle, address, &tenths, &enabled, checksum, &result);
-    if (result != 0) {
-        reportResult(result);
-        return;
-    }
+    if (!call_.run(ReadWDTValue, &tenths, &enabled)) return;
     if (enabled == 0) {
-        fmain_.statusBar()->showMessage(QStringLiteral("Вачдог не активизирован. Активизируйте!"));
+        call_.showStatus(QStringLiteral("Вачдог не активизирован. Активизируйте!"));
         return;
     }
-    result = -1;
-    ResetModuleStatus(handle, address, checksum, &result);
-    if (result != 0) {
-        reportResult(result);
-        return;
-    }
+    if (!call_.run(ResetModuleStatus)) return;
     watchdogTest_->start(tenths);
 }
 
 uint8_t TGeneralBox::readExpiredForTest() {
     if (lineBusy()) return 0;
     uint8_t expired = 0;
-    int32_t result = -1;
-    ReadModuleStatus(fmain_.connection().handle(), moduleSelector_->address(), &expired,
-                     moduleSelector_->checksum(), &result);
-    return result == 0 ? expired : 0;
+    return call_.send(ReadModuleStatus, &expired) == 0 ? expired : 0;
 }
 
 void TGeneralBox::saveOutputsAs(uint8_t which) {
-    int32_t result = -1;
-    SetSafePupValue(fmain_.connection().handle(), moduleSelector_->address(), which,
-                    moduleSelector_->checksum(), &result);
-    if (result != 0) reportResult(result);
+    call_.run(SetSafePupValue, which);
 }
 
 void TGeneralBox::savePowerUpValues() {
@@ -275,9 +217,7 @@ void TGeneralBox::saveSafeValues() {
 }
 
 void TGeneralBox::sendHostAlive() {
-    int32_t result = -1;
-    HostOK(fmain_.connection().handle(), moduleSelector_->checksum(), &result);
-    if (result != 0) reportResult(result);
+    call_.settle(call_.sendToAll(HostOK));
 }
 
 void TGeneralBox::repeatHostAlive(bool on) {
@@ -291,10 +231,8 @@ void TGeneralBox::repeatHostAlive(bool on) {
 // holds the line.
 void TGeneralBox::hostAliveTick() {
     if (watchdogTest_->isRunning() || lineBusy()) return;
-    int32_t result = -1;
-    HostOK(fmain_.connection().handle(), moduleSelector_->checksum(), &result);
-    if (result != 0) {
+    if (const int32_t result = call_.sendToAll(HostOK); result != 0) {
         ui_->hostAliveRepeatBox->setChecked(false); // one report, not ten a second
-        reportResult(result);
+        call_.settle(result);
     }
 }

@@ -5,6 +5,8 @@
 // start or safe values, and the host-alive message, once or every 100 ms.
 #pragma once
 
+#include "module_call.h"
+
 #include <QGroupBox>
 #include <QList>
 #include <cstdint>
@@ -16,14 +18,15 @@ class GeneralBox;
 class ModuleSelector;
 class QTimer;
 class QToolButton;
-class TFmain;
+struct PageContext;
 class TGauge;
 class TWatchdogTest;
 
 class TGeneralBox : public QGroupBox {
     Q_OBJECT
 public:
-    TGeneralBox(TFmain& fmain, QWidget* parent);
+    // The box's selector edits the context's general module.
+    TGeneralBox(const PageContext& context, QWidget* parent);
     ~TGeneralBox() override;
 
     ModuleSelector* moduleSelector() const { return moduleSelector_; }
@@ -52,11 +55,12 @@ private:
     void hostAliveTick();
     // A run (search, terminal loop...) holds the line: periodic exchanges wait.
     bool lineBusy() const;
-    void reportResult(int code) const;
 
-    TFmain& fmain_;
     std::unique_ptr<Ui::GeneralBox> ui_;
-    ModuleSelector* moduleSelector_;
+    ModuleSelector* moduleSelector_ = nullptr;
+    TModuleCall call_;
+    // The broadcast sample goes with the operator panels' checksum setting.
+    TModuleCall panelCall_;
     QToolButton* configMark_;
     QToolButton* statusMark_;
     QToolButton* timeoutMark_;

@@ -5,7 +5,7 @@
 #include "hmi/display_box.h"
 #include "hmi/functions_box.h"
 #include "hmi/identity_box.h"
-#include "main_window.h"
+#include "module_selection.h"
 #include "module_selector.h"
 
 #include <QCheckBox>
@@ -23,17 +23,19 @@ ModuleSelector* NewPanelSelector(QWidget* parent) {
 }
 } // namespace
 
-THmiPage::THmiPage(TFmain& fmain)
-    : TPage(fmain, QStringLiteral("hmiPage"), QStringLiteral("HMI-XXX")),
-      moduleSelector_(NewPanelSelector(this)), link_(fmain, *moduleSelector_) {
+THmiPage::THmiPage(const PageContext& context)
+    : TPage(context, QStringLiteral("hmiPage"), QStringLiteral("HMI-XXX")),
+      moduleSelector_(NewPanelSelector(this)),
+      link_(context.connection, *moduleSelector_, context.reporter) {
+    context.panelModule.bind(*moduleSelector_);
     identityBox_ = new THmiIdentityBox(link_, moduleSelector_, this);
     displayBox_ = new THmiDisplayBox(link_, state_, this);
     // The page holds the line while polling: its other boxes stay usable
     // between two polls.
-    discreteIoBox_ = new THmiDiscreteIoBox(link_, state_, this, this);
-    functionsBox_ = new THmiFunctionsBox(link_, this);
+    discreteIoBox_ = new THmiDiscreteIoBox(link_, context.poller, state_, this, this);
+    functionsBox_ = new THmiFunctionsBox(context, link_, this);
     // The scripted test holds the line itself: the other boxes wait for it.
-    comprehensiveTest_ = new THmiComprehensiveTest(link_, state_, this);
+    comprehensiveTest_ = new THmiComprehensiveTest(context, link_, state_, this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(identityBox_, 0, 0);
@@ -56,7 +58,7 @@ void THmiPage::readIdentity() {
 
 // The cell pictures are loaded once the pages exist.
 void THmiPage::startUp() {
-    displayBox_->setCellPictures(fmain().dotOnPicture(), fmain().dotOffPicture());
+    displayBox_->setCellPictures(context().shared.dotOnPicture, context().shared.dotOffPicture);
 }
 
 void THmiPage::closing() {

@@ -3,8 +3,8 @@
 // user characters, discrete I/O polling and the panel's other functions.
 #pragma once
 
-#include "hmi/panel_link.h"
 #include "hmi/panel_state.h"
+#include "module_call.h"
 #include "page.h"
 
 #include <memory>
@@ -20,7 +20,7 @@ class THmiIdentityBox;
 class THmiPage : public TPage {
     Q_OBJECT
 public:
-    explicit THmiPage(TFmain& fmain);
+    explicit THmiPage(const PageContext& context);
     ~THmiPage() override;
 
     ModuleSelector* moduleSelector() const { return moduleSelector_; }
@@ -43,7 +43,7 @@ public:
 private:
     PanelState state_;
     ModuleSelector* moduleSelector_;
-    TPanelLink link_;
+    TModuleCall link_;
     THmiIdentityBox* identityBox_;
     THmiDisplayBox* displayBox_;
     THmiDiscreteIoBox* discreteIoBox_;

@@ -39,10 +39,11 @@ int PollPeriod(int value) {
 }
 } // namespace
 
-TKbdPage::TKbdPage(TFmain& fmain)
-    : TPage(fmain, QStringLiteral("keyboardTestPage"), QStringLiteral("Тест KBD")),
+TKbdPage::TKbdPage(const PageContext& context)
+    : TPage(context, QStringLiteral("keyboardTestPage"), QStringLiteral("Тест KBD")),
       moduleSelector_(
           new ModuleSelector(QStringLiteral("keyboardTestModule"), SelectorOptions(), this)),
+      call_(context.connection, *moduleSelector_, context.reporter),
       form_(std::make_unique<Ui::KeyboardTestPage>()) {
     form_->setupUi(this);
     form_->selectorSlot->addWidget(moduleSelector_);
@@ -50,7 +51,7 @@ TKbdPage::TKbdPage(TFmain& fmain)
     form_->nameMarkSlot->addWidget(nameMark_);
     fillGauge_ = new TGauge(QStringLiteral("keyBufferGauge"), Qt::blue, form_->keyboardPollBox);
     fillGauge_->setFixedSize(93, 13);
-    fillGauge_->SetMaxValue(32);
+    fillGauge_->setMaxValue(32);
     form_->gaugeSlot->addWidget(fillGauge_);
     optionsMark_ = NewSuccessMark(QStringLiteral("keyboardOptionsMark"), form_->keyboardPollBox);
     form_->optionsMarkSlot->addWidget(optionsMark_);
@@ -83,18 +84,6 @@ TKbdPage::TKbdPage(TFmain& fmain)
 
 TKbdPage::~TKbdPage() = default;
 
-// op(handle, address, args..., checksum, &result), the result preset to -1.
-template <class Op, class... Args> int32_t TKbdPage::send(Op op, Args... args) const {
-    int32_t result = -1;
-    op(connection().handle(), moduleSelector_->address(), args..., moduleSelector_->checksum(),
-       &result);
-    return result;
-}
-
-void TKbdPage::report(int32_t result) const {
-    if (result != 0) reportResult(result);
-}
-
 const KeypadLayout& TKbdPage::selectedLayout() const {
     for (int i = 0; i < kKeypadModels; ++i)
         if (modelButtons_[static_cast<std::size_t>(i)]->isChecked()) return KeypadLayouts()[i];
@@ -121,9 +110,7 @@ void TKbdPage::readFoundModule() {
 void TKbdPage::readModuleType() {
     form_->keyboardModuleNameEdit->clear();
     char name[MODPROTO_TEXT_MAX] = {};
-    const int32_t result = send(ReadModuleName, name);
-    nameMark_->setVisible(result == 0);
-    report(result);
+    call_.runMarked(nameMark_, ReadModuleName, name);
     form_->keyboardModuleNameEdit->setText(Cp1251::DecodeBuffer(name, sizeof name));
 }
 
@@ -142,7 +129,7 @@ void TKbdPage::startPolling() {
     }
     const int interval = PollPeriod(*period);
     form_->keyboardPollPeriodEdit->setText(QString::number(interval));
-    fillGauge_->SetMaxValue(extraBuffer_ ? kExtraBufferKeys : kNormalBufferKeys);
+    fillGauge_->setMaxValue(extraBuffer_ ? kExtraBufferKeys : kNormalBufferKeys);
     keypad_->setEnabled(true);
     form_->keypadModelBox->setEnabled(false);
     allKeysReleased_ = true;
@@ -159,7 +146,7 @@ void TKbdPage::stopPolling() {
 void TKbdPage::pollOnce() {
     if (!polling_) return;
     uint8_t count = 0;
-    const int32_t result = send(HMIReadKbd, codes_.data(), &count, static_cast<uint8_t>(0));
+    const int32_t result = call_.send(HMIReadKbd, codes_.data(), &count, static_cast<uint8_t>(0));
     if (result != 0) {
         form_->lastKeyCodeEdit->setText(QStringLiteral("Error"));
         stopPolling();
@@ -191,14 +178,14 @@ void TKbdPage::showKeys() {
         keypad_->releaseAll();
         allKeysReleased_ = true;
     }
-    if (count_ > fillGauge_->MaxValue()) {
+    if (count_ > fillGauge_->maxValue()) {
         // More keys than the normal buffer holds: the module has the large one.
-        fillGauge_->SetMaxValue(kExtraBufferKeys);
+        fillGauge_->setMaxValue(kExtraBufferKeys);
         form_->extraKeyBufferBox->setChecked(true);
         setExtraBuffer(true);
         extraBuffer_ = form_->extraKeyBufferBox->isChecked();
     }
-    fillGauge_->SetProgress(count_);
+    fillGauge_->setProgress(count_);
 }
 
 void TKbdPage::finishPolling() {
@@ -213,16 +200,11 @@ void TKbdPage::finishPolling() {
 }
 
 void TKbdPage::setExtraBuffer(bool on) {
-    const int32_t result = send(HMISetKBBufSize, static_cast<uint8_t>(on));
-    optionsMark_->setVisible(result == 0);
-    report(result);
-    if (result == 0) extraBuffer_ = on;
+    if (call_.runMarked(optionsMark_, HMISetKBBufSize, static_cast<uint8_t>(on))) extraBuffer_ = on;
 }
 
 void TKbdPage::setKeyClick(bool on) {
-    const int32_t result = send(HMIKbdBeep, static_cast<uint8_t>(on));
-    optionsMark_->setVisible(result == 0);
-    report(result);
+    call_.runMarked(optionsMark_, HMIKbdBeep, static_cast<uint8_t>(on));
 }
 
 // The module's key click is switched off for the tone, and stays off.
@@ -231,8 +213,8 @@ void TKbdPage::playTone() {
     if (text.isEmpty()) return;
     const std::optional<int> frequency = TakeInt(text);
     if (!frequency) return;
-    send(HMIKbdBeep, static_cast<uint8_t>(0));
-    report(send(HMIBeep, static_cast<int32_t>(*frequency)));
+    call_.send(HMIKbdBeep, static_cast<uint8_t>(0));
+    call_.run(HMIBeep, static_cast<int32_t>(*frequency));
 }
 
 // Reading the keys empties the module's buffer; then silence and the key
@@ -240,7 +222,7 @@ void TKbdPage::playTone() {
 void TKbdPage::resetTone() {
     std::array<uint8_t, MODPROTO_KEYS_MAX + 1> scratch{};
     uint8_t count = 0;
-    send(HMIReadKbd, scratch.data(), &count, static_cast<uint8_t>(0));
-    send(HMIBeep, static_cast<int32_t>(0));
-    report(send(HMIKbdBeep, static_cast<uint8_t>(form_->keyClickBox->isChecked())));
+    call_.send(HMIReadKbd, scratch.data(), &count, static_cast<uint8_t>(0));
+    call_.send(HMIBeep, static_cast<int32_t>(0));
+    call_.run(HMIKbdBeep, static_cast<uint8_t>(form_->keyClickBox->isChecked()));
 }

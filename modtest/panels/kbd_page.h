@@ -11,6 +11,7 @@
 // success marks, the gauge and the keypad go into the form's slots here.
 #pragma once
 
+#include "module_call.h"
 #include "page.h"
 
 #include <QColor>
@@ -33,7 +34,7 @@ class KeyboardTestPage;
 class TKbdPage : public TPage {
     Q_OBJECT
 public:
-    explicit TKbdPage(TFmain& fmain);
+    explicit TKbdPage(const PageContext& context);
     ~TKbdPage() override;
 
     ModuleSelector* moduleSelector() const { return moduleSelector_; }
@@ -57,10 +58,6 @@ signals:
     void speakerClicked();
 
 private:
-    template <class Op, class... Args> int32_t send(Op op, Args... args) const;
-    // A non-zero result in the status bar.
-    void report(int32_t result) const;
-
     const KeypadLayout& selectedLayout() const;
     void showSelectedLayout();
     void pollOnce();
@@ -73,6 +70,7 @@ private:
 
     // Made before the form, so that it comes first in the tab order.
     ModuleSelector* moduleSelector_;
+    TModuleCall call_;
     std::unique_ptr<Ui::KeyboardTestPage> form_;
     QToolButton* nameMark_;
     std::array<QRadioButton*, 5> modelButtons_{};

@@ -2,9 +2,10 @@
 
 #include "connection.h"
 #include "general_box.h"
-#include "main_window.h"
 #include "modbus_box.h"
-#include "module_selector.h"
+#include "module_call.h"
+#include "module_selection.h"
+#include "page_navigator.h"
 #include "port_panel.h"
 #include "port_tables.h"
 #include "search_box.h"
@@ -12,15 +13,15 @@
 
 #include <QGridLayout>
 
-TMainPage::TMainPage(TFmain& fmain)
-    : TPage(fmain, QStringLiteral("mainPage"), QStringLiteral("Main")) {
-    portPanel_ = new TPortPanel(fmain, this);
-    searchBox_ = new TSearchBox(fmain, this);
-    generalBox_ = new TGeneralBox(fmain, this);
+TMainPage::TMainPage(const PageContext& context)
+    : TPage(context, QStringLiteral("mainPage"), QStringLiteral("Main")) {
+    portPanel_ = new TPortPanel(context, this);
+    searchBox_ = new TSearchBox(context, this);
+    generalBox_ = new TGeneralBox(context, this);
     // The terminal and the diagnostics talk to the general functions' module.
-    terminalBox_ = new TTerminalBox(fmain, *generalBox_->moduleSelector(), this);
+    terminalBox_ = new TTerminalBox(context, context.generalModule, this);
     // Created last: it lies above the terminal.
-    modbusBox_ = new TModbusBox(fmain, *generalBox_->moduleSelector(), this);
+    modbusBox_ = new TModbusBox(context, context.generalModule, this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(portPanel_, 0, 0);
@@ -36,6 +37,10 @@ TMainPage::TMainPage(TFmain& fmain)
          {generalBox_->lineControls(), terminalBox_->lineControls(), modbusBox_->lineControls()})
         for (QWidget* control : controls)
             addLineControl(control);
+}
+
+QStringList TMainPage::settingsKeys() const {
+    return portPanel_->settingsKeys();
 }
 
 void TMainPage::loadSettings(TSettingsReader& settings) {
@@ -71,20 +76,10 @@ void TMainPage::openFoundModule(uint8_t address, int speedIndex, const QString& 
                                 uint8_t checksum) {
     searchBox_->stopClear();
     connection().close(); // not reported: the line is opened again at once
-    if (const int32_t result = connection().openAt(BaudTable(speedIndex)); result != 0) {
-        reportResult(result);
-        return;
-    }
-    generalBox_->moduleSelector()->setAddress(address);
+    const TModuleCall call(connection(), context().generalModule, context().reporter);
+    if (!call.settle(connection().openAt(BaudTable(speedIndex)))) return;
+    context().generalModule.setAddress(address);
     portPanel_->showSpeed(speedIndex);
-
-    for (TPage* page : fmain().pages()) {
-        if (page->servedModuleName().isEmpty() || page->servedModuleName() != name) continue;
-        page->selectFoundModule(address, speedIndex, checksum);
-        // A hidden tab (the keyboard test) is shown with its page.
-        fmain().activatePage(page);
-        page->readFoundModule();
-        break;
-    }
-    generalBox_->moduleSelector()->setChecksum(checksum);
+    context().navigator.openFoundModule(name, address, speedIndex, checksum);
+    context().generalModule.setChecksum(checksum);
 }

@@ -13,12 +13,13 @@ class TTerminalBox;
 class TMainPage : public TPage {
     Q_OBJECT
 public:
-    explicit TMainPage(TFmain& fmain);
+    explicit TMainPage(const PageContext& context);
 
     TPortPanel* portPanel() const { return portPanel_; }
     TSearchBox* searchBox() const { return searchBox_; }
     TGeneralBox* generalBox() const { return generalBox_; }
 
+    QStringList settingsKeys() const override;
     void loadSettings(TSettingsReader& settings) override;
     bool saveSettings(TSettingsList& settings) const override;
     void startUp() override;

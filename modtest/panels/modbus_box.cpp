@@ -2,9 +2,8 @@
 
 #include "connection.h"
 #include "form_controls.h"
-#include "main_window.h"
 #include "message_box.h"
-#include "module_selector.h"
+#include "page_context.h"
 #include "text_format.h"
 #include "ui_modbus_box.h"
 
@@ -19,8 +18,9 @@ constexpr uint8_t kNoneSelected = 255;
 
 } // namespace
 
-TModbusBox::TModbusBox(TFmain& fmain, const ModuleSelector& target, QWidget* parent)
-    : QGroupBox(parent), fmain_(fmain), target_(target), ui_(std::make_unique<Ui::ModbusBox>()) {
+TModbusBox::TModbusBox(const PageContext& context, const ModuleTarget& target, QWidget* parent)
+    : QGroupBox(parent), call_(context.connection, target, context.reporter),
+      ui_(std::make_unique<Ui::ModbusBox>()) {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("modbusBox")); // it lies over the mini terminal, in the same place
     QListWidget* list = ui_->diagnosticList;
@@ -46,13 +46,7 @@ void TModbusBox::runDiagnostic() {
         return;
     }
     int32_t value = 0;
-    int32_t result = -1;
-    MBDiagnosticResult(fmain_.connection().handle(), target_.address(), kSubFunctions[index],
-                       &value, target_.checksum(), &result);
-    resultMark_->setVisible(result == 0);
-    if (result != 0) {
-        fmain_.reportResult(result); // the last answer stays in the edit
-        return;
-    }
+    // A failure leaves the last answer in the edit.
+    if (!call_.runMarked(resultMark_, MBDiagnosticResult, kSubFunctions[index], &value)) return;
     ui_->diagnosticResultEdit->setText(QStringLiteral("Результат (HEX): ") + HexText(value, 4));
 }

@@ -4,6 +4,8 @@
 // answer in hexadecimal.
 #pragma once
 
+#include "module_call.h"
+
 #include <QGroupBox>
 #include <QList>
 #include <memory>
@@ -11,15 +13,14 @@
 namespace Ui {
 class ModbusBox;
 }
-class ModuleSelector;
 class QToolButton;
-class TFmain;
+struct PageContext;
 
 class TModbusBox : public QGroupBox {
     Q_OBJECT
 public:
     // `target` is the module the diagnostics go to.
-    TModbusBox(TFmain& fmain, const ModuleSelector& target, QWidget* parent);
+    TModbusBox(const PageContext& context, const ModuleTarget& target, QWidget* parent);
     ~TModbusBox() override;
 
     void runDiagnostic();
@@ -27,8 +28,7 @@ public:
     QList<QWidget*> lineControls() const;
 
 private:
-    TFmain& fmain_;
-    const ModuleSelector& target_;
+    TModuleCall call_;
     std::unique_ptr<Ui::ModbusBox> ui_;
     QToolButton* resultMark_;
 };

@@ -1,25 +1,12 @@
 #include "page.h"
 
 #include "connection.h"
-#include "main_window.h"
 
-TPage::TPage(TFmain& fmain, const QString& name, const QString& caption)
-    : fmain_(fmain), caption_(caption) {
+TPage::TPage(const PageContext& context, const QString& name, const QString& caption)
+    : context_(context), caption_(caption) {
     setObjectName(name);
-    connect(&fmain.connection(), &Connection::runChanged, this, &TPage::lineBusyChanged);
-    connect(&fmain.connection(), &Connection::stateChanged, this, [this] { connectionChanged(); });
-}
-
-Connection& TPage::connection() const {
-    return fmain_.connection();
-}
-
-Poller& TPage::poller() const {
-    return fmain_.poller();
-}
-
-void TPage::reportResult(int code) const {
-    fmain_.reportResult(code);
+    connect(&context.connection, &Connection::runChanged, this, &TPage::lineBusyChanged);
+    connect(&context.connection, &Connection::stateChanged, this, [this] { connectionChanged(); });
 }
 
 void TPage::addLineControl(QWidget* control) {

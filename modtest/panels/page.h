@@ -1,27 +1,30 @@
 // A page of the main window's tabs.
 //
-// Each page owns its widgets and its module target, and reaches what the whole
-// program shares through the main window: the connection (the main line), the
-// poller, the result reporter. The main window calls the hooks below; a page
-// overrides the ones it needs. No page touches another page's widgets.
+// Each page owns its widgets and its module target, and is given what the
+// whole program shares (page_context.h): the connection (the main line), the
+// poller, the result reporter, the shared module selections, the navigator.
+// The main window calls the hooks below; a page overrides the ones it needs.
+// No page touches another page's widgets.
 #pragma once
 
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 
+#include "page_context.h"
+
 class Connection;
 class Poller;
-class TFmain;
 class TSettingsList;
 class TSettingsReader;
 
 class TPage : public QWidget {
     Q_OBJECT
 public:
-    TPage(TFmain& fmain, const QString& name, const QString& caption);
+    TPage(const PageContext& context, const QString& name, const QString& caption);
 
     const QString& caption() const { return caption_; }
 
@@ -29,6 +32,9 @@ public:
     // is not a number gives that key its default (the reader notes it for the
     // main window's report). Returning false from the save stops the save (a
     // control's value was refused and reported).
+    // The keys the page owns: the save writes each of them, with the value
+    // saveSettings() gave it, and keeps every other line of the file.
+    virtual QStringList settingsKeys() const { return {}; }
     virtual void loadSettings(TSettingsReader& /*settings*/) {}
     virtual bool saveSettings(TSettingsList& /*settings*/) const { return true; }
     // Start-up is done: settings loaded, protocol selected.
@@ -58,11 +64,9 @@ public:
     virtual void readFoundModule() {}
 
 protected:
-    TFmain& fmain() const { return fmain_; }
-    Connection& connection() const;
-    Poller& poller() const;
-    // A non-zero result code in the status bar (or the unknown-code box).
-    void reportResult(int code) const;
+    const PageContext& context() const { return context_; }
+    Connection& connection() const { return context_.connection; }
+    Poller& poller() const { return context_.poller; }
 
     // A control that starts an exchange on the main line: disabled while a
     // long run of another owner holds the line.
@@ -71,7 +75,7 @@ protected:
 private:
     void lineBusyChanged();
 
-    TFmain& fmain_;
+    const PageContext& context_;
     QString caption_;
     QList<QPointer<QWidget>> lineControls_;
 };

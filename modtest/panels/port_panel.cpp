@@ -2,14 +2,14 @@
 
 #include "connection.h"
 #include "form_controls.h"
-#include "main_window.h"
+#include "line_settings_editor.h"
+#include "module_selection.h"
+#include "page_context.h"
 #include "port_tables.h"
 #include "ports/port_setup.h"
 #include "ports/ports_dialog.h"
 #include "settings_list.h"
 #include "settings_reader.h"
-#include "strict_int.h"
-#include "timeout_entry.h"
 #include "updown.h"
 
 #include <QCheckBox>
@@ -18,9 +18,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TPortPanel::TPortPanel(TFmain& fmain, QWidget* parent)
-    : QGroupBox(QStringLiteral("Настр. порта"), parent), fmain_(fmain),
-      connection_(fmain.connection()) {
+TPortPanel::TPortPanel(const PageContext& context, QWidget* parent)
+    : QGroupBox(QStringLiteral("Настр. порта"), parent), connection_(context.connection),
+      portSetups_(context.portSetups),
+      call_(context.connection, context.generalModule, context.reporter) {
     setObjectName(QStringLiteral("portPanel"));
     auto* portLabel = Named<QLabel>(QStringLiteral("portLabel"), QStringLiteral("Порт"), this);
     portEdit_ = Named<QLineEdit>(QStringLiteral("portEdit"), this);
@@ -57,47 +58,38 @@ TPortPanel::TPortPanel(TFmain& fmain, QWidget* parent)
     grid->addWidget(timeoutLabel, 3, 0, 1, 2);
     grid->addWidget(timeoutEdit_, 4, 0, 1, 2);
 
-    connect(portArrows_, &TUpDown::Click, this, &TPortPanel::portStepped);
-    connect(speedArrows_, &TUpDown::Click, this, &TPortPanel::speedStepped);
+    lineEditor_ = new TLineSettingsEditor(
+        {portEdit_, portArrows_, speedEdit_, speedArrows_, timeoutEdit_},
+        {QStringLiteral("Port"), QStringLiteral("Speed"), QStringLiteral("PortTimeout")}, this);
+    connect(lineEditor_, &TLineSettingsEditor::portChanged, this, &TPortPanel::portChanged);
+    connect(lineEditor_, &TLineSettingsEditor::speedChanged, this, &TPortPanel::speedChanged);
+    connect(lineEditor_, &TLineSettingsEditor::timeoutChanged, this, &TPortPanel::timeoutChanged);
     connect(openButton_, &QPushButton::clicked, this, &TPortPanel::toggleOpen);
     connect(echoButton_, &QPushButton::clicked, this, &TPortPanel::echoTest);
     connect(portsButton_, &QPushButton::clicked, this, &TPortPanel::editPorts);
-    connect(timeoutEdit_, &QLineEdit::textChanged, this, &TPortPanel::timeoutEdited);
     connect(&connection_, &Connection::stateChanged, this, &TPortPanel::showState);
     connect(&connection_, &Connection::runChanged, this, &TPortPanel::showState);
 }
 
+QStringList TPortPanel::settingsKeys() const {
+    return lineEditor_->keys() << QStringLiteral("AutoOpen");
+}
+
 void TPortPanel::loadSettings(TSettingsReader& settings) {
-    // A key that is missing or not a number keeps what the controls show
-    // before loading, the values a fresh settings file holds.
-    connection_.setPort(
-        PortNumberOf(settings.Int(QStringLiteral("Port"), portArrows_->Position())));
-    portArrows_->SetPosition(connection_.port());
-    portEdit_->setText(PortName(connection_.port()));
-
-    const int speedIndex =
-        SpeedIndexOf(settings.Int(QStringLiteral("Speed"), speedArrows_->Position()));
-    speedArrows_->SetPosition(speedIndex);
-    connection_.setBaud(BaudTable(speedIndex));
-    speedEdit_->setText(QString::number(connection_.baud()));
-
-    const int timeout = settings.Int(QStringLiteral("PortTimeout"), connection_.timeout());
-    connection_.setTimeout(timeout);
-    const QSignalBlocker quiet(timeoutEdit_); // showing the stored value reopens nothing
-    timeoutEdit_->setText(QString::number(timeout));
+    lineEditor_->load(settings); // showing the stored values reopens nothing
+    const Connection::LineSettings& line = lineEditor_->settings();
+    connection_.setPort(line.port);
+    connection_.setBaud(line.baud);
+    connection_.setTimeout(line.timeout);
 
     if (settings.Text(QStringLiteral("AutoOpen")) == QStringLiteral("1"))
         openAtStartBox_->setChecked(true);
 }
 
 bool TPortPanel::saveSettings(TSettingsList& settings) const {
-    const std::optional<int> timeout = TakeInt(timeoutEdit_->text());
-    if (!timeout) return false;
-    settings.SetValue(QStringLiteral("Port"), QString::number(portArrows_->Position()));
-    settings.SetValue(QStringLiteral("Speed"), QString::number(speedArrows_->Position()));
+    if (!lineEditor_->save(settings)) return false;
     settings.SetValue(QStringLiteral("AutoOpen"),
                       openAtStartBox_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    settings.SetValue(QStringLiteral("PortTimeout"), QString::number(*timeout));
     return true;
 }
 
@@ -125,48 +117,40 @@ void TPortPanel::showState() {
 
 void TPortPanel::toggleOpen() {
     const int32_t result = connection_.isOpen() ? connection_.close() : connection_.open();
-    if (result != 0) fmain_.reportResult(result); // a failed close leaves the line as it was
+    call_.settle(result); // a failed close leaves the line as it was
 }
 
 void TPortPanel::echoTest() {
-    int32_t result = -1;
-    Echo(connection_.handle(), &result);
-    echoMark_->setVisible(result == 0);
-    if (result != 0) fmain_.reportResult(result);
+    call_.settle(call_.sendOnLine(Echo), echoMark_);
 }
 
 // A new mapping takes effect at the next open.
 void TPortPanel::editPorts() {
-    TPortsDialog dialog(fmain_.portSetups(), this);
-    if (dialog.exec() == QDialog::Accepted) fmain_.setPortSetups(dialog.portSetups());
+    TPortsDialog dialog(portSetups_.portSetups(), this);
+    if (dialog.exec() == QDialog::Accepted) portSetups_.setPortSetups(dialog.portSetups());
     showState();
 }
 
 // A new port or speed takes effect at the next open, so an open line is closed.
-void TPortPanel::portStepped() {
-    portEdit_->setText(PortName(portArrows_->Position()));
-    connection_.setPort(portArrows_->Position());
+void TPortPanel::portChanged(int port) {
+    connection_.setPort(port);
     if (connection_.isOpen()) toggleOpen();
 }
 
 void TPortPanel::showSpeed(int speedIndex) {
-    speedArrows_->SetPosition(speedIndex);
-    connection_.setBaud(BaudTable(speedIndex));
-    speedEdit_->setText(QString::number(connection_.baud()));
+    lineEditor_->showSpeed(speedIndex);
+    connection_.setBaud(lineEditor_->settings().baud);
 }
 
-void TPortPanel::speedStepped() {
-    connection_.setBaud(BaudTable(speedArrows_->Position()));
-    speedEdit_->setText(QString::number(connection_.baud()));
+void TPortPanel::speedChanged(int baud) {
+    connection_.setBaud(baud);
     if (connection_.isOpen()) toggleOpen();
 }
 
 // A new time-out takes effect at once: an open line is reopened with it.
-void TPortPanel::timeoutEdited() {
-    int timeout = connection_.timeout();
-    if (!TakeTimeoutText(timeoutEdit_, timeout)) return;
+void TPortPanel::timeoutChanged(int timeout) {
     connection_.setTimeout(timeout);
     if (!connection_.isOpen()) return;
-    if (const int32_t result = connection_.close(); result != 0) fmain_.reportResult(result);
-    if (const int32_t result = connection_.open(); result != 0) fmain_.reportResult(result);
+    call_.settle(connection_.close());
+    call_.settle(connection_.open());
 }

@@ -3,24 +3,29 @@
 // connection's state and changes it only through the connection.
 #pragma once
 
+#include "module_call.h"
+
 #include <QGroupBox>
 
 class Connection;
+class PortSetupStore;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class TFmain;
+struct PageContext;
 class TSettingsList;
 class TSettingsReader;
+class TLineSettingsEditor;
 class TUpDown;
 
 class TPortPanel : public QGroupBox {
     Q_OBJECT
 public:
-    TPortPanel(TFmain& fmain, QWidget* parent);
+    TPortPanel(const PageContext& context, QWidget* parent);
 
-    // Keys Port, Speed, AutoOpen and PortTimeout.
+    // Keys Port, Speed, PortTimeout (the line editor's) and AutoOpen.
+    QStringList settingsKeys() const;
     void loadSettings(TSettingsReader& settings);
     bool saveSettings(TSettingsList& settings) const;
     // Opens the line when "Открывать при запуске" is ticked.
@@ -35,13 +40,15 @@ public:
     void editPorts();
 
 private:
-    void portStepped();
-    void speedStepped();
-    void timeoutEdited();
+    void portChanged(int port);
+    void speedChanged(int baud);
+    void timeoutChanged(int timeout);
     void showState();
 
-    TFmain& fmain_;
     Connection& connection_;
+    PortSetupStore& portSetups_;
+    // The echo test and the line's open and close report through it.
+    TModuleCall call_;
     QLineEdit* portEdit_;
     TUpDown* portArrows_;
     QLineEdit* speedEdit_;
@@ -53,4 +60,5 @@ private:
     QToolButton* echoMark_;
     QCheckBox* openAtStartBox_;
     QLineEdit* timeoutEdit_;
+    TLineSettingsEditor* lineEditor_;
 };

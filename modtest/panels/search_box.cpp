@@ -4,8 +4,9 @@
 #include "connection.h"
 #include "form_controls.h"
 #include "gauge.h"
-#include "main_window.h"
 #include "message_box.h"
+#include "module_selection.h"
+#include "page_context.h"
 #include "port_tables.h"
 #include "text_format.h"
 #include "whole_file.h"
@@ -23,9 +24,9 @@ const QString kIdleCaption = QStringLiteral("Начать поиск");
 constexpr int kAddressCount = 256;
 } // namespace
 
-TSearchBox::TSearchBox(TFmain& fmain, QWidget* parent)
-    : QGroupBox(QStringLiteral("Поиск модулей"), parent), fmain_(fmain),
-      connection_(fmain.connection()) {
+TSearchBox::TSearchBox(const PageContext& context, QWidget* parent)
+    : QGroupBox(QStringLiteral("Поиск модулей"), parent), connection_(context.connection),
+      call_(context.connection, context.generalModule, context.reporter) {
     setObjectName(QStringLiteral("searchBox"));
     rateList_ = Named<QListWidget>(QStringLiteral("searchRateList"), this);
     rateList_->setFlow(QListView::TopToBottom);
@@ -60,7 +61,7 @@ TSearchBox::TSearchBox(TFmain& fmain, QWidget* parent)
     column->addWidget(foundGrid_, 1);
     column->addWidget(saveButton_);
 
-    connect(startLabel_, &TClickLabel::Clicked, this, &TSearchBox::startOrStop);
+    connect(startLabel_, &TClickLabel::clicked, this, &TSearchBox::startOrStop);
     connect(foundGrid_, &QTableWidget::currentCellChanged, this,
             [this](int row) { selectedRow_ = row; });
     connect(foundGrid_, &QTableWidget::cellDoubleClicked, this, &TSearchBox::openSelectedRow);
@@ -89,7 +90,7 @@ void TSearchBox::stopClear() {
     active_ = false;
     foundGrid_->hide();
     updateSaveButton();
-    progress_->SetProgress(0);
+    progress_->setProgress(0);
     startLabel_->setText(kIdleCaption);
     connection_.endRun(this);
 }
@@ -114,12 +115,11 @@ void TSearchBox::scan() {
     QList<int> rates; // 300 bit/s first
     for (int i = 0; i < rateList_->count(); ++i)
         if (rateList_->item(i)->checkState() == Qt::Checked) rates.append(BaudTable(i + 1));
-    progress_->SetProgress(0);
-    progress_->SetMaxValue(static_cast<int>(rates.size()) * kAddressCount);
+    progress_->setProgress(0);
+    progress_->setMaxValue(static_cast<int>(rates.size()) * kAddressCount);
 
     // The search opens the line at each rate itself; the line stays closed after it.
-    if (const int32_t result = connection_.close(); result != 0) {
-        fmain_.reportResult(result);
+    if (!call_.settle(connection_.close())) {
         stopClear();
         return;
     }
@@ -141,8 +141,7 @@ void TSearchBox::scan() {
 // One probe: open at the rate, ask the name without and with checksum, close.
 // A failure to open or close ends the scan.
 void TSearchBox::probeAddress(int address, int rate) {
-    if (const int32_t result = connection_.openAt(rate); result != 0) {
-        fmain_.reportResult(result);
+    if (!call_.settle(connection_.openAt(rate))) {
         active_ = false;
         return;
     }
@@ -154,22 +153,18 @@ void TSearchBox::probeAddress(int address, int rate) {
     bool found = false;
     bool withChecksum = false;
     for (uint8_t checksum : {0, 1}) {
-        int32_t result = -1;
-        ReadModuleName(connection_.handle(), static_cast<uint8_t>(address), name, checksum,
-                       &result);
-        if (result == 0) {
+        if (call_.sendOnLine(ReadModuleName, static_cast<uint8_t>(address), name, checksum) == 0) {
             found = true;
             withChecksum = checksum != 0;
         }
     }
     if (found) addFoundRow(address, rate, Cp1251::DecodeBuffer(name, sizeof name), withChecksum);
 
-    if (const int32_t result = connection_.close(); result != 0) {
-        fmain_.reportResult(result);
+    if (!call_.settle(connection_.close())) {
         active_ = false;
         return;
     }
-    progress_->AddProgress(1);
+    progress_->addProgress(1);
     QCoreApplication::processEvents(); // a second click on the start text is handled here
 }
 

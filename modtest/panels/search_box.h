@@ -3,6 +3,7 @@
 #pragma once
 
 #include "found_modules_csv.h"
+#include "module_call.h"
 
 #include <QGroupBox>
 #include <QList>
@@ -13,13 +14,13 @@ class QListWidget;
 class QPushButton;
 class QTableWidget;
 class TClickLabel;
-class TFmain;
+struct PageContext;
 class TGauge;
 
 class TSearchBox : public QGroupBox {
     Q_OBJECT
 public:
-    TSearchBox(TFmain& fmain, QWidget* parent);
+    TSearchBox(const PageContext& context, QWidget* parent);
 
     // A scan runs, or a finished scan's list is shown (the next click clears it).
     bool isActive() const { return active_; }
@@ -49,8 +50,9 @@ private:
     QString cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);
 
-    TFmain& fmain_;
     Connection& connection_;
+    // Each probe names its own address and checksum; failures of the line go here.
+    TModuleCall call_;
     QListWidget* rateList_;
     TClickLabel* startLabel_;
     TGauge* progress_;

@@ -2,9 +2,9 @@
 
 #include "codec.h"
 #include "connection.h"
-#include "main_window.h"
 #include "message_box.h"
 #include "module_selector.h"
+#include "page_context.h"
 #include "text_format.h"
 #include "ui_terminal_box.h"
 
@@ -53,9 +53,9 @@ QString HexBytes(const uint8_t* bytes, int length) {
 
 } // namespace
 
-TTerminalBox::TTerminalBox(TFmain& fmain, const ModuleSelector& target, QWidget* parent)
-    : QGroupBox(parent), fmain_(fmain), target_(target), ui_(std::make_unique<Ui::TerminalBox>()),
-      rateTimer_(new QTimer(this)) {
+TTerminalBox::TTerminalBox(const PageContext& context, const ModuleTarget& target, QWidget* parent)
+    : QGroupBox(parent), target_(target), call_(context.connection, target, context.reporter),
+      ui_(std::make_unique<Ui::TerminalBox>()), rateTimer_(new QTimer(this)) {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("terminalBox"));
     setAutoFillBackground(true);
@@ -67,7 +67,7 @@ TTerminalBox::TTerminalBox(TFmain& fmain, const ModuleSelector& target, QWidget*
     connect(ui_->sendButton, &QPushButton::clicked, this, &TTerminalBox::sendCommand);
     connect(ui_->clearLogButton, &QPushButton::clicked, this, &TTerminalBox::clearLog);
     connect(rateTimer_, &QTimer::timeout, this, &TTerminalBox::showRate);
-    connect(&fmain.connection(), &Connection::aboutToClose, this, &TTerminalBox::stop);
+    connect(&context.connection, &Connection::aboutToClose, this, &TTerminalBox::stop);
 }
 
 TTerminalBox::~TTerminalBox() = default;
@@ -85,7 +85,7 @@ void TTerminalBox::stop() {
 }
 
 void TTerminalBox::sendCommand() {
-    Connection& line = fmain_.connection();
+    Connection& line = call_.line();
     // One loop at a time, and none while another activity's run holds the line.
     if (running_ || (line.isBusy() && line.runOwner() != this)) return;
     const QString text = ui_->terminalCommandEdit->text();
@@ -96,7 +96,7 @@ void TTerminalBox::sendCommand() {
         return;
     }
     if (!line.isOpen()) {
-        fmain_.reportResult(MODPROTO_PORT_NOT_OPEN);
+        call_.settle(MODPROTO_PORT_NOT_OPEN);
         return;
     }
     history_.add(text);
@@ -126,18 +126,12 @@ bool TTerminalBox::exchange(const QByteArray& command, uint8_t checksum) {
     // command is copied afresh for every exchange of a loop.
     std::array<uint8_t, kSendBufferSize> frame{};
     std::memcpy(frame.data(), command.constData(), static_cast<std::size_t>(command.size()));
-    const modproto_handle handle = fmain_.connection().handle();
-    int32_t result = -1;
-    PSend(handle, frame.data(), static_cast<int32_t>(command.size()), checksum, &result);
-    if (result != 0) {
-        fmain_.reportResult(result);
+    if (!call_.settle(
+            call_.sendOnLine(PSend, frame.data(), static_cast<int32_t>(command.size()), checksum)))
         return false;
-    }
     std::array<uint8_t, MODPROTO_READ_MAX + 1> reply{}; // and a closing zero byte
     int32_t length = 0;
-    result = -1;
-    PRead(handle, reply.data(), &length, checksum, &result);
-    if (result != 0) fmain_.reportResult(result);
+    call_.settle(call_.sendOnLine(PRead, reply.data(), &length, checksum));
     appendReply(reply.data(), std::clamp<int32_t>(length, 0, MODPROTO_READ_MAX));
     return true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "main_tools/command_history.h"
+#include "module_call.h"
 
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -15,15 +16,14 @@
 namespace Ui {
 class TerminalBox;
 }
-class ModuleSelector;
 class QTimer;
-class TFmain;
+struct PageContext;
 
 class TTerminalBox : public QGroupBox {
     Q_OBJECT
 public:
     // `target` gives the checksum setting the terminal sends with.
-    TTerminalBox(TFmain& fmain, const ModuleSelector& target, QWidget* parent);
+    TTerminalBox(const PageContext& context, const ModuleTarget& target, QWidget* parent);
     ~TTerminalBox() override;
 
     // Empties the exchange log.
@@ -49,8 +49,8 @@ private:
     void showRate();
     void stopRate(const QString& lastText);
 
-    TFmain& fmain_;
-    const ModuleSelector& target_;
+    const ModuleTarget& target_;
+    TModuleCall call_;
     std::unique_ptr<Ui::TerminalBox> ui_;
     TCommandHistory history_;
     QTimer* rateTimer_;

@@ -38,6 +38,17 @@ void StorePortSetups(const PortSetups& setups, const PortSetups& previous, TSett
 // keys already holds a device the environment gave, so nothing is lost.
 void ApplyPortSetups(const PortSetups& setups);
 
+// Where the setups are kept and put into force (the main window: the settings
+// file and the library's variables). The "Порты" dialog edits through it.
+class PortSetupStore {
+public:
+    virtual PortSetups portSetups() const = 0;
+    virtual void setPortSetups(const PortSetups& setups) = 0;
+
+protected:
+    ~PortSetupStore() = default;
+};
+
 // The device or address the library opens for port `n` (1..4) now, and
 // whether it opens it in RS-485 mode.
 QString PortTarget(int n);

@@ -3,18 +3,18 @@
 #include "arrow_slot.h"
 #include "connection.h"
 #include "form_controls.h"
-#include "main_window.h"
-#include "module_selector.h"
+#include "module_selection.h"
+#include "panels/address_baud_change.h"
+#include "panels/page_context.h"
 #include "port_tables.h"
 #include "strict_int.h"
 #include "text_format.h"
 #include "ui_address_change_box.h"
 #include "updown.h"
 
-#include <QStatusBar>
-
-TAddressChangeBox::TAddressChangeBox(TFmain& fmain, const ModuleSelector& module, QWidget* parent)
-    : QGroupBox(parent), fmain_(fmain), module_(module),
+TAddressChangeBox::TAddressChangeBox(const PageContext& context, const ModuleTarget& module,
+                                     QWidget* parent)
+    : QGroupBox(parent), call_(context.connection, module, context.reporter),
       ui_(std::make_unique<Ui::AddressChangeBox>()) {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("addressChangeBox"));
@@ -25,11 +25,18 @@ TAddressChangeBox::TAddressChangeBox(TFmain& fmain, const ModuleSelector& module
     successMark_ = NewSuccessMark(QStringLiteral("adcAddressChangeSuccessMark"), this);
     ui_->changeRow->addWidget(successMark_);
     ui_->changeRow->addStretch();
+    // The module answers 0 and takes the change at its next restart: the page
+    // says so. Until the rate arrows are first clicked there is no rate, and
+    // the conversion error says so.
+    change_ = new TAddressBaudChange(
+        call_, context.generalModule, ADCChangeAddrBaud,
+        {newRateArrows_, ui_->adcNewRateEdit, ui_->adcNewChecksumBox, successMark_},
+        [this] { return static_cast<uint8_t>(newAddressArrows_->position()); },
+        QStringLiteral("Требуется перезапустить модуль!"), this);
 
-    connect(newAddressArrows_, &TUpDown::Click, this, &TAddressChangeBox::showNewAddress);
-    connect(newRateArrows_, &TUpDown::Click, this, &TAddressChangeBox::showNewRate);
-    connect(ui_->adcChangeAddressButton, &QPushButton::clicked, this,
-            &TAddressChangeBox::changeAddressAndRate);
+    connect(newAddressArrows_, &TUpDown::stepped, this, &TAddressChangeBox::showNewAddress);
+    connect(ui_->adcChangeAddressButton, &QPushButton::clicked, change_,
+            &TAddressBaudChange::apply);
 }
 
 TAddressChangeBox::~TAddressChangeBox() = default;
@@ -39,31 +46,5 @@ QWidget* TAddressChangeBox::applyButton() const {
 }
 
 void TAddressChangeBox::showNewAddress() {
-    ui_->adcNewAddressEdit->setText(HexText(newAddressArrows_->Position(), 2));
-}
-
-void TAddressChangeBox::showNewRate() {
-    ui_->adcNewRateEdit->setText(QString::number(BaudTable(newRateArrows_->Position())));
-}
-
-// The rate is the one shown: until the rate arrows are first clicked there is
-// none, and the conversion error says so.
-void TAddressChangeBox::changeAddressAndRate() {
-    const std::optional<int> baud = TakeInt(ui_->adcNewRateEdit->text());
-    if (!baud) return;
-    const uint8_t newChecksum = ui_->adcNewChecksumBox->isChecked() ? 1 : 0;
-    int32_t result = -1;
-    ADCChangeAddrBaud(fmain_.connection().handle(), module_.address(),
-                      static_cast<uint8_t>(newAddressArrows_->Position()), *baud, newChecksum,
-                      module_.checksum(), &result);
-    if (result != 0) {
-        fmain_.reportResult(result);
-        successMark_->hide();
-        return;
-    }
-    successMark_->show();
-    fmain_.statusBar()->showMessage(QStringLiteral("Требуется перезапустить модуль!"));
-    // The general functions (and with them the setpoints) talk to the module
-    // with a checksum from now on; the page's own setting stays as it is.
-    if (newChecksum != 0) fmain_.generalModule().setChecksum(1);
+    ui_->adcNewAddressEdit->setText(HexText(newAddressArrows_->position(), 2));
 }

@@ -3,34 +3,35 @@
 // setting, which it takes on at its next restart.
 #pragma once
 
+#include "panels/module_call.h"
+
 #include <QGroupBox>
 #include <memory>
 
 namespace Ui {
 class AddressChangeBox;
 }
-class ModuleSelector;
 class QToolButton;
-class TFmain;
+struct PageContext;
+class TAddressBaudChange;
 class TUpDown;
 
 class TAddressChangeBox : public QGroupBox {
     Q_OBJECT
 public:
-    TAddressChangeBox(TFmain& fmain, const ModuleSelector& module, QWidget* parent);
+    // The general module in `context` takes the checksum setting given to the module.
+    TAddressChangeBox(const PageContext& context, const ModuleTarget& module, QWidget* parent);
     ~TAddressChangeBox() override;
 
     QWidget* applyButton() const;
 
 private:
     void showNewAddress();
-    void showNewRate();
-    void changeAddressAndRate();
 
-    TFmain& fmain_;
-    const ModuleSelector& module_;
+    TModuleCall call_;
     std::unique_ptr<Ui::AddressChangeBox> ui_;
     TUpDown* newAddressArrows_;
     TUpDown* newRateArrows_;
     QToolButton* successMark_;
+    TAddressBaudChange* change_;
 };

@@ -5,9 +5,9 @@
 #include "batch_csv.h"
 #include "connection.h"
 #include "histogram.h"
-#include "main_window.h"
 #include "message_box.h"
 #include "module_selector.h"
+#include "panels/page_context.h"
 #include "plot_colours.h"
 #include "strict_int.h"
 #include "ui_oscilloscope_box.h"
@@ -32,8 +32,9 @@ std::optional<int> LimitValue(const QString& text) {
 }
 } // namespace
 
-TOscilloscopeBox::TOscilloscopeBox(TFmain& fmain, const ModuleSelector& module, QWidget* parent)
-    : QGroupBox(parent), fmain_(fmain), module_(module),
+TOscilloscopeBox::TOscilloscopeBox(const PageContext& context, const ModuleTarget& module,
+                                   QWidget* parent)
+    : QGroupBox(parent), call_(context.connection, module, context.reporter),
       ui_(std::make_unique<Ui::OscilloscopeBox>()), plotColours_(InitialPlotColours()) {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("oscilloscopeBox"));
@@ -46,12 +47,12 @@ TOscilloscopeBox::TOscilloscopeBox(TFmain& fmain, const ModuleSelector& module, 
     ui_->scopeColourBox->selectColour(plotColours_[0]);
     ui_->scopeHistogram->hide();
 
-    connect(firstChannelArrows_, &TUpDown::Click, this, &TOscilloscopeBox::firstChannelClicked);
-    connect(lastChannelArrows_, &TUpDown::Click, this, &TOscilloscopeBox::lastChannelClicked);
+    connect(firstChannelArrows_, &TUpDown::stepped, this, &TOscilloscopeBox::firstChannelClicked);
+    connect(lastChannelArrows_, &TUpDown::stepped, this, &TOscilloscopeBox::lastChannelClicked);
     connect(ui_->scopePointsEdit, &QLineEdit::textChanged, this, &TOscilloscopeBox::pointsChanged);
-    connect(colourSlotArrows_, &TUpDown::Click, this, &TOscilloscopeBox::colourSlotClicked);
+    connect(colourSlotArrows_, &TUpDown::stepped, this, &TOscilloscopeBox::colourSlotClicked);
     connect(ui_->scopeColourBox, &TColourBox::colourChosen, this, [this](const QColor& colour) {
-        plotColours_[static_cast<std::size_t>(colourSlotArrows_->Position())] = colour;
+        plotColours_[static_cast<std::size_t>(colourSlotArrows_->position())] = colour;
     });
     connect(ui_->scopeUpperLimitEdit, &QLineEdit::textChanged, this,
             [this] { limitChanged(true); });
@@ -62,7 +63,7 @@ TOscilloscopeBox::TOscilloscopeBox(TFmain& fmain, const ModuleSelector& module, 
     connect(ui_->scopeSaveCsvButton, &QPushButton::clicked, this, &TOscilloscopeBox::saveBatchAs);
 
     // A run never outlives the line it reads.
-    Connection& line = fmain_.connection();
+    Connection& line = call_.line();
     connect(&line, &Connection::aboutToClose, this, &TOscilloscopeBox::stop);
     connect(&line, &Connection::stateChanged, this, [this, &line] {
         if (!line.isOpen()) stop();
@@ -83,22 +84,22 @@ QWidget* TOscilloscopeBox::startButton() const {
 
 void TOscilloscopeBox::firstChannelClicked() {
     if (ui_->scopeSingleChannelBox->isChecked() ||
-        firstChannelArrows_->Position() > lastChannelArrows_->Position())
-        lastChannelArrows_->SetPosition(firstChannelArrows_->Position());
+        firstChannelArrows_->position() > lastChannelArrows_->position())
+        lastChannelArrows_->setPosition(firstChannelArrows_->position());
     showChannels();
 }
 
 void TOscilloscopeBox::lastChannelClicked() {
     if (ui_->scopeSingleChannelBox->isChecked())
-        firstChannelArrows_->SetPosition(lastChannelArrows_->Position());
-    else if (lastChannelArrows_->Position() < firstChannelArrows_->Position())
-        lastChannelArrows_->SetPosition(firstChannelArrows_->Position());
+        firstChannelArrows_->setPosition(lastChannelArrows_->position());
+    else if (lastChannelArrows_->position() < firstChannelArrows_->position())
+        lastChannelArrows_->setPosition(firstChannelArrows_->position());
     showChannels();
 }
 
 void TOscilloscopeBox::showChannels() {
-    ui_->scopeFirstChannelEdit->setText(QString::number(firstChannelArrows_->Position()));
-    ui_->scopeLastChannelEdit->setText(QString::number(lastChannelArrows_->Position()));
+    ui_->scopeFirstChannelEdit->setText(QString::number(firstChannelArrows_->position()));
+    ui_->scopeLastChannelEdit->setText(QString::number(lastChannelArrows_->position()));
 }
 
 // Points per batch: 1 .. the width of the sample table.
@@ -112,7 +113,7 @@ void TOscilloscopeBox::pointsChanged(const QString& text) {
 }
 
 void TOscilloscopeBox::colourSlotClicked() {
-    const int slot = colourSlotArrows_->Position();
+    const int slot = colourSlotArrows_->position();
     ui_->scopeColourSlotEdit->setText(QString::number(slot));
     ui_->scopeColourBox->selectColour(plotColours_[static_cast<std::size_t>(slot)]);
 }
@@ -141,10 +142,10 @@ void TOscilloscopeBox::start() {
     if (inLoop_) return;
     const std::optional<int> points = TakeInt(ui_->scopePointsEdit->text());
     if (!points) return; // reported; the page stays idle
-    if (!fmain_.connection().beginRun(this)) return;
+    if (!call_.line().beginRun(this)) return;
     ui_->scopeStartButton->setEnabled(false);
     ui_->scopeStopButton->setEnabled(true);
-    const Run run{firstChannelArrows_->Position(), lastChannelArrows_->Position(),
+    const Run run{firstChannelArrows_->position(), lastChannelArrows_->position(),
                   std::clamp(*points, 1, TAdcSampleTable::kPoints)};
     std::vector<double> plotBuffer(static_cast<std::size_t>(run.points)); // once per run
     inLoop_ = true;
@@ -158,10 +159,7 @@ void TOscilloscopeBox::start() {
         const int cycles = readBatch(run, failure, alive);
         const qint64 elapsed = clock.nsecsElapsed();
         if (!alive) return;
-        if (failure != 0) {
-            fmain_.reportResult(failure);
-            break;
-        }
+        if (!call_.settle(failure)) break;
         if (cycles == 0) break;
         QCoreApplication::processEvents();
         if (!alive) return;
@@ -180,12 +178,10 @@ void TOscilloscopeBox::start() {
 int TOscilloscopeBox::readBatch(const Run& run, int32_t& failure,
                                 const QPointer<TOscilloscopeBox>& alive) {
     int16_t readings[MODPROTO_ANALOG_MAX] = {};
-    const Connection& line = fmain_.connection();
     for (int p = 0; p < run.points; ++p) {
-        int32_t result = -1;
         uint8_t count = 0;
-        TADCReadAnalog(line.handle(), module_.address(), readings, static_cast<uint8_t>(run.first),
-                       static_cast<uint8_t>(run.last), &count, module_.checksum(), &result);
+        const int32_t result = call_.send(TADCReadAnalog, readings, static_cast<uint8_t>(run.first),
+                                          static_cast<uint8_t>(run.last), &count);
         if (result != 0) {
             failure = result;
             return p;
@@ -226,8 +222,8 @@ void TOscilloscopeBox::finishRun() {
     inLoop_ = false;
     ui_->scopeHistogram->hide();
     ui_->scopeStopButton->setEnabled(false);
-    fmain_.connection().endRun(this);
-    ui_->scopeStartButton->setEnabled(!fmain_.connection().isBusy());
+    call_.line().endRun(this);
+    ui_->scopeStartButton->setEnabled(!call_.line().isBusy());
     ui_->scopeSaveCsvButton->setEnabled(samples_.points() > 0);
 }
 

@@ -10,6 +10,7 @@
 // cycles it holds; a failed read is reported and ends the run undrawn.
 #pragma once
 
+#include "panels/module_call.h"
 #include "sample_table.h"
 
 #include <QColor>
@@ -22,15 +23,14 @@
 namespace Ui {
 class OscilloscopeBox;
 }
-class ModuleSelector;
-class TFmain;
+struct PageContext;
 class TUpDown;
 class TXYPlot;
 
 class TOscilloscopeBox : public QGroupBox {
     Q_OBJECT
 public:
-    TOscilloscopeBox(TFmain& fmain, const ModuleSelector& module, QWidget* parent);
+    TOscilloscopeBox(const PageContext& context, const ModuleTarget& module, QWidget* parent);
     ~TOscilloscopeBox() override;
 
     bool isRunning() const { return inLoop_; }
@@ -69,8 +69,7 @@ private:
     void finishRun();
     void saveBatchAs();
 
-    TFmain& fmain_;
-    const ModuleSelector& module_;
+    TModuleCall call_;
     std::unique_ptr<Ui::OscilloscopeBox> ui_;
     TUpDown* firstChannelArrows_;
     TUpDown* lastChannelArrows_;

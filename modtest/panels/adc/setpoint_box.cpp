@@ -3,13 +3,11 @@
 #include "arrow_slot.h"
 #include "connection.h"
 #include "form_controls.h"
-#include "main_window.h"
-#include "module_selector.h"
+#include "module_selection.h"
+#include "panels/page_context.h"
 #include "setpoint_voltage.h"
 #include "ui_setpoint_box.h"
 #include "updown.h"
-
-#include <QStatusBar>
 
 namespace {
 const QColor kLime(0x00, 0xFF, 0x00);
@@ -34,8 +32,10 @@ QString ModeDescription(int mode) {
 }
 } // namespace
 
-TSetpointBox::TSetpointBox(TFmain& fmain, const ModuleSelector& module, QWidget* parent)
-    : QGroupBox(parent), fmain_(fmain), module_(module), ui_(std::make_unique<Ui::SetpointBox>()) {
+TSetpointBox::TSetpointBox(const PageContext& context, const ModuleTarget& module, QWidget* parent)
+    : QGroupBox(parent), target_(module, context.generalModule),
+      call_(context.connection, target_, context.reporter),
+      ui_(std::make_unique<Ui::SetpointBox>()) {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("setpointBox"));
     portArrows_ = PlaceArrows(ui_->portArrowsSlot, QStringLiteral("setpointPortArrows"), 0, 1, 0);
@@ -44,7 +44,7 @@ TSetpointBox::TSetpointBox(TFmain& fmain, const ModuleSelector& module, QWidget*
 
     connect(ui_->setpointNumberSpin, &QSpinBox::valueChanged, this, &TSetpointBox::readSetpoint);
     connect(ui_->setpointModeSpin, &QSpinBox::valueChanged, this, &TSetpointBox::showModeHint);
-    connect(portArrows_, &TUpDown::Click, this, &TSetpointBox::showPortLetter);
+    connect(portArrows_, &TUpDown::stepped, this, &TSetpointBox::showPortLetter);
     connect(ui_->setpointSaveButton, &QPushButton::clicked, this, &TSetpointBox::writeSetpoint);
     connect(ui_->setpointEnableButton, &QPushButton::clicked, this,
             [this] { enableSetpoint(true); });
@@ -63,19 +63,6 @@ QList<QWidget*> TSetpointBox::lineControls() const {
             ui_->setpointDisableButton, ui_->setpointClearAllButton, ui_->intellectModeButton};
 }
 
-uint8_t TSetpointBox::generalChecksum() const {
-    return fmain_.generalModule().checksum();
-}
-
-void TSetpointBox::showResult(int32_t result) {
-    if (result != 0) {
-        fmain_.reportResult(result);
-        successMark_->hide();
-    } else {
-        successMark_->show();
-    }
-}
-
 // The fields show what the module holds for the setpoint; after a failed
 // read, zeros (the mode field its lowest value).
 void TSetpointBox::readSetpoint() {
@@ -83,17 +70,15 @@ void TSetpointBox::readSetpoint() {
     uint8_t number = static_cast<uint8_t>(ui_->setpointNumberSpin->value());
     uint8_t channel = 0, mode = 0, port = 0, bit = 0, action = 0, enabled = 0, shortReply = 0;
     int16_t threshold = 0;
-    int32_t result = -1;
-    ADCGetIntellect(fmain_.connection().handle(), module_.address(), &number, &channel, &threshold,
-                    &mode, &port, &bit, &action, &enabled, &shortReply, generalChecksum(), &result);
-    showResult(result);
+    call_.runMarked(successMark_, ADCGetIntellect, &number, &channel, &threshold, &mode, &port,
+                    &bit, &action, &enabled, &shortReply);
     Paint(ui_->setpointNumberSpin, shortReply != 0);
     setpointEnabled_ = enabled != 0;
     Paint(ui_->setpointModeSpin, setpointEnabled_);
     ui_->setpointChannelSpin->setValue(channel);
     ui_->setpointVoltageEdit->setText(QString::asprintf("%+05d", threshold));
     ui_->setpointModeSpin->setValue(mode);
-    portArrows_->SetPosition(port);
+    portArrows_->setPosition(port);
     ui_->setpointPortEdit->setText(port != 0 ? QStringLiteral("B") : QStringLiteral("A"));
     ui_->setpointBitSpin->setValue(bit);
     ui_->setpointActionSpin->setValue(action != 0 ? 1 : 0);
@@ -108,7 +93,7 @@ void TSetpointBox::showModeHint() {
 }
 
 void TSetpointBox::showPortLetter() {
-    ui_->setpointPortEdit->setText(portArrows_->Position() != 0 ? QStringLiteral("B")
+    ui_->setpointPortEdit->setText(portArrows_->position() != 0 ? QStringLiteral("B")
                                                                 : QStringLiteral("A"));
 }
 
@@ -120,35 +105,26 @@ void TSetpointBox::writeSetpoint() {
     if (shown.trimmed().isEmpty()) return;
     const std::optional<int> threshold = SetpointVoltage(shown);
     if (!threshold) {
-        fmain_.statusBar()->showMessage(
-            QStringLiteral("Введено неправильное значение напряжения уставки!"));
+        call_.showStatus(QStringLiteral("Введено неправильное значение напряжения уставки!"));
         return;
     }
-    int32_t result = -1;
-    ADCSetIntellect(fmain_.connection().handle(), module_.address(),
-                    static_cast<uint8_t>(ui_->setpointNumberSpin->value()),
-                    static_cast<uint8_t>(ui_->setpointChannelSpin->value()),
-                    static_cast<int16_t>(*threshold),
-                    static_cast<uint8_t>(ui_->setpointModeSpin->value()),
-                    static_cast<uint8_t>(portArrows_->Position()),
-                    static_cast<uint8_t>(ui_->setpointBitSpin->value()),
-                    ui_->setpointActionSpin->value() != 0 ? 1 : 0, generalChecksum(), &result);
-    showResult(result);
+    call_.runMarked(
+        successMark_, ADCSetIntellect, static_cast<uint8_t>(ui_->setpointNumberSpin->value()),
+        static_cast<uint8_t>(ui_->setpointChannelSpin->value()), static_cast<int16_t>(*threshold),
+        static_cast<uint8_t>(ui_->setpointModeSpin->value()),
+        static_cast<uint8_t>(portArrows_->position()),
+        static_cast<uint8_t>(ui_->setpointBitSpin->value()),
+        static_cast<uint8_t>(ui_->setpointActionSpin->value() != 0 ? 1 : 0));
 }
 
 void TSetpointBox::enableSetpoint(bool enable) {
-    int32_t result = -1;
-    ADCIntellectUstavkaEnable(fmain_.connection().handle(), module_.address(),
-                              static_cast<uint8_t>(ui_->setpointNumberSpin->value()),
-                              enable ? 1 : 0, generalChecksum(), &result);
-    showResult(result);
+    call_.runMarked(successMark_, ADCIntellectUstavkaEnable,
+                    static_cast<uint8_t>(ui_->setpointNumberSpin->value()),
+                    static_cast<uint8_t>(enable ? 1 : 0));
 }
 
 void TSetpointBox::clearAllSetpoints() {
-    int32_t result = -1;
-    ADCClearAllIntellect(fmain_.connection().handle(), module_.address(), generalChecksum(),
-                         &result);
-    showResult(result);
+    call_.runMarked(successMark_, ADCClearAllIntellect);
 }
 
 // The caption says what the next click does; it changes before the call and
@@ -157,8 +133,6 @@ void TSetpointBox::switchIntellectMode() {
     QPushButton* button = ui_->intellectModeButton;
     const bool switchOn = button->text() == QStringLiteral("Актив.");
     button->setText(switchOn ? QStringLiteral("Деактив.") : QStringLiteral("Актив."));
-    int32_t result = -1;
-    ADCEnableIntellect(fmain_.connection().handle(), module_.address(), switchOn ? 1 : 0, 0,
-                       generalChecksum(), &result);
-    showResult(result);
+    call_.runMarked(successMark_, ADCEnableIntellect, static_cast<uint8_t>(switchOn ? 1 : 0),
+                    static_cast<uint8_t>(0));
 }

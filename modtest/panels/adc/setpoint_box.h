@@ -6,6 +6,8 @@
 // of the general functions, not the page's own.
 #pragma once
 
+#include "panels/module_call.h"
+
 #include <QGroupBox>
 #include <QList>
 #include <cstdint>
@@ -14,16 +16,17 @@
 namespace Ui {
 class SetpointBox;
 }
-class ModuleSelector;
 class QSpinBox;
 class QToolButton;
-class TFmain;
+struct PageContext;
 class TUpDown;
 
 class TSetpointBox : public QGroupBox {
     Q_OBJECT
 public:
-    TSetpointBox(TFmain& fmain, const ModuleSelector& module, QWidget* parent);
+    // The setpoints go to `module` with the checksum setting of the general
+    // functions (from `context`).
+    TSetpointBox(const PageContext& context, const ModuleTarget& module, QWidget* parent);
     ~TSetpointBox() override;
 
     // The controls that start an exchange on the line.
@@ -37,12 +40,9 @@ private:
     void enableSetpoint(bool enable);
     void clearAllSetpoints();
     void switchIntellectMode();
-    // A failure is reported and hides the success mark; success shows it.
-    void showResult(int32_t result);
-    uint8_t generalChecksum() const;
 
-    TFmain& fmain_;
-    const ModuleSelector& module_;
+    TMixedTarget target_;
+    TModuleCall call_;
     std::unique_ptr<Ui::SetpointBox> ui_;
     TUpDown* portArrows_;
     QToolButton* successMark_;

@@ -38,6 +38,10 @@ TDioLamp::TDioLamp(int line, LineKind kind, const TLampGlyphs& glyphs, QWidget* 
     setObjectName(QStringLiteral("dioLamp%1").arg(line));
     setFocusPolicy(Qt::NoFocus);
     setCheckable(kind == LineKind::Output);
+    // A picture only: the name says which line, the checked state whether lit.
+    setAccessibleName(
+        (kind == LineKind::Input ? QStringLiteral("Вход %1") : QStringLiteral("Выход %1"))
+            .arg(line));
     setAutoRaise(kind == LineKind::Input);
     showGlyph(kind == LineKind::Unknown  ? LampGlyph::Unknown
               : kind == LineKind::Output ? LampGlyph::OutputOff
@@ -47,4 +51,7 @@ TDioLamp::TDioLamp(int line, LineKind kind, const TLampGlyphs& glyphs, QWidget* 
 void TDioLamp::showGlyph(LampGlyph glyph) {
     glyph_ = glyph;
     setIcon(QIcon(glyphs_.picture(glyph)));
+    // An input lamp is not checkable: its lit state is said here.
+    const bool lit = glyph == LampGlyph::InputOn || glyph == LampGlyph::OutputOn;
+    setAccessibleDescription(lit ? QStringLiteral("Горит") : QStringLiteral("Не горит"));
 }

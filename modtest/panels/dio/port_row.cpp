@@ -36,6 +36,7 @@ TDioPortRow::TDioPortRow(int port, int lineCount, const TLampGlyphs& glyphs,
     inputByteEdit_ = new QLineEdit(this);
     inputByteEdit_->setObjectName(QStringLiteral("dioInputByte") + letter);
     inputByteEdit_->setReadOnly(true);
+    inputByteEdit_->setAccessibleName(QStringLiteral("Входы порта ") + letter);
     inputByteEdit_->setGeometry(right + kFieldGap, kMargin, kFieldWidth, kLampHeight);
     letterLabel_ = new QLabel(letter, this);
     letterLabel_->setObjectName(QStringLiteral("dioPortLetter") + letter);

@@ -2,23 +2,25 @@
 
 #include "connection.h"
 #include "gauge.h"
-#include "main_window.h"
+#include "module_selection.h"
 #include "module_selector.h"
-#include "panel_link.h"
+#include "panels/module_call.h"
+#include "panels/page_context.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 
-THmiComprehensiveTest::THmiComprehensiveTest(const TPanelLink& link, PanelState& state,
-                                             QWidget* parent)
-    : QGroupBox(QStringLiteral("Комплексный тест модуля"), parent), link_(link), state_(state) {
+THmiComprehensiveTest::THmiComprehensiveTest(const PageContext& context, const TModuleCall& link,
+                                             PanelState& state, QWidget* parent)
+    : QGroupBox(QStringLiteral("Комплексный тест модуля"), parent), context_(context), link_(link),
+      state_(state) {
     setObjectName(QStringLiteral("comprehensiveTestBox"));
     startButton_ = new QPushButton(QStringLiteral("Старт"), this);
     startButton_->setObjectName(QStringLiteral("comprehensiveTestStartButton"));
     gauge_ = new TGauge(QStringLiteral("comprehensiveTestGauge"), Qt::blue, this);
     gauge_->setFixedSize(153, 17);
-    gauge_->SetMaxValue(43);
+    gauge_->setMaxValue(43);
     auto* row = new QHBoxLayout(this);
     row->addWidget(startButton_);
     row->addWidget(gauge_);
@@ -26,8 +28,7 @@ THmiComprehensiveTest::THmiComprehensiveTest(const TPanelLink& link, PanelState&
 
     connect(startButton_, &QPushButton::clicked, this, &THmiComprehensiveTest::runTest);
     // Steps on a closed line or in another protocol would all fail: the run ends.
-    connect(&link_.fmain().connection(), &Connection::aboutToClose, this,
-            &THmiComprehensiveTest::stop);
+    connect(&link_.line(), &Connection::aboutToClose, this, &THmiComprehensiveTest::stop);
 }
 
 THmiComprehensiveTest::~THmiComprehensiveTest() {
@@ -43,16 +44,15 @@ void THmiComprehensiveTest::stop() {
 }
 
 void THmiComprehensiveTest::runTest() {
-    TFmain& fmain = link_.fmain();
-    TFStat* statistics = fmain.statisticsWindow();
+    TFStat* statistics = context_.shared.statisticsWindow;
     if (run_ || !statistics) return;
-    Connection& line = fmain.connection();
+    Connection& line = link_.line();
     if (!line.beginRun(this)) return; // another run holds the line
 
     // The button stays off while the run processes messages: no second run.
     startButton_->setEnabled(false);
     TPanelTestRun run({link_, state_, *statistics, *gauge_, line.protocol() == Connection::Modbus,
-                       fmain.generalModule().checksum(), pauseLength_});
+                       context_.generalModule.checksum(), pauseLength_});
     run_ = &run;
     const QPointer<THmiComprehensiveTest> alive(this);
     run.run();

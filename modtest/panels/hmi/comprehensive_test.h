@@ -10,13 +10,17 @@
 
 class QPushButton;
 class TGauge;
-class TPanelLink;
+class TModuleCall;
+struct PageContext;
 struct PanelState;
 
 class THmiComprehensiveTest : public QGroupBox {
     Q_OBJECT
 public:
-    THmiComprehensiveTest(const TPanelLink& link, PanelState& state, QWidget* parent);
+    // The statistics window and the general functions' checksum (for the
+    // host-alive steps) come from `context`.
+    THmiComprehensiveTest(const PageContext& context, const TModuleCall& link, PanelState& state,
+                          QWidget* parent);
     ~THmiComprehensiveTest() override;
 
     // "Старт": runs the whole test; returns when it is over.
@@ -30,7 +34,8 @@ public:
     void setPauseLengthForTest(TPanelTestRun::PauseLength pauseLength);
 
 private:
-    const TPanelLink& link_;
+    const PageContext& context_;
+    const TModuleCall& link_;
     PanelState& state_;
     QPushButton* startButton_;
     TGauge* gauge_;

@@ -2,9 +2,8 @@
 
 #include "connection.h"
 #include "form_controls.h"
-#include "main_window.h"
-#include "panel_link.h"
 #include "panel_state.h"
+#include "panels/module_call.h"
 #include "poller.h"
 #include "text_format.h"
 #include "ui_discrete_io_box.h"
@@ -35,10 +34,10 @@ QToolButton* NewLamp(const QString& name, QWidget* parent) {
 
 } // namespace
 
-THmiDiscreteIoBox::THmiDiscreteIoBox(const TPanelLink& link, PanelState& state, QObject* lineOwner,
-                                     QWidget* parent)
-    : QGroupBox(parent), ui_(std::make_unique<Ui::DiscreteIoBox>()), link_(link), state_(state),
-      lineOwner_(lineOwner) {
+THmiDiscreteIoBox::THmiDiscreteIoBox(const TModuleCall& link, Poller& poller, PanelState& state,
+                                     QObject* lineOwner, QWidget* parent)
+    : QGroupBox(parent), ui_(std::make_unique<Ui::DiscreteIoBox>()), link_(link), poller_(poller),
+      state_(state), lineOwner_(lineOwner) {
     setObjectName(QStringLiteral("hmiDiscreteIoBox"));
     ui_->setupUi(this);
     configArrows_ = new TUpDown(QStringLiteral("ioConfigArrows"), EightInputs, FourInFourOut,
@@ -55,19 +54,21 @@ THmiDiscreteIoBox::THmiDiscreteIoBox(const TPanelLink& link, PanelState& state, 
     ui_->pollingMarkSlot->addWidget(pollingMark_);
     for (int i = 0; i < kLines; ++i) {
         inputLamps_[i] = NewLamp(QStringLiteral("inputLamp%1").arg(i), this);
+        inputLamps_[i]->setAccessibleName(QStringLiteral("Вход %1").arg(i));
         // The inputs only show what the panel reads.
         inputLamps_[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
         ui_->lampGrid->addWidget(inputLamps_[i], 0, i + 1);
         outputSwitches_[i] = NewLamp(QStringLiteral("outputSwitch%1").arg(i), this);
+        outputSwitches_[i]->setAccessibleName(QStringLiteral("Выход %1").arg(i));
         ui_->lampGrid->addWidget(outputSwitches_[i], 1, i + 1);
     }
 
-    connect(configArrows_, &TUpDown::Click, this, &THmiDiscreteIoBox::showConfiguration);
+    connect(configArrows_, &TUpDown::stepped, this, &THmiDiscreteIoBox::showConfiguration);
     connect(ui_->saveIoConfigButton, &QPushButton::clicked, this,
             &THmiDiscreteIoBox::saveConfiguration);
     connect(ui_->startPollingButton, &QPushButton::clicked, this, &THmiDiscreteIoBox::startPolling);
     connect(ui_->stopPollingButton, &QPushButton::clicked, this, &THmiDiscreteIoBox::stopPolling);
-    connect(&link_.fmain().poller(), &Poller::stopped, this, [this](QObject* owner) {
+    connect(&poller_, &Poller::stopped, this, [this](QObject* owner) {
         if (owner == this) finishPolling();
     });
 }
@@ -79,20 +80,20 @@ void THmiDiscreteIoBox::enterFactoryMode() {
 }
 
 void THmiDiscreteIoBox::showConfiguration() {
-    ui_->ioConfigEdit->setText(QString::fromUtf16(kConfigurationNames[configArrows_->Position()]));
+    ui_->ioConfigEdit->setText(QString::fromUtf16(kConfigurationNames[configArrows_->position()]));
 }
 
 // The panel offers no command to store its configuration.
 void THmiDiscreteIoBox::saveConfiguration() {
     configMark_->hide();
-    if (!ui_->ioConfigEdit->text().isEmpty()) link_.report(MODPROTO_NOT_SUPPORTED);
+    if (!ui_->ioConfigEdit->text().isEmpty()) link_.settle(MODPROTO_NOT_SUPPORTED);
 }
 
 void THmiDiscreteIoBox::startPolling() {
     if (polling_) return;
-    Connection& line = link_.fmain().connection();
+    Connection& line = link_.line();
     if (!line.beginRun(lineOwner_)) return; // another run holds the line
-    const int configuration = configArrows_->Position();
+    const int configuration = configArrows_->position();
     ui_->startPollingButton->setEnabled(false);
     ui_->stopPollingButton->setEnabled(true);
     state_.mixedIo = configuration == FourInFourOut ? 1 : 0;
@@ -107,11 +108,11 @@ void THmiDiscreteIoBox::startPolling() {
     }
     polling_ = true;
     pollingMark_->show();
-    link_.fmain().poller().start(this, kPollIntervalMs, [this] { pollOnce(); });
+    poller_.start(this, kPollIntervalMs, [this] { pollOnce(); });
 }
 
 void THmiDiscreteIoBox::stopPolling() {
-    link_.fmain().poller().stop(this); // tells finishPolling()
+    poller_.stop(this); // tells finishPolling()
 }
 
 // One poll: the switches out, the inputs in. A failure ends the polling.
@@ -125,7 +126,7 @@ void THmiDiscreteIoBox::pollOnce() {
     if (result != 0) {
         pollingMark_->hide();
         stopPolling();
-        link_.report(result);
+        link_.settle(result);
         return;
     }
     showInputs();
@@ -150,5 +151,5 @@ void THmiDiscreteIoBox::finishPolling() {
         }
     }
     pollingMark_->hide();
-    link_.fmain().connection().endRun(lineOwner_);
+    link_.line().endRun(lineOwner_);
 }

@@ -10,8 +10,8 @@
 #include <memory>
 
 class QToolButton;
-class TFmain;
-class TPanelLink;
+class Poller;
+class TModuleCall;
 class TUpDown;
 struct PanelState;
 namespace Ui {
@@ -23,8 +23,8 @@ class THmiDiscreteIoBox : public QGroupBox {
 public:
     // `lineOwner` holds the main line while the poll runs (the page: its
     // other controls stay usable between two polls).
-    THmiDiscreteIoBox(const TPanelLink& link, PanelState& state, QObject* lineOwner,
-                      QWidget* parent);
+    THmiDiscreteIoBox(const TModuleCall& link, Poller& poller, PanelState& state,
+                      QObject* lineOwner, QWidget* parent);
     ~THmiDiscreteIoBox() override;
 
     enum Configuration { EightInputs = 0, EightOutputs = 1, FourInFourOut = 2 };
@@ -44,7 +44,8 @@ private:
     void finishPolling();
 
     std::unique_ptr<Ui::DiscreteIoBox> ui_;
-    const TPanelLink& link_;
+    const TModuleCall& link_;
+    Poller& poller_;
     PanelState& state_;
     QObject* lineOwner_;
     TUpDown* configArrows_;

@@ -4,9 +4,9 @@
 #include "display_test.h"
 #include "form_controls.h"
 #include "gauge.h"
-#include "panel_link.h"
 #include "panel_state.h"
 #include "panel_text.h"
+#include "panels/module_call.h"
 #include "ui_display_box.h"
 #include "updown.h"
 
@@ -31,7 +31,7 @@ std::optional<uint8_t> FirstCharacterCode(const QString& text) {
 
 } // namespace
 
-THmiDisplayBox::THmiDisplayBox(const TPanelLink& link, PanelState& state, QWidget* parent)
+THmiDisplayBox::THmiDisplayBox(const TModuleCall& link, PanelState& state, QWidget* parent)
     : QGroupBox(parent), ui_(std::make_unique<Ui::DisplayBox>()), link_(link), state_(state) {
     setObjectName(QStringLiteral("hmiDisplayBox"));
     ui_->setupUi(this);
@@ -69,7 +69,7 @@ THmiDisplayBox::THmiDisplayBox(const TPanelLink& link, PanelState& state, QWidge
     connect(ui_->clearDisplayButton, &QPushButton::clicked, this, &THmiDisplayBox::clearDisplay);
     connect(ui_->storePatternButton, &QPushButton::clicked, this, &THmiDisplayBox::storePattern);
     connect(ui_->codePageSlider, &QSlider::valueChanged, this, &THmiDisplayBox::selectCodePage);
-    connect(letterArrows_, &TUpDown::Click, this, &THmiDisplayBox::showUkrainianLetter);
+    connect(letterArrows_, &TUpDown::stepped, this, &THmiDisplayBox::showUkrainianLetter);
     connect(ui_->replaceLetterButton, &QPushButton::clicked, this,
             &THmiDisplayBox::replaceOneLetter);
     connect(ui_->replaceAllLettersButton, &QPushButton::clicked, this,
@@ -141,7 +141,7 @@ void THmiDisplayBox::selectCodePage(int codePage) {
 
 void THmiDisplayBox::showUkrainianLetter() {
     ui_->ukrainianLetterEdit->setText(
-        QString::fromUtf16(kUkrainianLetters[letterArrows_->Position()]));
+        QString::fromUtf16(kUkrainianLetters[letterArrows_->position()]));
 }
 
 void THmiDisplayBox::replaceOneLetter() {
@@ -161,13 +161,13 @@ void THmiDisplayBox::replaceAllLetters() {
 // The mode is sent from the shared flags, not from the boxes: the scripted
 // panel test changes the flags alone.
 void THmiDisplayBox::sendDisplayMode(uint8_t save) {
-    link_.report(link_.send(HMIDisplayMode, state_.blinkingCursor, state_.steadyCursor,
+    link_.settle(link_.send(HMIDisplayMode, state_.blinkingCursor, state_.steadyCursor,
                             state_.displayOn, save));
 }
 
 void THmiDisplayBox::setBacklightMode(bool smooth) {
     ui_->backlightSlider->setEnabled(smooth);
-    link_.report(link_.send(HMIBackLightMode, static_cast<uint8_t>(smooth ? 1 : 0)));
+    link_.settle(link_.send(HMIBackLightMode, static_cast<uint8_t>(smooth ? 1 : 0)));
 }
 
 // In on/off mode the panel lights at level 0 and goes dark at level 1.
@@ -178,7 +178,7 @@ void THmiDisplayBox::switchBacklight(bool on) {
 }
 
 void THmiDisplayBox::setBacklightLevel(int level) {
-    link_.report(link_.send(HMIBackLight, static_cast<uint8_t>(level)));
+    link_.settle(link_.send(HMIBackLight, static_cast<uint8_t>(level)));
 }
 
 void THmiDisplayBox::setCursor() {
@@ -186,14 +186,14 @@ void THmiDisplayBox::setCursor() {
     if (!column) return;
     const std::optional<int> row = ui_->cursorRowField->value();
     if (!row) return;
-    link_.report(
+    link_.settle(
         link_.send(HMISetCursorPos, static_cast<uint8_t>(*column), static_cast<uint8_t>(*row)));
 }
 
 // Runs to its end without letting the window process messages.
 void THmiDisplayBox::runDisplayTest() {
-    testGauge_->SetMaxValue(kDisplayTestLastProgress);
+    testGauge_->setMaxValue(kDisplayTestLastProgress);
     const DisplayTestOutcome outcome =
-        RunDisplayTest(link_, [this](int progress) { testGauge_->SetProgress(progress); });
+        RunDisplayTest(link_, [this](int progress) { testGauge_->setProgress(progress); });
     if (!outcome.patternsStored) ui_->displayTestButton->setText(QStringLiteral("Ошибка"));
 }

@@ -13,7 +13,7 @@ class QPixmap;
 class QToolButton;
 class TGauge;
 class TNumberField;
-class TPanelLink;
+class TModuleCall;
 class TUpDown;
 struct PanelState;
 namespace Ui {
@@ -23,7 +23,7 @@ class DisplayBox;
 class THmiDisplayBox : public QGroupBox {
     Q_OBJECT
 public:
-    THmiDisplayBox(const TPanelLink& link, PanelState& state, QWidget* parent);
+    THmiDisplayBox(const TModuleCall& link, PanelState& state, QWidget* parent);
     ~THmiDisplayBox() override;
 
     // The pattern editor's pictures of a lit and a dark dot.
@@ -45,7 +45,7 @@ private:
     void runDisplayTest();
 
     std::unique_ptr<Ui::DisplayBox> ui_;
-    const TPanelLink& link_;
+    const TModuleCall& link_;
     PanelState& state_;
     std::array<QLineEdit*, 4> lineEdits_{};
     std::array<TNumberField*, 4> columnFields_{};

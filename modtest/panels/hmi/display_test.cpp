@@ -1,6 +1,6 @@
 #include "display_test.h"
 
-#include "panel_link.h"
+#include "panels/module_call.h"
 #include "pattern_editor.h"
 
 #include <array>
@@ -22,7 +22,7 @@ TPatternEditor::Pattern BarPattern(int k) {
 
 } // namespace
 
-DisplayTestOutcome RunDisplayTest(const TPanelLink& link,
+DisplayTestOutcome RunDisplayTest(const TModuleCall& link,
                                   const std::function<void(int)>& progress) {
     DisplayTestOutcome outcome;
     const auto store = [&](int slot, uint8_t code, const TPatternEditor::Pattern& pattern) {
@@ -36,7 +36,7 @@ DisplayTestOutcome RunDisplayTest(const TPanelLink& link,
         for (int column = 0; column < kColumns; ++column) {
             for (int k = 0; k < kBars; ++k) {
                 const char bar[2] = {static_cast<char>('0' + k), '\0'};
-                link.report(link.send(HMIWriteLcd, static_cast<uint8_t>(column),
+                link.settle(link.send(HMIWriteLcd, static_cast<uint8_t>(column),
                                       static_cast<uint8_t>(line), bar));
             }
             progress(line * 20 + column);

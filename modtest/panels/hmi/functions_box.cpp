@@ -1,10 +1,12 @@
 #include "functions_box.h"
 
 #include "form_controls.h"
-#include "main_window.h"
+#include "module_selection.h"
 #include "module_selector.h"
-#include "panel_link.h"
-#include "panels/kbd_page.h"
+#include "panels/address_baud_change.h"
+#include "panels/module_call.h"
+#include "panels/page_context.h"
+#include "panels/page_navigator.h"
 #include "port_tables.h"
 #include "strict_int.h"
 #include "text_format.h"
@@ -16,8 +18,9 @@ namespace {
 constexpr int kKeyBufferSize = MODPROTO_KEYS_MAX + 1;
 } // namespace
 
-THmiFunctionsBox::THmiFunctionsBox(const TPanelLink& link, QWidget* parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::FunctionsBox>()), link_(link) {
+THmiFunctionsBox::THmiFunctionsBox(const PageContext& context, const TModuleCall& link,
+                                   QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::FunctionsBox>()), context_(context), link_(link) {
     setObjectName(QStringLiteral("hmiFunctionsBox"));
     ui_->setupUi(this);
     ModuleSelector::Options options;
@@ -29,9 +32,15 @@ THmiFunctionsBox::THmiFunctionsBox(const TPanelLink& link, QWidget* parent)
     newBaudArrows_ = new TUpDown(QStringLiteral("hmiNewBaudArrows"), kBaudIndexMin, kBaudIndexMax,
                                  kBaudIndexMin, this);
     ui_->newBaudArrowsSlot->addWidget(newBaudArrows_);
-    showNewBaud();
     changeAddressMark_ = NewSuccessMark(QStringLiteral("hmiChangeAddressMark"), this);
     ui_->changeAddressMarkSlot->addWidget(changeAddressMark_);
+    // The panel answers -2: it takes the new settings at its next restart; the
+    // page keeps talking to the present address until the user selects the new one.
+    addressChange_ = new TAddressBaudChange(
+        link_, context.generalModule, HMIChangeAddrBaud,
+        {newBaudArrows_, ui_->hmiNewBaudEdit, ui_->hmiNewChecksumBox, changeAddressMark_},
+        [this] { return newAddressSelector_->address(); }, QString(), this);
+    addressChange_->showBaud();
     readConfigMark_ = NewSuccessMark(QStringLiteral("hmiReadConfigMark"), this);
     ui_->readConfigMarkSlot->addWidget(readConfigMark_);
     sampleMark_ = NewSuccessMark(QStringLiteral("sampleMark"), this);
@@ -41,9 +50,8 @@ THmiFunctionsBox::THmiFunctionsBox(const TPanelLink& link, QWidget* parent)
     // It shows what the panel reported; clicking it changes nothing.
     ui_->reportedChecksumBox->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    connect(newBaudArrows_, &TUpDown::Click, this, &THmiFunctionsBox::showNewBaud);
-    connect(ui_->hmiChangeAddressButton, &QPushButton::clicked, this,
-            &THmiFunctionsBox::changeAddressAndBaud);
+    connect(ui_->hmiChangeAddressButton, &QPushButton::clicked, addressChange_,
+            &TAddressBaudChange::apply);
     connect(ui_->hmiReadConfigButton, &QPushButton::clicked, this,
             &THmiFunctionsBox::readConfiguration);
     connect(ui_->readSampleButton, &QPushButton::clicked, this,
@@ -62,23 +70,6 @@ THmiFunctionsBox::~THmiFunctionsBox() = default;
 
 QCheckBox* THmiFunctionsBox::reportedChecksumBox() const {
     return ui_->reportedChecksumBox;
-}
-
-void THmiFunctionsBox::showNewBaud() {
-    ui_->hmiNewBaudEdit->setText(QString::number(BaudTable(newBaudArrows_->Position())));
-}
-
-// The panel takes the new settings at its next restart; the page keeps
-// talking to the present address until the user selects the new one.
-void THmiFunctionsBox::changeAddressAndBaud() {
-    const std::optional<int> baud = TakeInt(ui_->hmiNewBaudEdit->text());
-    if (!baud) return;
-    const bool checksum = ui_->hmiNewChecksumBox->isChecked();
-    const int32_t result = link_.send(HMIChangeAddrBaud, newAddressSelector_->address(),
-                                      static_cast<int32_t>(*baud), static_cast<uint8_t>(checksum));
-    // The general functions then talk with checksum too, and their box says so.
-    if (link_.settleRestart(result, changeAddressMark_) && checksum)
-        link_.fmain().generalModule().setChecksum(1);
 }
 
 void THmiFunctionsBox::readConfiguration() {
@@ -122,16 +113,14 @@ void THmiFunctionsBox::setKeyBeep(bool on) {
 }
 
 void THmiFunctionsBox::setExtendedKeyBuffer(bool on) {
-    link_.report(link_.send(HMISetKBBufSize, static_cast<uint8_t>(on)));
+    link_.settle(link_.send(HMISetKBBufSize, static_cast<uint8_t>(on)));
 }
 
 void THmiFunctionsBox::setUserLed(bool on) {
-    link_.report(link_.send(HMISetUserLed, static_cast<uint8_t>(on)));
+    link_.settle(link_.send(HMISetUserLed, static_cast<uint8_t>(on)));
 }
 
 // The keyboard test's tab, for the panel selected on this page.
 void THmiFunctionsBox::openKeyboardTest() {
-    TKbdPage* keyboardTest = link_.fmain().keyboardTestPage();
-    keyboardTest->selectFoundModule(link_.address(), 0, link_.checksum());
-    link_.fmain().activatePage(keyboardTest);
+    context_.navigator.openKeyboardTest(link_.address(), link_.checksum());
 }

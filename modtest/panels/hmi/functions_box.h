@@ -11,8 +11,10 @@
 class ModuleSelector;
 class QCheckBox;
 class QToolButton;
-class TPanelLink;
+class TModuleCall;
+class TAddressBaudChange;
 class TUpDown;
+struct PageContext;
 namespace Ui {
 class FunctionsBox;
 }
@@ -20,15 +22,14 @@ class FunctionsBox;
 class THmiFunctionsBox : public QWidget {
     Q_OBJECT
 public:
-    THmiFunctionsBox(const TPanelLink& link, QWidget* parent);
+    // The general module and the navigator come from `context`.
+    THmiFunctionsBox(const PageContext& context, const TModuleCall& link, QWidget* parent);
     ~THmiFunctionsBox() override;
 
     // "Контр. сумма" as the panel reported it (ticked by the search too).
     QCheckBox* reportedChecksumBox() const;
 
 private:
-    void showNewBaud();
-    void changeAddressAndBaud();
     void readConfiguration();
     void readSynchronizedSample();
     void beep();
@@ -39,9 +40,11 @@ private:
     void openKeyboardTest();
 
     std::unique_ptr<Ui::FunctionsBox> ui_;
-    const TPanelLink& link_;
+    const PageContext& context_;
+    const TModuleCall& link_;
     ModuleSelector* newAddressSelector_;
     TUpDown* newBaudArrows_;
+    TAddressBaudChange* addressChange_;
     QToolButton* changeAddressMark_;
     QToolButton* readConfigMark_;
     QToolButton* sampleMark_;

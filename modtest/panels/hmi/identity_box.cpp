@@ -3,8 +3,8 @@
 #include "codec.h"
 #include "form_controls.h"
 #include "module_selector.h"
-#include "panel_link.h"
 #include "panel_text.h"
+#include "panels/module_call.h"
 #include "pause.h"
 #include "ui_identity_box.h"
 
@@ -21,7 +21,7 @@ constexpr int kSerialWriteDelayMs = 1000;
 using TextRead = void (*)(modproto_handle, uint8_t, char*, uint8_t, int32_t*);
 } // namespace
 
-THmiIdentityBox::THmiIdentityBox(const TPanelLink& link, ModuleSelector* selector, QWidget* parent)
+THmiIdentityBox::THmiIdentityBox(const TModuleCall& link, ModuleSelector* selector, QWidget* parent)
     : QGroupBox(parent), ui_(std::make_unique<Ui::IdentityBox>()), link_(link) {
     setObjectName(QStringLiteral("hmiIdentityBox"));
     ui_->setupUi(this);

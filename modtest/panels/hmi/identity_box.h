@@ -8,7 +8,7 @@
 
 class ModuleSelector;
 class QToolButton;
-class TPanelLink;
+class TModuleCall;
 namespace Ui {
 class IdentityBox;
 }
@@ -16,7 +16,7 @@ class IdentityBox;
 class THmiIdentityBox : public QGroupBox {
     Q_OBJECT
 public:
-    THmiIdentityBox(const TPanelLink& link, ModuleSelector* selector, QWidget* parent);
+    THmiIdentityBox(const TModuleCall& link, ModuleSelector* selector, QWidget* parent);
     ~THmiIdentityBox() override;
 
     // "Получить": name, firmware, serial number, each read whatever the one
@@ -32,7 +32,7 @@ private:
     void writeSerialNumber();
 
     std::unique_ptr<Ui::IdentityBox> ui_;
-    const TPanelLink& link_;
+    const TModuleCall& link_;
     QToolButton* mark_;
     bool factoryMode_ = false;
 };

@@ -26,6 +26,11 @@ public:
     QLineEdit* edit() const { return edit_; }
     TUpDown* arrows() const { return arrows_; }
 
+protected:
+    // The field's hint belongs to its edit, where assistive technology and
+    // the mouse find it.
+    bool event(QEvent* event) override;
+
 private:
     void takeArrowPosition();
     void followTypedNumber(const QString& text);

@@ -2,9 +2,9 @@
 
 #include "codec.h"
 #include "gauge.h"
-#include "panel_link.h"
 #include "panel_state.h"
 #include "panel_text.h"
+#include "panels/module_call.h"
 #include "statistics_window.h"
 
 #include <QCoreApplication>
@@ -20,9 +20,6 @@ constexpr int kGaugeMaximum = 43;
 constexpr int kSmoothBacklightGaugeSteps = 4;
 constexpr int kKeyPollMs = 100;
 constexpr int kLoopStepMs = 100;
-// A failed line write is reported by the write itself; the step then fails
-// with this code and no second report.
-constexpr int32_t kLineFailed = 1;
 
 const char16_t kStopText[] = u"Модуль не отвечает или неверный адрес! Тест остановлен!";
 const char16_t kPowerCycleText[] = u"Выключите-включите модуль и нажмите AnyKey! Ждем-с...";
@@ -87,8 +84,8 @@ void TPanelTestRun::stop() {
 }
 
 void TPanelTestRun::run() {
-    setup_.gauge.SetMaxValue(kGaugeMaximum);
-    setup_.gauge.SetProgress(0);
+    setup_.gauge.setMaxValue(kGaugeMaximum);
+    setup_.gauge.setProgress(0);
     setup_.statistics.show();
     if (runSteps()) writeSummary();
 }
@@ -102,7 +99,7 @@ void TPanelTestRun::writeSummary() {
 
 void TPanelTestRun::advanceGauge() {
     TGauge& gauge = setup_.gauge;
-    gauge.SetProgress(std::min(gauge.Progress() + 1, gauge.MaxValue()));
+    gauge.setProgress(std::min(gauge.progress() + 1, gauge.maxValue()));
 }
 
 // Lets the window run for the pause; false when the run was stopped.
@@ -151,10 +148,12 @@ bool TPanelTestRun::runStep(const Step& step) {
     const bool restart = step.restartCountsAsDone && outcome.result == MODPROTO_RESTART_NEEDED;
     const bool done = outcome.result == 0 || restart;
     lastStepDone_ = done;
-    if (!done && !outcome.reported) setup_.link.report(outcome.result);
+    if (!done && !outcome.reported) setup_.link.settle(outcome.result);
     if (done && outcome.answer) stats.writeStep(*outcome.answer, TFStat::KindAnswer);
     if (done)
         stats.writeStep(QStringLiteral("ok"), TFStat::KindStatus, 0);
+    else if (outcome.reported) // a line the panel did not take: an error, whatever its code
+        stats.writeStep(QStringLiteral("err"), TFStat::KindStatus);
     else
         stats.writeStep(QStringLiteral("err"), TFStat::KindStatus, outcome.result);
     if (step.afterStatus) step.afterStatus();
@@ -196,7 +195,7 @@ TPanelTestRun::KeyLoopEnd TPanelTestRun::runKeyLoop() {
                 return KeyLoopEnd::Enter;
             }
             if (*key == TFStat::EscKey) {
-                setup_.gauge.SetProgress(setup_.gauge.MaxValue());
+                setup_.gauge.setProgress(setup_.gauge.maxValue());
                 return KeyLoopEnd::Esc;
             }
             // any other key is ignored
@@ -219,11 +218,8 @@ TPanelTestRun::Outcome TPanelTestRun::writeLine(int column, int row, const QStri
     const QByteArray bytes = Cp1251::Encode(text); // the script's texts all have their bytes
     outcome.result = setup_.link.send(HMIWriteLcd, static_cast<uint8_t>(column),
                                       static_cast<uint8_t>(row), bytes.constData());
-    if (outcome.result != 0) {
-        setup_.link.report(outcome.result);
-        outcome.result = kLineFailed;
-        outcome.reported = true;
-    }
+    // Reported by the write itself: a step of several writes reports each.
+    if (outcome.result != 0) outcome.reported = !setup_.link.settle(outcome.result);
     return outcome;
 }
 
@@ -268,7 +264,7 @@ TPanelTestRun::Outcome TPanelTestRun::repeat(int times,
 }
 
 bool TPanelTestRun::runSteps() {
-    const TPanelLink& link = setup_.link;
+    const TModuleCall& link = setup_.link;
     PanelState& state = setup_.state;
     using Gauge = Step::Gauge;
     auto send = [&link](auto op, auto... args) {
@@ -403,9 +399,7 @@ bool TPanelTestRun::runSteps() {
         // Broadcast: every module on the line samples its inputs.
         {u"Даем команду синхронизированной выборки ",
          [&link] {
-             int32_t result = -1;
-             SynchroniseSample(link.handle(), link.checksum(), &result);
-             return Outcome{result, {}, false};
+             return Outcome{link.sendToAll(SynchroniseSample), {}, false};
          },
          200},
         {u"Считаем данные синхронизированной выборки: ",
@@ -427,11 +421,7 @@ bool TPanelTestRun::runSteps() {
         {u"Посылаем команду сброса вачдога в течении 5 сек. ",
          [this, &link] {
              const uint8_t checksum = setup_.hostOkChecksum;
-             repeat(51, [&link, checksum](int) {
-                 int32_t result = -1;
-                 HostOK(link.handle(), checksum, &result);
-                 return result;
-             });
+             repeat(51, [&link, checksum](int) { return link.sendOnLine(HostOK, checksum); });
              return Outcome{0, {}, false};
          }},
         {u"Считаем статус модуля: ", status},
@@ -456,7 +446,7 @@ bool TPanelTestRun::runSteps() {
         // The smooth-backlight steps bring four more gauge steps.
         {u"Включим режим плавного управления подсветкой. ",
          [this, send] {
-             setup_.gauge.SetMaxValue(setup_.gauge.MaxValue() + kSmoothBacklightGaugeSteps);
+             setup_.gauge.setMaxValue(setup_.gauge.maxValue() + kSmoothBacklightGaugeSteps);
              return send(HMIBackLightMode, static_cast<uint8_t>(1));
          },
          100, 0, Gauge::Keep},

@@ -16,7 +16,7 @@
 class QEventLoop;
 class TFStat;
 class TGauge;
-class TPanelLink;
+class TModuleCall;
 struct PanelState;
 
 class TPanelTestRun {
@@ -25,9 +25,9 @@ public:
     using PauseLength = std::function<int(int scriptedMs)>;
 
     struct Setup {
-        const TPanelLink& link; // the panel, the line, the reporter
-        PanelState& state;      // display-mode flags and discrete bytes it changes
-        TFStat& statistics;     // where the steps go and the operator answers
+        const TModuleCall& link; // the panel, the line, the reporter
+        PanelState& state;       // display-mode flags and discrete bytes it changes
+        TFStat& statistics;      // where the steps go and the operator answers
         TGauge& gauge;
         bool modbus = false;        // the code-page steps are left out
         uint8_t hostOkChecksum = 0; // the general functions' checksum flag

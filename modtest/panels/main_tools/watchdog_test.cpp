@@ -19,9 +19,9 @@ TWatchdogTest::TWatchdogTest(TGauge& gauge, std::function<uint8_t()> readExpired
 }
 
 void TWatchdogTest::start(int timeoutTenths) {
-    gauge_.SetProgress(0);
-    gauge_.SetColour(Qt::blue);
-    gauge_.SetMaxValue(timeoutTenths);
+    gauge_.setProgress(0);
+    gauge_.setColour(Qt::blue);
+    gauge_.setMaxValue(timeoutTenths);
     gauge_.show();
     clock_->start(kTickMs);
 }
@@ -36,11 +36,11 @@ bool TWatchdogTest::isRunning() const {
 
 void TWatchdogTest::tick() {
     const uint8_t expired = readExpired_();
-    const int maximum = gauge_.MaxValue();
-    if (gauge_.Progress() >= static_cast<int>(maximum * 0.9)) gauge_.SetColour(Qt::yellow);
-    if (expired != 0) gauge_.SetColour(Qt::red);
-    if (gauge_.Progress() == maximum)
+    const int maximum = gauge_.maxValue();
+    if (gauge_.progress() >= static_cast<int>(maximum * 0.9)) gauge_.setColour(Qt::yellow);
+    if (expired != 0) gauge_.setColour(Qt::red);
+    if (gauge_.progress() == maximum)
         clock_->stop();
     else
-        gauge_.AddProgress(1);
+        gauge_.addProgress(1);
 }

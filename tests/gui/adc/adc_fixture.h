@@ -43,10 +43,10 @@ struct AdcBench {
 };
 
 inline void ClickArrows(TUpDown* arrows, int position) {
-    while (arrows->Position() < position)
-        arrows->ClickUp();
-    while (arrows->Position() > position)
-        arrows->ClickDown();
+    while (arrows->position() < position)
+        arrows->stepUp();
+    while (arrows->position() > position)
+        arrows->stepDown();
 }
 
 // True when the status bar shows the time-stamped message of `code`.

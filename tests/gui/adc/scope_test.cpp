@@ -22,7 +22,7 @@ using namespace adctest;
 namespace {
 
 TOscilloscopeBox& Scope(TFmain& fmain) {
-    return *fmain.adcPage()->oscilloscope();
+    return *fmain.page<TAdcPage>()->oscilloscope();
 }
 
 TXYPlot& Plot(TFmain& fmain) {
@@ -32,7 +32,7 @@ TXYPlot& Plot(TFmain& fmain) {
 void SetRange(TFmain& fmain, int first, int last) {
     auto* firstArrows = Control<TUpDown>(fmain, "scopeFirstChannelArrows");
     auto* lastArrows = Control<TUpDown>(fmain, "scopeLastChannelArrows");
-    ClickArrows(lastArrows, std::max(last, lastArrows->Position()));
+    ClickArrows(lastArrows, std::max(last, lastArrows->position()));
     ClickArrows(firstArrows, first);
     ClickArrows(lastArrows, last);
 }
@@ -231,20 +231,20 @@ void ScopeTest::channelRangeRules() {
 
     ClickArrows(firstArrows, 3); // pushes the last channel along
     QCOMPARE(range(), QStringLiteral("3-3"));
-    QCOMPARE(lastArrows->Position(), 3);
-    lastArrows->ClickDown(); // may not pass below the first
+    QCOMPARE(lastArrows->position(), 3);
+    lastArrows->stepDown(); // may not pass below the first
     QCOMPARE(range(), QStringLiteral("3-3"));
     ClickArrows(lastArrows, 6);
-    firstArrows->ClickDown();
+    firstArrows->stepDown();
     QCOMPARE(range(), QStringLiteral("2-6"));
 
     Control<QCheckBox>(fmain, "scopeSingleChannelBox")->setChecked(true);
-    lastArrows->ClickUp();
+    lastArrows->stepUp();
     QCOMPARE(range(), QStringLiteral("7-7"));
-    firstArrows->ClickDown();
+    firstArrows->stepDown();
     QCOMPARE(range(), QStringLiteral("6-6"));
     ClickArrows(lastArrows, 15);
-    lastArrows->ClickUp(); // held at the end
+    lastArrows->stepUp(); // held at the end
     QCOMPARE(range(), QStringLiteral("15-15"));
 }
 
@@ -419,7 +419,7 @@ void ScopeTest::runEndsWithoutTheLine() {
     QFETCH(QString, ending);
     AdcBench bench;
     TFmain& fmain = *bench.fmain;
-    fmain.activatePage(fmain.adcPage());
+    fmain.activatePage(fmain.page<TAdcPage>());
     SetPoints(fmain, 10000);
     unsigned readsAtEnd = 0;
     QTimer watch;
@@ -428,7 +428,7 @@ void ScopeTest::runEndsWithoutTheLine() {
         if (readsAtEnd != 0 || bench.Module().requestsAnswered < 2) return;
         readsAtEnd = bench.Module().requestsAnswered;
         if (ending == u"page left")
-            fmain.activatePage(fmain.mainPage());
+            fmain.activatePage(fmain.page<TMainPage>());
         else if (ending == u"line closed")
             fmain.connection().close();
         else
@@ -467,7 +467,7 @@ void ScopeTest::csvOfTheNewestBatch() {
 void ScopeTest::zoomHoldsUntilDoubleClick() {
     AdcBench bench;
     TFmain& fmain = *bench.fmain;
-    fmain.activatePage(fmain.adcPage());
+    fmain.activatePage(fmain.page<TAdcPage>());
     bench.bus.setAnalog(bench.adc, 0, 100);
     bench.bus.setAnalog(bench.adc, 1, -100);
     SetRange(fmain, 0, 1);

@@ -249,7 +249,7 @@ void SetpointTest::addressChangeTakesEffectAtRestart() {
 void SetpointTest::changeToChecksumModeReachesTheSetpointsOnly() {
     AdcBench bench;
     TFmain& fmain = *bench.fmain;
-    ModuleSelector* general = fmain.mainPage()->generalBox()->moduleSelector();
+    ModuleSelector* general = fmain.page<TMainPage>()->generalBox()->moduleSelector();
     QCOMPARE(general->checksum(), uint8_t{0});
     ClickArrows(Control<TUpDown>(fmain, "adcNewAddressArrows"), 2);
     ClickArrows(Control<TUpDown>(fmain, "adcNewRateArrows"), 5);

@@ -194,7 +194,7 @@ void DacTest::failuresStillBringTheMainLineBack() {
     Start();
     Selector(*fmain_, "dacModule")->setAddress(static_cast<uint8_t>(address));
     for (int i = 0; i < portClicks; ++i)
-        Control<TUpDown>(*fmain_, "dacPortArrows")->ClickUp();
+        Control<TUpDown>(*fmain_, "dacPortArrows")->stepUp();
 
     Click("dacReadNameButton");
     QVERIFY2(StatusText(*fmain_).endsWith(message), qPrintable(StatusText(*fmain_)));
@@ -288,7 +288,7 @@ void DacTest::timeoutTextThatIsNotANumber() {
     Start();
     Control<QLineEdit>(*fmain_, "dacTimeoutEdit")->setText(QStringLiteral("1a5"));
     QCOMPARE(bench_->Boxes.size(), 1);
-    QCOMPARE(fmain_->dacPage()->line().timeout, 20);
+    QCOMPARE(fmain_->page<TDacPage>()->line().timeout, 20);
 }
 
 MODTEST_GUI_MAIN(DacTest)

@@ -82,7 +82,7 @@ private:
         QTest::mouseClick(Control<QPushButton>(*fmain_, "dioLoadConfigButton"), Qt::LeftButton);
     }
     void ClickLamp(int line) { QTest::mouseClick(page().lamp(line), Qt::LeftButton); }
-    TDioPage& page() const { return *fmain_->dioPage(); }
+    TDioPage& page() const { return *fmain_->page<TDioPage>(); }
     uint32_t Outputs() const { return bus_->state(module_).outputs; }
 
     std::unique_ptr<modsim::Bus> bus_;

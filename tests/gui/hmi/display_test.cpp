@@ -70,7 +70,7 @@ void DisplayTest::linesAreWrittenAtTheirColumns() {
     QFETCH(Protocol, protocol);
     TPanelBench bench(protocol);
     SetField(bench, "lcdColumnField1", QStringLiteral("3"));
-    bench.control<TNumberField>("lcdColumnField2")->arrows()->ClickUp();
+    bench.control<TNumberField>("lcdColumnField2")->arrows()->stepUp();
     SetField(bench, "lcdColumnField3", QStringLiteral("16"));
 
     QTest::keyClicks(LineEdit(bench, 0), "Hi"); // each keystroke rewrites the line
@@ -142,7 +142,7 @@ void DisplayTest::patternEditorDrawsTogglesAndStores() {
     QTest::mouseClick(editor, Qt::LeftButton, {}, at(4, 4));
     QCOMPARE(PixelAt(editor, 1, 1), bench.fmain().dotOnPicture().toImage().pixel(5, 5));
 
-    bench.control<TNumberField>("patternSlotField")->arrows()->ClickUp();
+    bench.control<TNumberField>("patternSlotField")->arrows()->stepUp();
     bench.control<QLineEdit>("patternCharacterEdit")->setText(QStringLiteral("Жук"));
     bench.control<QPushButton>("storePatternButton")->click();
     const std::array<uint8_t, 8> rows = {0, 0x08, 0, 0, 0, 0, 0, 0x04};
@@ -152,7 +152,7 @@ void DisplayTest::patternEditorDrawsTogglesAndStores() {
     QVERIFY(Shown(bench.control<QToolButton>("patternMark")));
     if (bench.modbus()) return;
     bench.control<QLineEdit>("patternCharacterEdit")->clear(); // an empty character is 0
-    bench.control<TNumberField>("patternSlotField")->arrows()->ClickUp();
+    bench.control<TNumberField>("patternSlotField")->arrows()->stepUp();
     bench.control<QPushButton>("storePatternButton")->click();
     QCOMPARE(bench.panel().patterns[2], (modsim::CharPattern{0, rows}));
 }
@@ -171,7 +171,7 @@ void DisplayTest::codePageAndUkrainianLetters() {
     QCOMPARE(letter->text(), QStringLiteral("Є"));
     auto* arrows = bench.control<TUpDown>("ukrainianLetterArrows");
     for (int i = 0; i < 4; ++i)
-        arrows->ClickUp();
+        arrows->stepUp();
     QCOMPARE(letter->text(), QStringLiteral("ї"));
     SetField(bench, "ukrainianSlotField", QStringLiteral("5"));
     auto* mark = bench.control<QToolButton>("ukrainianLettersMark");
@@ -245,7 +245,7 @@ void DisplayTest::backlightAndCursor() {
     QVERIFY(bench.panel().backlightOn);
 
     SetField(bench, "cursorColumnField", QStringLiteral("19"));
-    bench.control<TNumberField>("cursorRowField")->arrows()->ClickDown(); // held at 0
+    bench.control<TNumberField>("cursorRowField")->arrows()->stepDown(); // held at 0
     bench.control<QPushButton>("setCursorButton")->click();
     QCOMPARE(std::pair(bench.panel().cursorRow, bench.panel().cursorColumn), std::pair(0, 19));
     SetField(bench, "cursorRowField", QStringLiteral("3"));
@@ -274,8 +274,8 @@ void DisplayTest::displayTestDrawsBarsAlongEveryLine() {
     for (int slot = 0; slot < 5; ++slot)
         QCOMPARE(bench.panel().patterns[static_cast<std::size_t>(slot)], block);
     auto* gauge = bench.control<TGauge>("displayTestGauge");
-    QCOMPARE(gauge->MaxValue(), 78);
-    QCOMPARE(gauge->Progress(), 78);
+    QCOMPARE(gauge->maxValue(), 78);
+    QCOMPARE(gauge->progress(), 78);
     QCOMPARE(button->text(), QStringLiteral("Поехали"));
     QVERIFY(bench.reports().isEmpty());
 }
@@ -316,7 +316,7 @@ void DisplayTest::missingPanel() {
     const int reports = bench.reportsOf(MODPROTO_NO_REPLY);
     button->click();
     QCOMPARE(button->text(), QStringLiteral("Ошибка"));
-    QCOMPARE(bench.control<TGauge>("displayTestGauge")->Progress(), 78);
+    QCOMPARE(bench.control<TGauge>("displayTestGauge")->progress(), 78);
     QCOMPARE(bench.reportsOf(MODPROTO_NO_REPLY) - reports, 380); // the line writes only
 }
 

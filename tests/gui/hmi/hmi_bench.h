@@ -49,7 +49,7 @@ public:
     ~TPanelBench() { fmain_.reset(); } // closed before the bus goes
 
     TFmain& fmain() { return *fmain_; }
-    THmiPage& page() { return *fmain_->hmiPage(); }
+    THmiPage& page() { return *fmain_->page<THmiPage>(); }
     modsim::Bus& bus() { return bus_; }
     bool modbus() const { return protocol_ == Protocol::Modbus; }
     uint8_t address() const { return address_; }

@@ -139,7 +139,7 @@ void IdentityTest::missingPanelGivesThreeReports() {
 void IdentityTest::searchOpensAFoundPanelAndReadsIt() {
     TPanelBench bench(Protocol::Dcon);
     const auto found = bench.bus().addModule("hmi@0x2A:9600,crc");
-    bench.fmain().mainPage()->openFoundModule(0x2A, 5, QStringLiteral("OPXDISP"), 1);
+    bench.fmain().page<TMainPage>()->openFoundModule(0x2A, 5, QStringLiteral("OPXDISP"), 1);
     QCOMPARE(Control<QTabWidget>(bench.fmain(), "pageTabs")->currentWidget(), &bench.page());
     ModuleSelector* selector = Selector(bench.fmain(), "hmiModule");
     QCOMPARE(selector->address(), 0x2A);

@@ -133,7 +133,7 @@ void IoTest::configurationDecidesWhichLampsAreUsable() {
     QFETCH(uint32_t, sent);
     TPanelBench bench(Protocol::Dcon);
     for (int i = 0; i < down; ++i)
-        bench.control<TUpDown>("ioConfigArrows")->ClickDown();
+        bench.control<TUpDown>("ioConfigArrows")->stepDown();
     QCOMPARE(bench.control<QLineEdit>("ioConfigEdit")->text(), name);
     StartPolling(bench);
     QCOMPARE(EnabledLamps(bench, "inputLamp"), inputs);
@@ -186,7 +186,7 @@ void IoTest::pollingGoesOnWhenThePageIsLeft() {
     auto* tabs = Control<QTabWidget>(bench.fmain(), "pageTabs");
     tabs->setCurrentWidget(&bench.page());
     StartPolling(bench);
-    tabs->setCurrentWidget(bench.fmain().mainPage());
+    tabs->setCurrentWidget(bench.fmain().page<TMainPage>());
     bench.bus().setInputs(bench.panelId(), 0x7F);
     QTRY_COMPARE(bench.control<QLineEdit>("inputBitsEdit")->text(), QStringLiteral("7F"));
     QVERIFY(bench.page().discreteIoBox()->isPolling());
@@ -239,9 +239,9 @@ void IoTest::addressAndRateChangeTakeEffectAfterRestart() {
     // DCON: address 5 at 19200 bit/s with checksum; MODBUS: address 9 at 9600.
     const uint8_t newAddress = modbus ? 9 : 5;
     for (int i = 0; i < newAddress; ++i)
-        Selector(bench.fmain(), "hmiNewAddressSelector")->addressArrows()->ClickUp();
+        Selector(bench.fmain(), "hmiNewAddressSelector")->addressArrows()->stepUp();
     for (int i = 0; i < (modbus ? 4 : 5); ++i)
-        bench.control<TUpDown>("hmiNewBaudArrows")->ClickUp();
+        bench.control<TUpDown>("hmiNewBaudArrows")->stepUp();
     QCOMPARE(baud->text(), modbus ? QStringLiteral("9600") : QStringLiteral("19200"));
     if (!modbus) bench.control<QCheckBox>("hmiNewChecksumBox")->click();
     bench.control<QPushButton>("hmiChangeAddressButton")->click();
@@ -332,7 +332,7 @@ void IoTest::keyboardTestOpensForThisPanel() {
     Selector(bench.fmain(), "hmiModule")->setChecksum(1);
     bench.control<QPushButton>("hmiKeyboardTestButton")->click();
     auto* tabs = Control<QTabWidget>(bench.fmain(), "pageTabs");
-    TKbdPage* keyboardTest = bench.fmain().keyboardTestPage();
+    TKbdPage* keyboardTest = bench.fmain().page<TKbdPage>();
     QCOMPARE(tabs->currentWidget(), keyboardTest);
     QVERIFY(tabs->isTabVisible(tabs->indexOf(keyboardTest)));
     ModuleSelector* selector = Selector(bench.fmain(), "keyboardTestModule");

@@ -42,7 +42,7 @@ public:
     ~TKeyboardBench() { fmain_.reset(); } // closed before the bus goes
 
     TFmain& fmain() { return *fmain_; }
-    TKbdPage& page() { return *fmain_->keyboardTestPage(); }
+    TKbdPage& page() { return *fmain_->page<TKbdPage>(); }
     template <class W> W* control(const char* name) { return Control<W>(*fmain_, name); }
     QToolButton* key(int position) { return page().keypad()->key(position); }
     void select(uint8_t address, int model) {
@@ -167,12 +167,12 @@ void KeyboardTest::arrivingKeysArePressedAndStayRed() {
     QVERIFY(bench.page().isPolling());
     QVERIFY(!bench.control<QPushButton>("keyboardPollStartButton")->isEnabled());
     QVERIFY(bench.fmain().connection().isBusy());
-    QCOMPARE(bench.fill().MaxValue(), 8);
+    QCOMPARE(bench.fill().maxValue(), 8);
 
     // Three keys in one read: each pressed, the last one's code shown.
     for (uint8_t code : {1, 30, 12})
         bench.bus.pressKey(module, code);
-    QTRY_COMPARE(bench.fill().Progress(), 3);
+    QTRY_COMPARE(bench.fill().progress(), 3);
     QCOMPARE(bench.lastCode(), QStringLiteral("12 (0x0C)"));
     const std::set<int> seen = onKeypad ? std::set<int>{0, 29, 26} : std::set<int>{5, 24, 6};
     QCOMPARE(bench.seenKeys(), seen);
@@ -180,7 +180,7 @@ void KeyboardTest::arrivingKeysArePressedAndStayRed() {
         QVERIFY(bench.key(position)->isChecked());
     // The next read finds the buffer empty: the keys go up, red stays.
     QTRY_VERIFY(!bench.key(*seen.begin())->isChecked());
-    QCOMPARE(bench.fill().Progress(), 0);
+    QCOMPARE(bench.fill().progress(), 0);
     QCOMPARE(bench.seenKeys(), seen);
 
     bench.stop();
@@ -234,17 +234,17 @@ void KeyboardTest::aFullBufferSwitchesToTheExtraBuffer() {
     QCOMPARE(result, 0);
     bench.select(1, 1);
     bench.start();
-    QCOMPARE(bench.fill().MaxValue(), 8);
+    QCOMPARE(bench.fill().maxValue(), 8);
     for (uint8_t code = 1; code <= 10; ++code)
         QVERIFY(bench.bus.pressKey(bench.panel, code));
-    QTRY_COMPARE(bench.fill().MaxValue(), 15);
+    QTRY_COMPARE(bench.fill().maxValue(), 15);
     QVERIFY(bench.control<QCheckBox>("extraKeyBufferBox")->isChecked());
     QVERIFY(Shown(bench.control<QToolButton>("keyboardOptionsMark")));
     QVERIFY(bench.bus.state(bench.panel).extendedKeyBuffer);
     QCOMPARE(bench.seenKeys().size(), std::size_t(10));
     bench.stop();
     bench.start(); // the next start knows the large buffer
-    QCOMPARE(bench.fill().MaxValue(), 15);
+    QCOMPARE(bench.fill().maxValue(), 15);
     bench.stop();
 }
 
@@ -256,8 +256,8 @@ void KeyboardTest::speakerClicksOncePerPress() {
     bench.start();
     bench.bus.pressKey(bench.panel, 6);
     bench.bus.pressKey(bench.panel, 5);
-    QTRY_COMPARE(bench.fill().Progress(), 2);
-    QTRY_COMPARE(bench.fill().Progress(), 0); // released
+    QTRY_COMPARE(bench.fill().progress(), 2);
+    QTRY_COMPARE(bench.fill().progress(), 0); // released
     QCOMPARE(clicks.size(), 1);
     bench.bus.pressKey(bench.panel, 4);
     QTRY_COMPARE(bench.lastCode(), QStringLiteral("4 (0x04)"));

@@ -195,18 +195,18 @@ void GeneralBoxTest::watchdogArmedTripsDuringTheTest() {
     auto* clock = bench.control<QTimer>("watchdogTestClock");
     QList<std::pair<int, QColor>> shown; // the colour with which each step was reached
     connect(gauge, &QProgressBar::valueChanged, gauge, [&](int value) {
-        shown.append({value, gauge->Colour()});
+        shown.append({value, gauge->colour()});
     });
     QVERIFY(!Shown(gauge));
     bench.click("watchdogTestButton");
     QVERIFY(Shown(gauge));
-    QCOMPARE(gauge->MaxValue(), 30);
+    QCOMPARE(gauge->maxValue(), 30);
     QVERIFY(clock->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!clock->isActive(), 20000);
 
-    QCOMPARE(gauge->Progress(), 30);
+    QCOMPARE(gauge->progress(), 30);
     QVERIFY(bench.module().watchdogExpired);
-    QCOMPARE(gauge->Colour(), QColor(Qt::red));
+    QCOMPARE(gauge->colour(), QColor(Qt::red));
     QCOMPARE(shown.size(), 30);
     bool yellowSeen = false;
     for (const auto& [value, colour] : shown) {

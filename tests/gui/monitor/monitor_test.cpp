@@ -292,7 +292,7 @@ void MonitorTest::aSearchIsMonitoredAndItsListSaved() {
     bus_->addModule("hmi@1:9600,crc");
     bus_->addModule("keys@0x20:9600");
     FmainPtr fmain = Start();
-    TSearchBox& search = *fmain->mainPage()->searchBox();
+    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
     auto* save = Control<QPushButton>(*fmain, "saveFoundModulesButton");
     QVERIFY(!save->isEnabled());
     Control<QListWidget>(*fmain, "searchRateList")->item(4)->setCheckState(Qt::Checked);

@@ -122,7 +122,7 @@ private:
             stats_.reportGridKey(u' ');
         } else if (name == kKeyStep && row != answeredRow_) {
             if (!keysPressed_) {
-                progressAtKeyStep = bench_.control<TGauge>("comprehensiveTestGauge")->Progress();
+                progressAtKeyStep = bench_.control<TGauge>("comprehensiveTestGauge")->progress();
                 for (uint8_t key : keys)
                     bench_.bus().pressKey(bench_.panelId(), key);
                 keysPressed_ = true;
@@ -247,8 +247,8 @@ void ComprehensiveTest::wholeRunOnAHealthyPanel() {
     // Every step before the keypad step advances it, but step 13 (and the
     // code-page steps advance it under MODBUS too).
     QCOMPARE(user.progressAtKeyStep, 26);
-    QCOMPARE(bench.gauge().Progress(), 47);
-    QCOMPARE(bench.gauge().MaxValue(), 47);
+    QCOMPARE(bench.gauge().progress(), 47);
+    QCOMPARE(bench.gauge().maxValue(), 47);
 
     // What the run leaves: in the program's shared state and on the panel.
     const PanelState& state = bench.panel.page().panelState();
@@ -283,7 +283,7 @@ void ComprehensiveTest::missingPanelStopsAfterTheFirstStep() {
     QCOMPARE(rows[1].name,
              QStringLiteral("Модуль не отвечает или неверный адрес! Тест остановлен!"));
     QCOMPARE(rows[2].name, QString());
-    QCOMPARE(bench.gauge().Progress(), 0);
+    QCOMPARE(bench.gauge().progress(), 0);
     // No summary: the error stays counted for the next run.
     QCOMPARE(bench.stats.errorCount(), 1);
     QVERIFY(bench.panel.statusShows(MODPROTO_NO_REPLY));
@@ -305,7 +305,7 @@ void ComprehensiveTest::escapeEndsTheRunWithTheSummary() {
     QCOMPARE(rows[27].status, QString());
     QCOMPARE(rows[28].name, QStringLiteral("ТЕСТ ЗАВЕРШЕН! "));
     QCOMPARE(rows[28].status, QStringLiteral("0"));
-    QCOMPARE(bench.gauge().Progress(), bench.gauge().MaxValue());
+    QCOMPARE(bench.gauge().progress(), bench.gauge().maxValue());
     QCOMPARE(bench.panel.page().panelState().outputBits, uint8_t(0xFF)); // step 29 skipped
     QVERIFY(!bench.panel.fmain().connection().isBusy());
 }

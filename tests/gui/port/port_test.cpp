@@ -165,17 +165,17 @@ void PortTest::portOrSpeedChangeClosesAnOpenPort() {
     FmainPtr fmain = StartOnBus();
     auto* button1 = Control<QPushButton>(*fmain, "openButton");
     button1->click();
-    Control<TUpDown>(*fmain, "speedArrows")->ClickUp();
+    Control<TUpDown>(*fmain, "speedArrows")->stepUp();
     QCOMPARE(fmain->connection().baud(), 19200);
     QCOMPARE(Control<QLineEdit>(*fmain, "speedEdit")->text(), QStringLiteral("19200"));
     QCOMPARE(fmain->connection().handle(), modproto_handle(0));
     QCOMPARE(button1->text(), QStringLiteral("Открыть"));
     QVERIFY(!Control<QPushButton>(*fmain, "echoButton")->isEnabled());
 
-    Control<TUpDown>(*fmain, "speedArrows")->ClickDown(); // closed: only the rate changes
+    Control<TUpDown>(*fmain, "speedArrows")->stepDown(); // closed: only the rate changes
     button1->click();
     QCOMPARE(NameAt(*fmain, 1), QStringLiteral("OPXDISP")); // 9600 again
-    Control<TUpDown>(*fmain, "portArrows")->ClickUp();
+    Control<TUpDown>(*fmain, "portArrows")->stepUp();
     QCOMPARE(fmain->connection().port(), 2);
     QCOMPARE(Control<QLineEdit>(*fmain, "portEdit")->text(), QStringLiteral("COM2"));
     QCOMPARE(fmain->connection().handle(), modproto_handle(0));
@@ -209,10 +209,10 @@ void PortTest::timeOutEditKeepsItsValueForOtherTexts() {
     auto* dac = Control<QLineEdit>(*fmain, "dacTimeoutEdit");
     dac->selectAll();
     QTest::keyClicks(dac, "45");
-    QCOMPARE(fmain->dacPage()->line().timeout, 45);
+    QCOMPARE(fmain->page<TDacPage>()->line().timeout, 45);
     QTest::keyClicks(dac, "m");
     QCOMPARE(dac->text(), QString());
-    QCOMPARE(fmain->dacPage()->line().timeout, 45);
+    QCOMPARE(fmain->page<TDacPage>()->line().timeout, 45);
 }
 
 void PortTest::badTimeOutTextShowsTheErrorBox() {

@@ -272,7 +272,7 @@ void PortsDialogTest::failedOpenNamesTheReason() {
                             "не подключен или имя неверно)")
                  .arg(missing));
 
-    Control<TUpDown>(*fmain, "portArrows")->ClickUp();
+    Control<TUpDown>(*fmain, "portArrows")->stepUp();
     openButton->click();
     QCOMPARE(fmain->connection().handle(), modproto_handle(0));
     QCOMPARE(StatusMessage(*fmain),

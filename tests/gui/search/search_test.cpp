@@ -123,7 +123,7 @@ void SearchTest::oneRateFindsModulesWithTheirChecksumMark() {
     bus_->addModule("keys@0x20:9600");
     bus_->addModule("dio@3:19200"); // another rate: not found
     FmainPtr fmain = Start();
-    TSearchBox& search = *fmain->mainPage()->searchBox();
+    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
     TickRates(*fmain, {4}); // 9600
     ClickStartLabel(*fmain);
 
@@ -132,8 +132,8 @@ void SearchTest::oneRateFindsModulesWithTheirChecksumMark() {
                                            {"", "", "", ""}}));
     QCOMPARE(Grid(*fmain)->item(0, 2)->text(), QStringLiteral("Модуль"));
     QVERIFY(Shown(Grid(*fmain)));
-    QCOMPARE(Gauge(*fmain)->MaxValue(), 256);
-    QCOMPARE(Gauge(*fmain)->Progress(), 256);
+    QCOMPARE(Gauge(*fmain)->maxValue(), 256);
+    QCOMPARE(Gauge(*fmain)->progress(), 256);
     QCOMPARE(StartLabel(*fmain)->text(), QStringLiteral("Адр:FF, Скор:9600"));
     QVERIFY(search.isActive());
     QCOMPARE(search.selectedRow(), 2);
@@ -147,7 +147,7 @@ void SearchTest::oneRateFindsModulesWithTheirChecksumMark() {
     QVERIFY(fmain->connection().handle() != 0);
     QCOMPARE(Control<QPushButton>(*fmain, "openButton")->text(), QStringLiteral("Закрыть"));
     QCOMPARE(fmain->connection().baud(), 9600);
-    QCOMPARE(Control<TUpDown>(*fmain, "speedArrows")->Position(), 5);
+    QCOMPARE(Control<TUpDown>(*fmain, "speedArrows")->position(), 5);
     QCOMPARE(Control<QLineEdit>(*fmain, "speedEdit")->text(), QStringLiteral("9600"));
     QCOMPARE(Control<QTabWidget>(*fmain, "pageTabs")->currentIndex(), 1);
     for (const char* name : {"hmiModule", "generalModule"}) {
@@ -167,7 +167,7 @@ void SearchTest::twoRatesListEveryModuleOnceAndClosePort() {
     bus_->addModule("dio@0x1F:19200");
     bus_->addModule("dac@0x80:9600,crc");
     FmainPtr fmain = Start();
-    TSearchBox& search = *fmain->mainPage()->searchBox();
+    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
     Control<QPushButton>(*fmain, "openButton")->click(); // the scan closes an open port
     QVERIFY(fmain->connection().handle() != 0);
     TickRates(*fmain, {5, 4});
@@ -178,8 +178,8 @@ void SearchTest::twoRatesListEveryModuleOnceAndClosePort() {
                                            {"1F", "19200", "QLEX-DIO", ""},
                                            {"80", "9600", "7024", QStringLiteral("Есть")},
                                            {"", "", "", ""}}));
-    QCOMPARE(Gauge(*fmain)->MaxValue(), 512);
-    QCOMPARE(Gauge(*fmain)->Progress(), 512);
+    QCOMPARE(Gauge(*fmain)->maxValue(), 512);
+    QCOMPARE(Gauge(*fmain)->progress(), 512);
     QCOMPARE(StartLabel(*fmain)->text(), QStringLiteral("Адр:FF, Скор:19200"));
     QCOMPARE(fmain->connection().handle(), modproto_handle(0));
     QCOMPARE(Control<QPushButton>(*fmain, "openButton")->text(), QStringLiteral("Открыть"));
@@ -188,14 +188,14 @@ void SearchTest::twoRatesListEveryModuleOnceAndClosePort() {
     ClickStartLabel(*fmain); // a finished list is cleared by the next click
     QVERIFY(!Shown(Grid(*fmain)));
     QVERIFY(!search.isActive());
-    QCOMPARE(Gauge(*fmain)->Progress(), 0);
+    QCOMPARE(Gauge(*fmain)->progress(), 0);
     QCOMPARE(StartLabel(*fmain)->text(), QStringLiteral("Начать поиск"));
 }
 
 void SearchTest::stopDuringAScanAndStartAgain() {
     bus_->addModule("hmi@0");
     FmainPtr fmain = Start();
-    TSearchBox& search = *fmain->mainPage()->searchBox();
+    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
     TickRates(*fmain, {4});
     int stopAt = 3;
     int progressAtStop = -1;
@@ -213,7 +213,7 @@ void SearchTest::stopDuringAScanAndStartAgain() {
     QCOMPARE(progressAtStop, 3);
     QVERIFY(!search.isActive());
     QVERIFY(!Shown(Grid(*fmain)));
-    QCOMPARE(Gauge(*fmain)->Progress(), 0);
+    QCOMPARE(Gauge(*fmain)->progress(), 0);
     QCOMPARE(StartLabel(*fmain)->text(), QStringLiteral("Начать поиск"));
     QCOMPARE(fmain->connection().handle(), modproto_handle(0));
 
@@ -227,14 +227,14 @@ void SearchTest::stopDuringAScanAndStartAgain() {
 
 void SearchTest::noRateTicked() {
     FmainPtr fmain = Start();
-    TSearchBox& search = *fmain->mainPage()->searchBox();
+    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
     ClickStartLabel(*fmain);
     QVERIFY(Shown(Grid(*fmain)));
     QCOMPARE(Grid(*fmain)->rowCount(), 2);
     QCOMPARE(Grid(*fmain)->item(0, 0)->text(), QStringLiteral("Адрес"));
     QCOMPARE(Grid(*fmain)->item(0, 1)->text(), QStringLiteral("Скорость"));
     QCOMPARE(Grid(*fmain)->item(0, 3)->text(), QStringLiteral("CRC"));
-    QCOMPARE(Gauge(*fmain)->MaxValue(), 0);
+    QCOMPARE(Gauge(*fmain)->maxValue(), 0);
     QCOMPARE(StartLabel(*fmain)->text(), QStringLiteral("Старт поиска модулей"));
     QVERIFY(search.isActive());
     ClickStartLabel(*fmain);
@@ -268,7 +268,7 @@ void SearchTest::doubleClickOpensTheModulesPage() {
     QFETCH(QString, selector);
     QFETCH(int, baud);
     FmainPtr fmain = Start();
-    TSearchBox& search = *fmain->mainPage()->searchBox();
+    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
     QTableWidget* grid = Grid(*fmain);
     grid->show();
     grid->setRowCount(3);
@@ -302,8 +302,8 @@ void SearchTest::doubleClickOpensTheModulesPage() {
     QCOMPARE(general->checksum(), checksum);
     QCOMPARE(general->checksumBox()->isChecked(), checksum == 1);
     if (page == 4) { // the output module's page takes the rate for its own line
-        QCOMPARE(fmain->dacPage()->line().baud, baud);
-        QCOMPARE(Control<TUpDown>(*fmain, "dacSpeedArrows")->Position(), 6);
+        QCOMPARE(fmain->page<TDacPage>()->line().baud, baud);
+        QCOMPARE(Control<TUpDown>(*fmain, "dacSpeedArrows")->position(), 6);
         QCOMPARE(Control<QLineEdit>(*fmain, "dacSpeedEdit")->text(), QString::number(baud));
     }
 }

@@ -63,7 +63,7 @@ void SelectorsTest::addressUpDowns() {
     ModuleSelector* target = Selector(*fmain_, selector.toLatin1().constData());
     QSignalSpy changes(target, &ModuleSelector::addressChanged);
     for (int i = 0; i < std::abs(clicks); ++i)
-        clicks > 0 ? target->addressArrows()->ClickUp() : target->addressArrows()->ClickDown();
+        clicks > 0 ? target->addressArrows()->stepUp() : target->addressArrows()->stepDown();
     QCOMPARE(int(target->address()), value);
     QCOMPARE(target->addressEdit()->text(), shown);
     QCOMPARE(changes.size(), std::abs(clicks));
@@ -117,15 +117,15 @@ void SelectorsTest::checksumBoxes() {
 }
 
 void SelectorsTest::outputModuleLine() {
-    Control<TUpDown>(*fmain_, "dacPortArrows")->ClickUp();
-    QCOMPARE(fmain_->dacPage()->line().port, 2);
+    Control<TUpDown>(*fmain_, "dacPortArrows")->stepUp();
+    QCOMPARE(fmain_->page<TDacPage>()->line().port, 2);
     QCOMPARE(Control<QLineEdit>(*fmain_, "dacPortEdit")->text(), QStringLiteral("COM2"));
     for (int i = 0; i < 9; ++i)
-        Control<TUpDown>(*fmain_, "dacSpeedArrows")->ClickUp();
-    QCOMPARE(fmain_->dacPage()->line().baud, 115200);
+        Control<TUpDown>(*fmain_, "dacSpeedArrows")->stepUp();
+    QCOMPARE(fmain_->page<TDacPage>()->line().baud, 115200);
     QCOMPARE(Control<QLineEdit>(*fmain_, "dacSpeedEdit")->text(), QStringLiteral("115200"));
-    Control<TUpDown>(*fmain_, "dacSpeedArrows")->ClickDown();
-    QCOMPARE(fmain_->dacPage()->line().baud, 57600);
+    Control<TUpDown>(*fmain_, "dacSpeedArrows")->stepDown();
+    QCOMPARE(fmain_->page<TDacPage>()->line().baud, 57600);
     QCOMPARE(fmain_->connection().handle(),
              modproto_handle(0)); // the main connection is not touched
 }

@@ -41,7 +41,7 @@ QList<int> MainLine(TFmain& fmain) {
 }
 
 QList<int> DacLine(TFmain& fmain) {
-    const Connection::LineSettings& line = fmain.dacPage()->line();
+    const Connection::LineSettings& line = fmain.page<TDacPage>()->line();
     return {line.port, line.baud, line.timeout};
 }
 
@@ -269,7 +269,7 @@ void SettingsFileTest::failedSaveLeavesTheOldFile() {
     bench.WriteSettings(old);
     FmainPtr fmain = bench.Start();
     QCOMPARE(bench.Boxes, QStringList());
-    Control<TUpDown>(*fmain, "speedArrows")->ClickUp(); // something new to write
+    Control<TUpDown>(*fmain, "speedArrows")->stepUp(); // something new to write
     const QString folder = QDir::currentPath();
 
     bool saved = true;

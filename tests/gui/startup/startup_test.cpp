@@ -77,17 +77,17 @@ void StartupTest::completeFileFillsStateAndControls() {
 
     QCOMPARE(f.connection().port(), 1);
     QCOMPARE(Control<QLineEdit>(f, "portEdit")->text(), QStringLiteral("COM1"));
-    QCOMPARE(Control<TUpDown>(f, "speedArrows")->Position(), 5);
+    QCOMPARE(Control<TUpDown>(f, "speedArrows")->position(), 5);
     QCOMPARE(f.connection().baud(), 9600);
     QCOMPARE(Control<QLineEdit>(f, "speedEdit")->text(), QStringLiteral("9600"));
-    QCOMPARE(f.dacPage()->line().port, 2);
+    QCOMPARE(f.page<TDacPage>()->line().port, 2);
     QCOMPARE(Control<QLineEdit>(f, "dacPortEdit")->text(), QStringLiteral("COM2"));
-    QCOMPARE(f.dacPage()->line().baud, 19200);
-    QCOMPARE(Control<TUpDown>(f, "dacSpeedArrows")->Position(), 6);
+    QCOMPARE(f.page<TDacPage>()->line().baud, 19200);
+    QCOMPARE(Control<TUpDown>(f, "dacSpeedArrows")->position(), 6);
     QCOMPARE(Control<QLineEdit>(f, "dacSpeedEdit")->text(), QStringLiteral("19200"));
     QCOMPARE(f.connection().timeout(), 20);
     QCOMPARE(Control<QLineEdit>(f, "timeoutEdit")->text(), QStringLiteral("20"));
-    QCOMPARE(f.dacPage()->line().timeout, 30);
+    QCOMPARE(f.page<TDacPage>()->line().timeout, 30);
     QCOMPARE(Control<QLineEdit>(f, "dacTimeoutEdit")->text(), QStringLiteral("30"));
 
     QCOMPARE(f.windowTitle(),
@@ -99,7 +99,7 @@ void StartupTest::completeFileFillsStateAndControls() {
     ModuleSelector* panel = Selector(f, "hmiModule");
     QCOMPARE(panel->addressEdit()->text(), QStringLiteral("01"));
     QCOMPARE(panel->address(), 1);
-    QCOMPARE(panel->addressArrows()->Position(), 0);
+    QCOMPARE(panel->addressArrows()->position(), 0);
     QVERIFY(!f.dotOnPicture().isNull() && !f.dotOffPicture().isNull());
     QCOMPARE(f.dotOnPicture().size(), QSize(10, 10));
     QVERIFY(!f.poller().isRunning());
@@ -182,7 +182,7 @@ void StartupTest::portAndSpeedValues() {
     QCOMPARE(Control<QLineEdit>(*fmain, "portEdit")->text(), portName);
     QCOMPARE(fmain->connection().baud(), baud);
     QCOMPARE(Control<QLineEdit>(*fmain, "speedEdit")->text(), QString::number(baud));
-    QCOMPARE(fmain->dacPage()->line().port, portNumber);
+    QCOMPARE(fmain->page<TDacPage>()->line().port, portNumber);
     QCOMPARE(Control<QLineEdit>(*fmain, "dacPortEdit")->text(), portName);
     QCOMPARE(Control<QLineEdit>(*fmain, "dacSpeedEdit")->text(), QString::number(baud));
 }
@@ -214,7 +214,7 @@ void StartupTest::saveKeepsOtherLinesAndUpdatesKeysInPlace() {
     FmainPtr fmain = bench.Start();
     QVERIFY(bench.Boxes.isEmpty());
     QCOMPARE(fmain->connection().port(), 3);
-    Control<TUpDown>(*fmain, "speedArrows")->ClickUp(); // 19200: index 6
+    Control<TUpDown>(*fmain, "speedArrows")->stepUp(); // 19200: index 6
     Control<QCheckBox>(*fmain, "openAtStartBox")->setChecked(true);
     fmain->switchProtocol(); // MODBUS
     fmain->saveSettings();
@@ -265,19 +265,19 @@ void StartupTest::programStartsItsWindowsAndAboutOpensBesideTheMainWindow() {
     TGuiBench bench;
     bench.WriteSettings(CompleteFile());
     TProgram program;
-    QCOMPARE(program.Fmain.statisticsWindow(), &program.FStat);
-    QVERIFY(!program.FAbout.isVisible());
-    program.Fmain.show();
+    QCOMPARE(program.mainWindow.statisticsWindow(), &program.statisticsWindow);
+    QVERIFY(!program.aboutWindow.isVisible());
+    program.mainWindow.show();
     for (int i = 0; i < 2; ++i)
-        Control<QAction>(program.Fmain, "aboutAction")->trigger();
-    QVERIFY(program.FAbout.isVisible());
-    QCOMPARE(program.FAbout.pos(), program.Fmain.pos() + QPoint(300, 248));
+        Control<QAction>(program.mainWindow, "aboutAction")->trigger();
+    QVERIFY(program.aboutWindow.isVisible());
+    QCOMPARE(program.aboutWindow.pos(), program.mainWindow.pos() + QPoint(300, 248));
     const QString library =
-        program.FAbout.findChild<QLabel*>(QStringLiteral("libraryVersionLabel"))->text();
+        program.aboutWindow.findChild<QLabel*>(QStringLiteral("libraryVersionLabel"))->text();
     QVERIFY(library.endsWith(QStringLiteral(" (пользовательская)")));
     QCOMPARE(library.count(QStringLiteral("пользовательская")), 1);
-    QVERIFY(library.contains(program.Fmain.libraryVersion()));
-    program.Fmain.close();
+    QVERIFY(library.contains(program.mainWindow.libraryVersion()));
+    program.mainWindow.close();
 }
 
 MODTEST_GUI_MAIN(StartupTest)

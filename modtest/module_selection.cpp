@@ -1,0 +1,30 @@
+#include "module_selection.h"
+
+#include "module_selector.h"
+
+void TModuleSelection::setAddress(uint8_t address) {
+    if (address == address_) return;
+    address_ = address;
+    emit addressChanged(address_);
+}
+
+void TModuleSelection::setChecksum(uint8_t checksum) {
+    const uint8_t flag = checksum != 0 ? 1 : 0;
+    if (flag == checksum_) return;
+    checksum_ = flag;
+    emit checksumChanged(checksum_);
+}
+
+// Each side changes the other only on a real change, so the echo stops at once.
+void TModuleSelection::bind(ModuleSelector& selector) {
+    address_ = selector.address();
+    checksum_ = selector.checksum();
+    connect(&selector, &ModuleSelector::addressChanged, this, &TModuleSelection::setAddress);
+    connect(&selector, &ModuleSelector::checksumChanged, this, &TModuleSelection::setChecksum);
+    connect(this, &TModuleSelection::addressChanged, &selector, [&selector](uint8_t address) {
+        if (selector.address() != address) selector.setAddress(address);
+    });
+    connect(this, &TModuleSelection::checksumChanged, &selector, [&selector](uint8_t checksum) {
+        if (selector.checksum() != checksum) selector.setChecksum(checksum);
+    });
+}

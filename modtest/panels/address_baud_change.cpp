@@ -1,0 +1,40 @@
+#include "address_baud_change.h"
+
+#include "module_call.h"
+#include "module_selection.h"
+#include "port_tables.h"
+#include "strict_int.h"
+#include "updown.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+TAddressBaudChange::TAddressBaudChange(const TModuleCall& call, TModuleSelection& generalModule,
+                                       Operation operation, const Controls& controls,
+                                       std::function<uint8_t()> newAddress, QString restartNotice,
+                                       QObject* parent)
+    : QObject(parent), call_(call), generalModule_(generalModule), operation_(operation),
+      controls_(controls), newAddress_(std::move(newAddress)),
+      restartNotice_(std::move(restartNotice)) {
+    connect(controls_.baudArrows, &TUpDown::stepped, this, &TAddressBaudChange::showBaud);
+}
+
+void TAddressBaudChange::showBaud() {
+    controls_.baudEdit->setText(QString::number(BaudTable(controls_.baudArrows->position())));
+}
+
+void TAddressBaudChange::apply() {
+    const std::optional<int> baud = TakeInt(controls_.baudEdit->text());
+    if (!baud) return;
+    const uint8_t checksum = controls_.checksumBox->isChecked() ? 1 : 0;
+    const int32_t result =
+        call_.send(operation_, newAddress_(), static_cast<int32_t>(*baud), checksum);
+    bool taken = false;
+    if (restartNotice_.isEmpty()) {
+        taken = call_.settleRestart(result, controls_.successMark);
+    } else {
+        taken = call_.settle(result, controls_.successMark);
+        if (taken) call_.showStatus(restartNotice_);
+    }
+    if (taken && checksum != 0) generalModule_.setChecksum(1);
+}

@@ -1,0 +1,11 @@
+#include "drag_reporter.h"
+
+#include <QAbstractSlider>
+
+void TDragReporter::report(int32_t code) {
+    if (slider_.isSliderDown()) {
+        if (reportedInDrag_) return;
+        reportedInDrag_ = true;
+    }
+    reporter_.report(code);
+}

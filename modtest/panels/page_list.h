@@ -1,0 +1,9 @@
+// The program's pages, in the order of their tabs.
+#pragma once
+
+#include <QList>
+
+class TPage;
+struct PageContext;
+
+QList<TPage*> CreatePages(const PageContext& context);
