@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "modproto.h"
+#include "library_port.h"
 #include "modsim/bus.h"
 #include "samples.h"
 
 namespace bench {
 
-// The read time-out the program opens its port with by default.
-inline constexpr int kWindowMs = 100;
+inline constexpr int kWindowMs = kProgramWindowMs;
 
 inline double wireLimitMs(int requestBytes, int replyBytes, int baud, bool modbus) {
     const double character = 10.0 * 1000.0 / baud;
@@ -50,33 +50,6 @@ struct SimulatedLine {
         bus.start();
     }
     modsim::Bus bus;
-};
-
-// The library's COM1 on `line` (a device path or a network address).
-class LibraryPort {
-public:
-    LibraryPort(const std::string& line, int protocol, int32_t baud) {
-        setenv("MODPROTO_COM1", line.c_str(), 1);
-        ProtocolSwitch(protocol);
-        ProtocolInit();
-        int32_t r = -1;
-        handle_ = OpenPort(1, baud, 8, 0, 1, kWindowMs, &r);
-        if (r != 0) {
-            std::fprintf(stderr, "the library did not open %s (%d)\n", line.c_str(), r);
-            std::exit(2);
-        }
-    }
-    ~LibraryPort() {
-        int32_t r;
-        ClosePort(handle_, &r);
-        ProtocolDone();
-    }
-    LibraryPort(const LibraryPort&) = delete;
-    LibraryPort& operator=(const LibraryPort&) = delete;
-    modproto_handle handle() const { return handle_; }
-
-private:
-    modproto_handle handle_ = 0;
 };
 
 // libmodbus as RTU master on a local device.

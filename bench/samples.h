@@ -1,5 +1,6 @@
 // Timings of repeated runs of one case, in milliseconds, and their summary:
-// shared by the benchmarks that print tables.
+// shared by the benchmarks that print tables. Medians, so a busy machine's
+// stray delays do not decide them.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +12,13 @@ namespace bench {
 
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
+
+inline double median(const std::vector<double>& values) {
+    if (values.empty()) return 0;
+    std::vector<double> sorted = values;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    return sorted[sorted.size() / 2];
+}
 
 // Times of one case (an exchange, a program run), in milliseconds.
 struct Samples {
@@ -29,12 +37,7 @@ struct Samples {
             sum += m;
         return ms.empty() ? 0 : sum / static_cast<double>(ms.size());
     }
-    double median() const {
-        if (ms.empty()) return 0;
-        std::vector<double> sorted = ms;
-        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-        return sorted[sorted.size() / 2];
-    }
+    double median() const { return bench::median(ms); }
 };
 
 } // namespace bench

@@ -32,20 +32,16 @@
 
 #include "modproto.h"
 #include "modsim/bus.h"
+#include "samples.h"
 #include "timed_operations.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
 using Microseconds = std::chrono::duration<double, std::micro>;
 
 constexpr int kWindowMs = 100;
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
 
 // The read end of a pipe, drained by a thread of its own as a monitor would.
 class ReadPipe {

@@ -1,6 +1,11 @@
 #include "serial_protocol.h"
 
+#include "channel/device_modes.h"
+
 namespace modproto {
+
+static_assert(LineTrace::kWindowMax >= LocalEcho::kWindowMax,
+              "the trace records a window as it came, echo and all");
 
 void TSerialProtocol::ProtocolInit() {
     // A second init without ProtocolDone replaces the record; its port, if
@@ -24,6 +29,7 @@ intptr_t TSerialProtocol::OpenPort(uint8_t port, int32_t baud, uint8_t dataBits,
     report(result, code);
     if (code != kOk) return TSerialChannel::kNoHandle;
     trace_.attach(port, traceName());
+    echo_.enable(PortOptions::forPort(port).echoSuppression);
     return channel_->handle();
 }
 
@@ -37,22 +43,43 @@ intptr_t TSerialProtocol::ClosePort(intptr_t, int32_t* result) {
 }
 
 int32_t TSerialProtocol::send(intptr_t h, uint8_t* frame, std::size_t length, uint8_t crc) {
-    const std::size_t total = sealFrame(frame, length, crc);
+    return write(h, frame, sealFrame(frame, length, crc));
+}
+
+int32_t TSerialProtocol::write(intptr_t h, const uint8_t* frame, std::size_t total) {
     if (!usable(h)) return kPortNotOpen;
     const int32_t code = line()->write(frame, total);
     trace_.sent(frame, total, code);
     return code;
 }
 
+int32_t TSerialProtocol::judgeWindow(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc,
+                                     bool open) {
+    // A line that no longer owns `h` was lost while listening.
+    return !usable(h)    ? kPortNotOpen
+           : length == 0 ? kNoReply
+           : open        ? openReply(reply, length, crc)
+                         : kOk;
+}
+
 int32_t TSerialProtocol::takeWindow(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc,
                                     bool open) {
-    // Traced before openReply strips a checksum or CRC; a line that no longer
-    // owns `h` was lost while listening.
+    // Traced before openReply strips a checksum or CRC.
     trace_.heard(reply, length);
-    const int32_t code = !usable(h)    ? kPortNotOpen
-                         : length == 0 ? kNoReply
-                         : open        ? openReply(reply, length, crc)
-                                       : kOk;
+    const int32_t code = judgeWindow(h, reply, length, crc, open);
+    trace_.readEnded(code);
+    return code;
+}
+
+int32_t TSerialProtocol::receiveEchoed(intptr_t h, const ReplyBoundary* boundary, uint8_t* reply,
+                                       std::size_t& length, uint8_t crc) {
+    const std::size_t got = echo_.read(*line(), boundary);
+    trace_.heard(echo_.window(), got);
+    int32_t code = !usable(h) ? kPortNotOpen : echo_.checkEcho(got);
+    if (code == kOk && boundary) {
+        length = echo_.copyReply(got, reply);
+        code = judgeWindow(h, reply, length, crc, true);
+    }
     trace_.readEnded(code);
     return code;
 }
@@ -74,16 +101,27 @@ int32_t TSerialProtocol::receive(intptr_t h, uint8_t* reply, std::size_t& length
 }
 
 int32_t TSerialProtocol::sendRequest(intptr_t h, uint8_t* frame, std::size_t length, uint8_t crc) {
-    if (usable(h)) line()->discardInput(); // a lost line is found here too: send() reports it
-    return send(h, frame, length, crc);
+    if (usable(h)) line()->discardInput(); // a lost line is found here too: write() reports it
+    const std::size_t total = sealFrame(frame, length, crc);
+    echo_.expect(frame, total);
+    return write(h, frame, total);
 }
 
 int32_t TSerialProtocol::receiveReply(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc,
                                       const ReplyBoundary& boundary) {
     length = 0;
     if (!usable(h)) return kPortNotOpen;
+    if (echo_.on()) return receiveEchoed(h, &boundary, reply, length, crc);
     length = line()->readReply(reply, TSerialChannel::kReadMax, boundary);
     return takeWindow(h, reply, length, crc, true);
+}
+
+int32_t TSerialProtocol::sendUnanswered(intptr_t h, uint8_t* frame, std::size_t length,
+                                        uint8_t crc) {
+    const int32_t code = sendRequest(h, frame, length, crc);
+    if (code != kOk || !echo_.on()) return code;
+    std::size_t none = 0;
+    return receiveEchoed(h, nullptr, nullptr, none, crc);
 }
 
 void TSerialProtocol::PSend(intptr_t h, uint8_t* frame, int32_t length, uint8_t crc,

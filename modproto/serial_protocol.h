@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "channel/serial_channel.h"
+#include "local_echo.h"
 #include "operations.h"
 #include "trace/line_trace.h"
 
@@ -58,10 +59,15 @@ protected:
     // whatever the line still holds has been dropped, so a late answer to an
     // earlier request can never pass for this one's: 0, 15 or 16. Its reply
     // is read until `boundary` finds it whole, within the same window as a
-    // plain read, then opened: 0, 15, 17 or 19.
+    // plain read, then opened: 0, 15, 17 or 19. On a port with echo
+    // suppression on, the request's echo is read and checked first, in the
+    // same window (local_echo.h): 18 when it differs or does not come.
     int32_t sendRequest(intptr_t h, uint8_t* frame, std::size_t length, uint8_t crc);
     int32_t receiveReply(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc,
                          const ReplyBoundary& boundary);
+    // A request no module answers (a broadcast): sendRequest, then, with
+    // echo suppression on, its echo read and checked: 0, 15, 16 or 18.
+    int32_t sendUnanswered(intptr_t h, uint8_t* frame, std::size_t length, uint8_t crc);
     bool usable(intptr_t h) const {
         return lentLine_ ? lentLine_->owns(h) : channel_ && channel_->owns(h);
     }
@@ -71,6 +77,15 @@ private:
     // for a raw read) gives it.
     // A line that no longer owns `h` was lost while listening.
     int32_t takeWindow(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc, bool open);
+    // The result a window's bytes give: 15, 17, or openReply's (0 for a raw read).
+    int32_t judgeWindow(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc, bool open);
+    // One window on an echoing line: the echo checked, then what followed it
+    // (when `boundary` is given) copied to `reply` and judged; traced as it
+    // came in, echo and all.
+    int32_t receiveEchoed(intptr_t h, const ReplyBoundary* boundary, uint8_t* reply,
+                          std::size_t& length, uint8_t crc);
+    // A sealed frame out, traced: 0, 15 or 16.
+    int32_t write(intptr_t h, const uint8_t* frame, std::size_t total);
     // One plain listening window, then takeWindow.
     int32_t readWindow(intptr_t h, uint8_t* reply, std::size_t& length, uint8_t crc, bool open);
 
@@ -80,6 +95,7 @@ private:
     std::optional<TSerialChannel> channel_;
     Line* lentLine_ = nullptr;
     LineTrace trace_; // MODPROTO_TRACE, followed at every open
+    LocalEcho echo_;  // MODPROTO_ECHOn, followed at every open
 };
 
 } // namespace modproto

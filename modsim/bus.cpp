@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -54,12 +55,20 @@ struct Bus::Impl {
     Clock::time_point heardUntil;
     std::string dconCarry; // a DCON line not yet ended by its CR
     Clock::time_point carriedAt;
+    // With wire time, the converter's echo of each byte and when it is due.
+    struct EchoedByte {
+        Clock::time_point due;
+        char byte;
+    };
+    std::deque<EchoedByte> echoQueue;
     Module& module(ModuleId id) const {
         if (id >= modules.size()) throw std::out_of_range("no such module");
         return *modules[id];
     }
     void serve();
     void take(const char* bytes, std::size_t count);
+    void echo(const char* bytes, std::size_t count);
+    void sendDueEcho(Clock::time_point now);
     Clock::time_point frameEnd() const;
     void dispatch(const std::string& frame, Clock::time_point heardAt);
     void transmit(const std::string& reply, Clock::time_point start, int32_t baud);
@@ -80,6 +89,33 @@ void Bus::Impl::take(const char* bytes, std::size_t count) {
                              ? static_cast<long>(count) * line::characterTime(*baud)
                              : line::Duration::zero();
     heardUntil = std::max(heardUntil, Clock::now()) + carried;
+}
+
+// A converter with local echo hears each byte as it goes out on the bus, so
+// on a real line the echo trickles back while the request is still being
+// sent and costs the exchange no time: with wire time, byte i comes back
+// when the request's byte i has been carried (call before take()). Without
+// it the echo goes back at once, ahead of any module's reply.
+void Bus::Impl::echo(const char* bytes, std::size_t count) {
+    const auto baud = pty->lineBaud();
+    if (!options.wireTime || !baud) {
+        pty->write(std::string_view(bytes, count));
+        return;
+    }
+    auto due = std::max(heardUntil, Clock::now());
+    for (std::size_t i = 0; i < count; ++i) {
+        due += line::characterTime(*baud);
+        echoQueue.push_back({due, bytes[i]});
+    }
+}
+
+void Bus::Impl::sendDueEcho(Clock::time_point now) {
+    std::string due;
+    while (!echoQueue.empty() && echoQueue.front().due <= now) {
+        due += echoQueue.front().byte;
+        echoQueue.pop_front();
+    }
+    if (!due.empty()) pty->write(due);
 }
 
 // A DCON line is complete at its CR, unless a MODBUS panel listens at this
@@ -190,13 +226,11 @@ void Bus::Impl::serve() {
     // timer slack (50 us) would blur that.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     while (running) {
-        timespec timeout{0, 10'000'000};
-        if (!pending.empty()) {
-            const auto left = std::max(frameEnd() - Clock::now(), Clock::duration::zero());
-            timeout.tv_nsec =
-                static_cast<long>(std::min<Clock::duration>(left, std::chrono::milliseconds(10)) /
-                                  std::chrono::nanoseconds(1));
-        }
+        Clock::duration wait = std::chrono::milliseconds(10);
+        if (!pending.empty()) wait = std::min(wait, frameEnd() - Clock::now());
+        if (!echoQueue.empty()) wait = std::min(wait, echoQueue.front().due - Clock::now());
+        const timespec timeout{0, static_cast<long>(std::max(wait, Clock::duration::zero()) /
+                                                    std::chrono::nanoseconds(1))};
         pollfd fds[2] = {{pty->masterFd(), POLLIN, 0}, {wake[0], POLLIN, 0}};
         const int ready = ppoll(fds, 2, &timeout, nullptr);
         if (ready > 0 && (fds[1].revents & POLLIN)) break;
@@ -205,20 +239,23 @@ void Bus::Impl::serve() {
             char buffer[512];
             const ssize_t n = read(pty->masterFd(), buffer, sizeof buffer);
             if (n > 0) {
-                // A converter with local echo returns what it hears at once,
-                // ahead of any module's reply.
-                if (options.echo) pty->write(std::string_view(buffer, static_cast<std::size_t>(n)));
+                if (options.echo) echo(buffer, static_cast<std::size_t>(n));
                 take(buffer, static_cast<std::size_t>(n));
             }
         } else if (ready > 0) {
             std::this_thread::sleep_for(
                 std::chrono::milliseconds(2)); // hang-up: nobody on the line
         }
+        // The echo of a request is due by the time the request is heard,
+        // so, sent up to the same moment the frame's end is judged at, all
+        // of it is out ahead of the reply.
+        const auto judgedAt = Clock::now();
+        sendDueEcho(judgedAt);
         if (!pending.empty()) {
             const auto end = frameEnd();
-            if (Clock::now() >= end) dispatch(std::exchange(pending, std::string{}), end);
+            if (judgedAt >= end) dispatch(std::exchange(pending, std::string{}), end);
         }
-        if (pending.empty()) busy = false;
+        if (pending.empty() && echoQueue.empty()) busy = false;
         std::lock_guard lock(mutex);
         const auto now = Clock::now();
         for (const auto& m : modules)
@@ -267,6 +304,7 @@ void Bus::start() {
     if (pipe(impl_->wake) != 0) throw std::runtime_error("cannot make a pipe");
     impl_->pending.clear();
     impl_->dconCarry.clear();
+    impl_->echoQueue.clear();
     impl_->running = true;
     impl_->thread = std::thread([this] { impl_->serve(); });
 }

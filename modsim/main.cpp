@@ -1,6 +1,6 @@
 // modsim: simulated modules on a pseudo-terminal.
 //
-//   modsim [--link PATH] [--wire-time] [--reply-pause MS] [--show] [--echo]
+//   modsim [--link PATH] [--wire-time] [--reply-pause MS] [--show] [--local-echo]
 //   kind@address[:baud][,crc][,modbus][,small][,nocfg]...
 //
 // The first line of output is the device path to open; then the modules, one
@@ -31,7 +31,7 @@ void requestStop(int) {
 }
 
 void usage(std::ostream& out) {
-    out << "usage: modsim [--link PATH] [--wire-time] [--reply-pause MS] [--show] [--echo] "
+    out << "usage: modsim [--link PATH] [--wire-time] [--reply-pause MS] [--show] [--local-echo] "
            "MODULE...\n"
            "  MODULE is kind@address[:baud][,crc][,modbus][,small][,nocfg]\n"
            "    kinds: hmi (OPXDISP), keys (OPXKEYS), adc (QLEX-ADC), dio (QLEX-DIO), dac (7024)\n"
@@ -42,8 +42,10 @@ void usage(std::ostream& out) {
            "  --wire-time   pace requests and replies like a real line at the module's rate\n"
            "  --reply-pause MS  stop every reply for MS milliseconds after its first half\n"
            "  --show        print a panel's display whenever it changes\n"
-           "  --echo        echo every byte sent, like an RS-485 converter with local\n"
-           "                echo (modules may then be left out)\n"
+           "  --local-echo  play an RS-485 converter with local echo: every byte sent\n"
+           "                comes back ahead of the modules' replies (with --wire-time\n"
+           "                while the request goes out); modules may be left out\n"
+           "  --echo        the same as --local-echo\n"
            "The first output line is the device path. Then commands on standard input:\n"
         << modsim::Console::help();
 }
@@ -74,7 +76,7 @@ int main(int argc, char** argv) {
             options.replyPause = std::chrono::milliseconds(ms);
         } else if (arg == "--show") {
             show = true;
-        } else if (arg == "--echo") {
+        } else if (arg == "--local-echo" || arg == "--echo") {
             options.echo = true;
         } else if (!arg.empty() && arg[0] == '-') {
             std::cerr << "modsim: unknown option " << arg << "\n";

@@ -47,7 +47,8 @@ speed_t speedFor(int32_t baud) {
 
 } // namespace
 
-int TLocalDevice::open(const std::string& path, const LineSettings& settings) {
+int TLocalDevice::open(const std::string& path, const LineSettings& settings,
+                       const PortOptions& options) {
     // Another program's lock: the line is in use, whether or not that program
     // asked for exclusive use of the device.
     if (lock_.acquire(path) == TLineLock::Outcome::HeldByOther) return -1;
@@ -63,6 +64,10 @@ int TLocalDevice::open(const std::string& path, const LineSettings& settings) {
         return -1;
     }
     fd_ = fd;
+    if (!modes_.enter(fd_, options)) {
+        release();
+        return -1;
+    }
     applyLineSettings(settings); // failures leave the device's own settings, as a driver would
     tcflush(fd_, TCIOFLUSH);
     return fd_;
@@ -105,6 +110,7 @@ void TLocalDevice::applyLineSettings(const LineSettings& settings) const {
 }
 
 void TLocalDevice::release() {
+    modes_.leave(fd_);
     ioctl(fd_, TIOCNXCL);
     ::close(fd_); // drops the flock too
     fd_ = -1;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "device_modes.h"
 #include "line_lock.h"
 #include "line_transport.h"
 
@@ -18,9 +19,10 @@ public:
     TLocalDevice(const TLocalDevice&) = delete;
     TLocalDevice& operator=(const TLocalDevice&) = delete;
 
-    // Opens and sets up the device at `path`; the descriptor, or -1 when the
-    // device is missing, in use or not a terminal.
-    int open(const std::string& path, const LineSettings& settings);
+    // Opens and sets up the device at `path` and enters the driver modes
+    // `options` ask for; the descriptor, or -1 when the device is missing, in
+    // use, not a terminal, or refused a required mode.
+    int open(const std::string& path, const LineSettings& settings, const PortOptions& options);
     void release() override;
 
     int descriptor() const override { return fd_; }
@@ -34,6 +36,7 @@ private:
 
     int fd_ = -1;
     TLineLock lock_;
+    DeviceModes modes_; // low latency, RS-485: entered at open, left at release
 };
 
 } // namespace modproto

@@ -45,7 +45,7 @@ int32_t TSerialChannel::open(uint8_t port, int32_t baud, uint8_t dataBits, uint8
     deviceName_ = "COM" + std::to_string(port);
     if (isOpen()) release();
 
-    const int fd = openLine(devicePath(port));
+    const int fd = openLine(devicePath(port), PortOptions::forPort(port));
     if (fd < 0) {
         transport_ = nullptr;
         handle_ = kInvalidHandle;
@@ -55,12 +55,12 @@ int32_t TSerialChannel::open(uint8_t port, int32_t baud, uint8_t dataBits, uint8
     return kOk;
 }
 
-int TSerialChannel::openLine(const std::string& path) {
+int TSerialChannel::openLine(const std::string& path, const PortOptions& options) {
     const LineAddress address = LineAddress::parse(path);
     switch (address.kind) {
     case LineAddress::Kind::LocalDevice:
         transport_ = &localDevice_;
-        return localDevice_.open(path, settings_);
+        return localDevice_.open(path, settings_, options);
     case LineAddress::Kind::Rfc2217:
     case LineAddress::Kind::RawTcp:
         transport_ = &networkLine_;

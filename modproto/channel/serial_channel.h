@@ -87,7 +87,7 @@ public:
 
 private:
     // Opens the line `path` names; its descriptor, or -1.
-    int openLine(const std::string& path);
+    int openLine(const std::string& path, const PortOptions& options);
     std::size_t gather(uint8_t* buffer, std::size_t capacity, const ReplyBoundary* boundary);
     void release();
     // The line is gone: closes the record (see the top of this file).

@@ -104,12 +104,12 @@ void TASCII::SetSafePupValue(intptr_t h, uint8_t addr, uint8_t which, uint8_t cr
 
 void TASCII::SynchroniseSample(intptr_t h, uint8_t crc, int32_t* r) {
     DconRequest request = DconRequest::broadcast('#');
-    report(r, sendRequest(h, request, crc));
+    report(r, broadcast(h, request, crc));
 }
 
 void TASCII::HostOK(intptr_t h, uint8_t crc, int32_t* r) {
     DconRequest request = DconRequest::broadcast('~');
-    report(r, sendRequest(h, request, crc));
+    report(r, broadcast(h, request, crc));
 }
 
 void TASCII::SetModuleName(intptr_t h, uint8_t addr, const char* name, uint8_t crc, int32_t* r) {

@@ -54,6 +54,11 @@ int32_t TASCII::sendRequest(intptr_t h, DconRequest& request, uint8_t crc) {
     return TSerialProtocol::sendRequest(h, frame, request.length(), crc);
 }
 
+int32_t TASCII::broadcast(intptr_t h, DconRequest& request, uint8_t crc) {
+    uint8_t* frame = request.finish();
+    return sendUnanswered(h, frame, request.length(), crc);
+}
+
 void TASCII::command(intptr_t h, DconRequest& request, uint8_t crc, int32_t* result,
                      int32_t success, std::string_view form) {
     DconReply reply;

@@ -117,9 +117,11 @@ private:
     int32_t exchange(intptr_t h, dcon::DconRequest& request, uint8_t crc, dcon::DconReply& reply,
                      std::string_view form);
     // Ends the request with CR and sends it (with the checksum when `crc`
-    // is set) once the line's stale input is dropped. Broadcasts stop here:
-    // they get no reply.
+    // is set) once the line's stale input is dropped.
     int32_t sendRequest(intptr_t h, dcon::DconRequest& request, uint8_t crc);
+    // The same for a broadcast, which gets no reply: only an echoing line's
+    // echo is read back (0, 15, 16 or 18).
+    int32_t broadcast(intptr_t h, dcon::DconRequest& request, uint8_t crc);
     // An operation with no outputs: exchange, check the reply's `form`, and
     // report `success` or the failure.
     void command(intptr_t h, dcon::DconRequest& request, uint8_t crc, int32_t* result,

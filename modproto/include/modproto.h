@@ -68,6 +68,30 @@
  * else it reports 6, as it does for a malformed address. Network lines take
  * no lock file.
  *
+ * Per-port options, read like MODPROTO_COMn at every OpenPort; the value "1"
+ * turns an option on, any other value or none leaves it off:
+ *  - MODPROTO_ECHOn=1, local echo suppression, for a line whose converter
+ *    echoes what is sent (2-wire RS-485 converters). After every request of
+ *    a module operation the library reads back exactly the bytes it sent
+ *    (checksum or CRC included) and compares them before it reads the
+ *    reply, all within the one read window. An echo that differs (a
+ *    collision on the bus) or that is not whole when the window closes fails
+ *    the operation with 18 (MODPROTO_ECHO_FAILED), its outputs left alone;
+ *    a good echo is followed by the reply as usual (silence after it is 17).
+ *    Broadcasts read their echo back too (SynchroniseSample, HostOK: 18 as
+ *    above). Echo, PSend and PRead stay raw whatever the option says, so the
+ *    echo test still tells whether a line echoes. Without the option an
+ *    echoing line's echo is taken for the reply, and operations fail.
+ *  - MODPROTO_RS485n=1, RS-485 direction control by the kernel: the UART
+ *    raises RTS while it sends (TIOCSRS485, SER_RS485_ENABLED |
+ *    SER_RS485_RTS_ON_SEND). A driver that refuses it fails OpenPort with 6,
+ *    and the device is not held afterwards.
+ * Low latency: at every OpenPort the library asks the driver for its
+ * low-latency mode (ASYNC_LOW_LATENCY; a USB adapter then hands on received
+ * bytes at once instead of after its latency timer). A driver without the
+ * mode (a pseudo-terminal, many adapters) opens as before. ClosePort sets
+ * back what OpenPort changed (low latency, RS-485 mode).
+ *
  * Lock files: an open port is announced to other programs by a UUCP lock
  * file, LCK..<name> holding the owner's PID as ten ASCII characters and a
  * newline, in /var/lock (or /run/lock where /var/lock does not exist). The
@@ -109,7 +133,9 @@ enum modproto_result {
     MODPROTO_PORT_NOT_OPEN = 15,    /* handle 0, invalid or not this protocol's */
     MODPROTO_SHORT_WRITE = 16,      /* fewer bytes written than the frame holds */
     MODPROTO_NO_REPLY = 17,         /* nothing received within the read time-out */
-    MODPROTO_ECHO_FAILED = 18,      /* echo test failed */
+    MODPROTO_ECHO_FAILED = 18,      /* echo test failed; with echo suppression on
+                                     * (MODPROTO_ECHOn), a request's echo differed
+                                     * or did not come */
     MODPROTO_BAD_CHECKSUM = 19,     /* reply checksum (DCON, flag set) or CRC wrong */
     MODPROTO_BAD_ARGUMENT = 20,     /* argument out of range; nothing was sent */
     /* The module refused ("?", DCON), or the reply is not this request's
@@ -167,7 +193,8 @@ MODPROTO_API int32_t DllVer(void);
  * extra). Any port the record holds open is closed first. Returns the handle
  * or 0. Result 0, 1..5 for the checks in that order, 6 when the device does
  * not open (missing, busy, held by another program, or locked by a live
- * process: see "Lock files" above). */
+ * process: see "Lock files" above; or RS-485 mode asked for and refused:
+ * see "Per-port options"). */
 MODPROTO_API modproto_handle OpenPort(uint8_t port, int32_t baud, uint8_t dataBits, uint8_t parity,
                                       uint8_t stopBits, int32_t timeoutMs, int32_t* result);
 /* Closes the protocol's own port whatever `h` says; returns the record's
@@ -298,7 +325,9 @@ MODPROTO_API void HMIReadDI(modproto_handle h, uint8_t addr, uint8_t* bits, uint
 MODPROTO_API void HMIChangeAddrBaud(modproto_handle h, uint8_t addr, uint8_t newAddr,
                                     int32_t newBaud, uint8_t newChecksum, uint8_t crc,
                                     int32_t* result);
-/* Broadcast: every module samples its inputs now. No reply. DCON only. */
+/* Broadcast: every module samples its inputs now. No reply (with echo
+ * suppression on, its echo is read back: 18 when it differs or does not
+ * come). DCON only. */
 MODPROTO_API void SynchroniseSample(modproto_handle h, uint8_t crc, int32_t* result);
 MODPROTO_API void HMIReadSynchroniseSample(modproto_handle h, uint8_t addr, uint8_t* bits,
                                            uint8_t* isNew, uint8_t crc, int32_t* result);
@@ -336,7 +365,8 @@ MODPROTO_API void SetWDTValue(modproto_handle h, uint8_t addr, uint8_t value, ui
 /* which non-zero: present outputs become the power-on value; 0: the safe value. */
 MODPROTO_API void SetSafePupValue(modproto_handle h, uint8_t addr, uint8_t which, uint8_t crc,
                                   int32_t* result);
-/* Broadcast "host alive". No reply. */
+/* Broadcast "host alive". No reply (with echo suppression on, its echo is
+ * read back: 18 when it differs or does not come). */
 MODPROTO_API void HostOK(modproto_handle h, uint8_t crc, int32_t* result);
 /* Exactly 20 bytes of `name` are sent, zero bytes included. A NULL name
  * reports 20. MODBUS: the panel answers either with the three bytes that

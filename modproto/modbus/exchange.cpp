@@ -39,6 +39,10 @@ int32_t TMODBUS::Exchange::send() {
     return protocol_.sendRequest(handle_, request_.data(), requestLength_, 0);
 }
 
+int32_t TMODBUS::Exchange::broadcast() {
+    return protocol_.sendUnanswered(handle_, request_.data(), requestLength_, 0);
+}
+
 int32_t TMODBUS::Exchange::receive() {
     // Cleared for every transaction, so a short reply never shows bytes of
     // an earlier one.

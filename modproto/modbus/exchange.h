@@ -31,6 +31,9 @@ public:
     // Seals the request with its CRC and writes it, the line's stale input
     // dropped first: 0, 15 or 16.
     int32_t send();
+    // The same for a broadcast, which gets no reply: only an echoing line's
+    // echo is read back (0, 15, 16 or 18).
+    int32_t broadcast();
     // Reads the reply into the cleared buffer, up to the length the request
     // implies (5 bytes for an exception) or what the window brought, and
     // checks it: 0, 15, 17, 19 (CRC), 21 (not this request's answer,

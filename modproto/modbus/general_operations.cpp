@@ -142,7 +142,8 @@ void TMODBUS::SetSafePupValue(intptr_t h, uint8_t addr, uint8_t which, uint8_t, 
 void TMODBUS::HostOK(intptr_t h, uint8_t, int32_t* result) {
     constexpr uint8_t kBroadcast = 0;
     Exchange x(*this, h, kBroadcast);
-    report(result, x.request(function::kWriteSingleRegister).word(holding::kHostOk).word(0).send());
+    report(result,
+           x.request(function::kWriteSingleRegister).word(holding::kHostOk).word(0).broadcast());
 }
 
 } // namespace modproto

@@ -14,7 +14,9 @@
 //   <port>      COM1..COM4
 //   <protocol>  DCON or MODBUS
 //   <result>    the step's result code: 0 or 16 for a write; 0, 17 or 19 for
-//               a read (17 always comes with "silence")
+//               a read (17 comes with "silence", or, on a port with echo
+//               suppression, with the echo alone), 18 for an echo that
+//               differed or stopped short
 //   <hex bytes> two upper-case digits per byte, as they went out or came
 //               in (checksum and CRC included); a frame longer than
 //               kBytesShown ends in "+N", N bytes not shown
@@ -37,7 +39,9 @@ public:
     // A record is written in one go and stays below PIPE_BUF (4096), so
     // records from several writers on one pipe never interleave.
     static constexpr std::size_t kBytesShown = 1024;
-    static constexpr std::size_t kWindowMax = 349; // the most one read gathers
+    // The most one read gathers: 349 bytes, after the echo of a request of
+    // up to 350 bytes on a line with echo suppression on.
+    static constexpr std::size_t kWindowMax = 349 + 350;
 
     LineTrace() = default;
     ~LineTrace();

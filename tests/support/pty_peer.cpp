@@ -184,13 +184,13 @@ void PtyPeer::serveLoop(Framing framing, Handler handler) {
     }
 }
 
-ScopedComPort::ScopedComPort(int port, const std::string& device)
-    : name_("MODPROTO_COM" + std::to_string(port)) {
+ScopedVariable::ScopedVariable(std::string name, const std::string& value)
+    : name_(std::move(name)) {
     if (const char* old = std::getenv(name_.c_str())) previous_ = old;
-    setenv(name_.c_str(), device.c_str(), 1);
+    setenv(name_.c_str(), value.c_str(), 1);
 }
 
-ScopedComPort::~ScopedComPort() {
+ScopedVariable::~ScopedVariable() {
     if (previous_)
         setenv(name_.c_str(), previous_->c_str(), 1);
     else

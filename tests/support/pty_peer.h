@@ -84,15 +84,25 @@ private:
     Bytes heard_; // request bytes the answerer took off the line
 };
 
-// Points COMn at a device for the lifetime of the object.
-class ScopedComPort {
+// Sets an environment variable for the lifetime of the object; what was
+// there before comes back at the end.
+class ScopedVariable {
 public:
-    ScopedComPort(int port, const std::string& device);
-    ~ScopedComPort();
+    ScopedVariable(std::string name, const std::string& value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
 
 private:
     std::string name_;
     std::optional<std::string> previous_;
+};
+
+// Points COMn at a device for the lifetime of the object.
+class ScopedComPort : public ScopedVariable {
+public:
+    ScopedComPort(int port, const std::string& device)
+        : ScopedVariable("MODPROTO_COM" + std::to_string(port), device) {}
 };
 
 // Bytes as spaced upper-case hex, for readable failure messages.

@@ -31,8 +31,10 @@ struct BusOptions {
     // turnaround, and the reply's bytes leave one by one at the line's pace.
     bool wireTime = false;
     // Play an RS-485 converter with local echo: every byte the program sends
-    // comes straight back, ahead of any module's reply (a line test without
-    // modules, like a loop-back plug).
+    // comes back, ahead of any module's reply (without modules, a line test
+    // like a loop-back plug). With wireTime the echo comes back at the
+    // line's pace while the request goes out, as on a real bus, so it delays
+    // no reply; without, at once.
     bool echo = false;
     // When not empty, a symbolic link to the device is made here (and removed
     // again when the bus stops).

@@ -1,5 +1,6 @@
-// The echoing RS-485 converter (--echo): every byte sent comes back, ahead of
-// a module's reply, so the library's line test passes without modules.
+// The echoing RS-485 converter (--local-echo): every byte sent comes back,
+// ahead of a module's reply, so the library's line test passes without
+// modules.
 #include <cstdlib>
 
 #include "sim_fixture.h"
@@ -10,9 +11,10 @@ using namespace simtest;
 
 namespace {
 
-modsim::BusOptions Echoing() {
+modsim::BusOptions Echoing(bool wireTime = false) {
     modsim::BusOptions options;
     options.echo = true;
+    options.wireTime = wireTime;
     return options;
 }
 
@@ -43,6 +45,43 @@ TEST(EchoConverter, EveryByteComesBackAheadOfTheReply) {
     EXPECT_EQ(line.ask("E"), "E");
     line.setBaud(4800); // the converter echoes at any rate; the module only at its own
     EXPECT_EQ(line.ask("$01M\r"), "$01M\r");
+}
+
+namespace {
+
+// Sends `request` and gathers what comes back until `expected` bytes are in
+// or the line stays quiet for a while: paced bytes may come far apart on a
+// busy machine.
+std::string askPaced(RawLine& line, const std::string& request, std::size_t expected) {
+    line.send(request);
+    std::string answer;
+    while (answer.size() < expected) {
+        const std::string more = line.receive(300);
+        if (more.empty()) break;
+        answer += more;
+    }
+    return answer;
+}
+
+} // namespace
+
+// With wire time the echo is paced like the request it repeats, and still
+// all of it comes back before the reply; at another rate the converter
+// still echoes.
+TEST(EchoConverter, WithWireTimeTheEchoStillComesFirstAndWhole) {
+    modsim::Bus bus(Echoing(true));
+    bus.addModule("hmi@1");
+    bus.addModule("hmi@7,modbus");
+    bus.start();
+    RawLine line(bus.devicePath(), 9600);
+    const std::string nameReply = "$01M\r!01OPXDISP\r";
+    EXPECT_EQ(askPaced(line, "$01M\r", nameReply.size()), nameReply);
+    const std::string readInputs = rtu(bytes({7, 0x02, 0, 0, 0, 8}));
+    const std::string answer = askPaced(line, readInputs, readInputs.size() + 6);
+    EXPECT_EQ(answer.substr(0, readInputs.size()), readInputs) << hex(answer);
+    EXPECT_EQ(answer.size(), readInputs.size() + 6) << hex(answer);
+    line.setBaud(4800);
+    EXPECT_EQ(askPaced(line, "$01M\r", nameReply.size()), "$01M\r");
 }
 
 TEST(EchoConverter, TheLibrarysEchoTestPassesInBothProtocols) {

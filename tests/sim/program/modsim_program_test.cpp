@@ -113,6 +113,18 @@ TEST(ModsimProgram, ServesTheModulesNamedOnTheCommandLine) {
     EXPECT_EQ(modsim.stop(SIGTERM), 0);
 }
 
+TEST(ModsimProgram, LocalEchoRepeatsTheRequestAheadOfTheReply) {
+    for (const char* option : {"--local-echo", "--echo"}) {
+        Program modsim({option, "--wire-time", "hmi@1"});
+        const std::string device = modsim.readUntil("\n");
+        ASSERT_EQ(device.rfind("/dev/", 0), 0u) << device;
+        RawLine line(device.substr(0, device.size() - 1), 9600);
+        EXPECT_EQ(line.ask(dconLine("$01M"), 100), dconLine("$01M") + dconLine("!01OPXDISP"))
+            << option;
+        EXPECT_EQ(modsim.stop(SIGTERM), 0);
+    }
+}
+
 TEST(ModsimProgram, ConsoleShowsStateAndInjectsInput) {
     Program modsim({"hmi@1", "dio@3"});
     const std::string device = modsim.readUntil("\n");

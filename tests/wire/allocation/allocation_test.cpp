@@ -75,14 +75,26 @@ TEST(Allocation, ExchangesAllocateNothing) {
 }
 
 // The allocations of one answered DCON name read, checked to have read the
-// name.
-long readNameAllocations(PtyPeer& peer, modproto_handle h) {
-    peer.answerNextRequest("!01NAME\r");
+// name; `echo` comes back ahead of the reply.
+long readNameAllocations(PtyPeer& peer, modproto_handle h, const Bytes& echo = {}) {
+    peer.answerNextRequest(echo + "!01NAME\r");
     char name[MODPROTO_TEXT_MAX] = {};
     int32_t r = -1;
     const long allocations = allocationsDuring([&] { ReadModuleName(h, 1, name, 0, &r); });
     EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_STREQ(name, "NAME");
+    return allocations;
+}
+
+// A MODBUS tone write, answered by the panel with the request itself
+// (after `echo`, when the line echoes).
+const Bytes kToneWrite("\x01\x06\x00\x91\x03\xE8\xD8\x99", 8);
+
+long toneWriteAllocations(LibrarySession& s, const Bytes& echo = {}) {
+    s.peer().answerNextRequest(echo + kToneWrite);
+    int32_t r = -1;
+    const long allocations = allocationsDuring([&] { HMIBeep(s.handle(), 1, 1000, 0, &r); });
+    EXPECT_EQ(r, MODPROTO_OK);
     return allocations;
 }
 
@@ -95,11 +107,26 @@ TEST(Allocation, ModuleOperationsAllocateNothing) {
     }
     {
         LibrarySession s(2, 100);
-        // The panel's answer to a tone write: the request echoed.
-        s.peer().answerNextRequest(Bytes("\x01\x06\x00\x91\x03\xE8\xD8\x99", 8));
+        EXPECT_EQ(toneWriteAllocations(s), 0);
+    }
+}
+
+// With echo suppression on, the echo is read and compared in fixed buffers
+// as well: answered operations and a broadcast, which reads only its echo.
+TEST(Allocation, EchoSuppressedOperationsAllocateNothing) {
+    ScopedVariable echo("MODPROTO_ECHO1", "1");
+    {
+        LibrarySession s(1, 100);
+        EXPECT_EQ(readNameAllocations(s.peer(), s.handle(), "$01M\r"), 0);
+        s.peer().receive(50);
+        s.peer().answerNextRequest("~**\r");
         int32_t r = -1;
-        EXPECT_EQ(allocationsDuring([&] { HMIBeep(s.handle(), 1, 1000, 0, &r); }), 0);
+        EXPECT_EQ(allocationsDuring([&] { HostOK(s.handle(), 0, &r); }), 0);
         EXPECT_EQ(r, MODPROTO_OK);
+    }
+    {
+        LibrarySession s(2, 100);
+        EXPECT_EQ(toneWriteAllocations(s, kToneWrite), 0);
     }
 }
 

@@ -1,0 +1,79 @@
+#include "device_modes.h"
+
+#include <sys/ioctl.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace modproto {
+
+namespace {
+
+// True when the variable `prefix` followed by the port's digit is "1".
+bool optionOn(const char* prefix, uint8_t port) {
+    char name[32];
+    const std::size_t length = std::strlen(prefix);
+    if (length + 2 > sizeof name) return false;
+    std::memcpy(name, prefix, length);
+    name[length] = static_cast<char>('0' + port % 10);
+    name[length + 1] = '\0';
+    const char* value = std::getenv(name);
+    return value && std::strcmp(value, "1") == 0;
+}
+
+} // namespace
+
+PortOptions PortOptions::forPort(uint8_t port) {
+    return {optionOn("MODPROTO_ECHO", port), optionOn("MODPROTO_RS485", port)};
+}
+
+bool DeviceModes::enter(int fd, const PortOptions& options) {
+    lowLatencyAdded_ = false;
+    rs485Changed_ = false;
+    enterLowLatency(fd); // only asked for
+    if (options.rs485 && !enterRs485(fd)) {
+        leave(fd);
+        return false;
+    }
+    return true;
+}
+
+bool DeviceModes::enterLowLatency(int fd) {
+    serial_struct serial{};
+    if (ioctl(fd, TIOCGSERIAL, &serial) != 0) return false;
+    if (serial.flags & ASYNC_LOW_LATENCY) return true;
+    serial.flags |= static_cast<int>(ASYNC_LOW_LATENCY);
+    lowLatencyAdded_ = ioctl(fd, TIOCSSERIAL, &serial) == 0;
+    return lowLatencyAdded_;
+}
+
+bool DeviceModes::enterRs485(int fd) {
+    serial_rs485 previous{};
+    if (ioctl(fd, TIOCGRS485, &previous) != 0) return false;
+    // RTS high while sending, low after; the delays as the driver had them.
+    serial_rs485 wanted = previous;
+    wanted.flags |= SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND;
+    wanted.flags &= ~static_cast<uint32_t>(SER_RS485_RTS_AFTER_SEND);
+    if (ioctl(fd, TIOCSRS485, &wanted) != 0) return false;
+    previousRs485_ = previous;
+    rs485Changed_ = true;
+    // A driver may take the request and turn the mode down (one without
+    // RS-485 support clears the flags it cannot honour).
+    serial_rs485 applied{};
+    return ioctl(fd, TIOCGRS485, &applied) == 0 && (applied.flags & SER_RS485_ENABLED);
+}
+
+void DeviceModes::leave(int fd) {
+    if (rs485Changed_) ioctl(fd, TIOCSRS485, &previousRs485_);
+    rs485Changed_ = false;
+    if (lowLatencyAdded_) {
+        serial_struct serial{};
+        if (ioctl(fd, TIOCGSERIAL, &serial) == 0) {
+            serial.flags &= ~static_cast<int>(ASYNC_LOW_LATENCY);
+            ioctl(fd, TIOCSSERIAL, &serial);
+        }
+    }
+    lowLatencyAdded_ = false;
+}
+
+} // namespace modproto
