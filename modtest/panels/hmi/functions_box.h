@@ -13,7 +13,6 @@ class QCheckBox;
 class QToolButton;
 class TModuleCall;
 class TAddressBaudChange;
-class TUpDown;
 struct PageContext;
 namespace Ui {
 class FunctionsBox;
@@ -43,10 +42,5 @@ private:
     const PageContext& context_;
     const TModuleCall& link_;
     ModuleSelector* newAddressSelector_;
-    TUpDown* newBaudArrows_;
     TAddressBaudChange* addressChange_;
-    QToolButton* changeAddressMark_;
-    QToolButton* readConfigMark_;
-    QToolButton* sampleMark_;
-    QToolButton* buzzerMark_;
 };
