@@ -19,7 +19,6 @@ class ModuleSelector;
 class QTimer;
 class QToolButton;
 struct PageContext;
-class TGauge;
 class TWatchdogTest;
 
 class TGeneralBox : public QGroupBox {
@@ -61,10 +60,6 @@ private:
     TModuleCall call_;
     // The broadcast sample goes with the operator panels' checksum setting.
     TModuleCall panelCall_;
-    QToolButton* configMark_;
-    QToolButton* statusMark_;
-    QToolButton* timeoutMark_;
-    TGauge* watchdogGauge_;
     TWatchdogTest* watchdogTest_;
     QTimer* hostAliveTimer_;
 };
