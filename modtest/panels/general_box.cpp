@@ -47,10 +47,8 @@ TGeneralBox::TGeneralBox(const PageContext& context, QWidget* parent)
     setObjectName(QStringLiteral("generalBox"));
     ModuleSelector::Options options;
     options.checksumCaption = QStringLiteral("С включенной контрольной суммой");
-    moduleSelector_ =
-        new ModuleSelector(QStringLiteral("generalModule"), options, ui_->generalAddressBox);
-    ui_->addressSelectorSlot->addWidget(moduleSelector_);
-    context.generalModule.bind(*moduleSelector_);
+    ui_->generalModule->setOptions(options);
+    context.generalModule.bind(*ui_->generalModule);
 
     const QIcon lamp(QStringLiteral(":/LAMP_GREEN"));
     ui_->statusIndicator->setIcon(lamp);
@@ -82,6 +80,10 @@ TGeneralBox::TGeneralBox(const PageContext& context, QWidget* parent)
 }
 
 TGeneralBox::~TGeneralBox() = default;
+
+ModuleSelector* TGeneralBox::moduleSelector() const {
+    return ui_->generalModule;
+}
 
 QList<QWidget*> TGeneralBox::lineControls() const {
     return {ui_->readConfigButton,   ui_->syncSampleButton,  ui_->readStatusButton,
@@ -123,7 +125,7 @@ void TGeneralBox::synchroniseSample() {
 }
 
 void TGeneralBox::showWatchdogAddress() {
-    ui_->watchdogAddressEdit->setText(HexText(moduleSelector_->address(), 2));
+    ui_->watchdogAddressEdit->setText(HexText(ui_->generalModule->address(), 2));
 }
 
 void TGeneralBox::readStatus() {

@@ -26,9 +26,7 @@ THmiFunctionsBox::THmiFunctionsBox(const PageContext& context, const TModuleCall
     ModuleSelector::Options options;
     options.initialAddress = 0;
     options.hint = QStringLiteral("Новый адрес модуля");
-    newAddressSelector_ =
-        new ModuleSelector(QStringLiteral("hmiNewAddressSelector"), options, this);
-    ui_->newAddressSlot->addWidget(newAddressSelector_);
+    ui_->hmiNewAddressSelector->setOptions(options);
     ui_->hmiNewBaudArrows->setRange(kBaudIndexMin, kBaudIndexMax);
     // The panel answers -2: it takes the new settings at its next restart; the
     // page keeps talking to the present address until the user selects the new one.
@@ -36,7 +34,7 @@ THmiFunctionsBox::THmiFunctionsBox(const PageContext& context, const TModuleCall
         link_, context.generalModule, HMIChangeAddrBaud,
         {ui_->hmiNewBaudArrows, ui_->hmiNewBaudEdit, ui_->hmiNewChecksumBox,
          ui_->hmiChangeAddressMark},
-        [this] { return newAddressSelector_->address(); }, QString(), this);
+        [this] { return ui_->hmiNewAddressSelector->address(); }, QString(), this);
     addressChange_->showBaud();
     // It shows what the panel reported; clicking it changes nothing.
     ui_->reportedChecksumBox->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <memory>
 
-class ModuleSelector;
 class QCheckBox;
 class QToolButton;
 class TModuleCall;
@@ -41,6 +40,5 @@ private:
     std::unique_ptr<Ui::FunctionsBox> ui_;
     const PageContext& context_;
     const TModuleCall& link_;
-    ModuleSelector* newAddressSelector_;
     TAddressBaudChange* addressChange_;
 };
