@@ -6,158 +6,28 @@
 //
 //   build/bin/exchange_speed [--quick]
 //
-// The wire limit of an exchange is (request + reply bytes) x 10 bits / baud
-// plus the module's turnaround: 1 ms for DCON; for MODBUS the silence that
-// ends a request frame (3.5 characters, 1.75 ms above 19200 bit/s) plus 1 ms.
-// The figures are medians, so a busy machine's stray delays do not decide them.
-#include <modbus.h>
-
-#include <algorithm>
-#include <chrono>
+// The wire limit and the figures: see exchange_timing.h.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "modproto.h"
-#include "modsim/bus.h"
+#include "exchange_timing.h"
 #include "timed_operations.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Milliseconds = std::chrono::duration<double, std::milli>;
+using namespace bench;
 
-// The read time-out the program opens its port with by default.
-constexpr int kWindowMs = 100;
 constexpr int kBauds[] = {9600, 19200, 115200};
 
-double wireLimitMs(int requestBytes, int replyBytes, int baud, bool modbus) {
-    const double character = 10.0 * 1000.0 / baud;
-    const double frameGap = !modbus ? 0.0 : baud > 19200 ? 1.75 : 3.5 * character;
-    return (requestBytes + replyBytes) * character + frameGap + 1.0;
-}
-
-// Exchange times of one case, in milliseconds.
-struct Samples {
-    std::vector<double> ms;
-    int failed = 0;
-
-    void time(const std::function<bool()>& exchange) {
-        const auto start = Clock::now();
-        const bool ok = exchange();
-        ms.push_back(Milliseconds(Clock::now() - start).count());
-        failed += !ok;
-    }
-    double mean() const {
-        double sum = 0;
-        for (double m : ms)
-            sum += m;
-        return ms.empty() ? 0 : sum / static_cast<double>(ms.size());
-    }
-    double median() const {
-        if (ms.empty()) return 0;
-        std::vector<double> sorted = ms;
-        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-};
-
-// A started bus with one module, line time emulated.
-struct SimulatedLine {
-    explicit SimulatedLine(const char* spec)
-        : bus([] {
-              modsim::BusOptions options;
-              options.wireTime = true;
-              return options;
-          }()) {
-        bus.addModule(spec);
-        bus.start();
-    }
-    modsim::Bus bus;
-};
-
-// The library's COM1 on a simulated line.
-class LibraryPort {
-public:
-    LibraryPort(const SimulatedLine& line, int protocol, int32_t baud) {
-        setenv("MODPROTO_COM1", line.bus.devicePath().c_str(), 1);
-        ProtocolSwitch(protocol);
-        ProtocolInit();
-        int32_t r = -1;
-        handle_ = OpenPort(1, baud, 8, 0, 1, kWindowMs, &r);
-        if (r != 0) {
-            std::fprintf(stderr, "exchange_speed: the library did not open the line (%d)\n", r);
-            std::exit(2);
-        }
-    }
-    ~LibraryPort() {
-        int32_t r;
-        ClosePort(handle_, &r);
-        ProtocolDone();
-    }
-    LibraryPort(const LibraryPort&) = delete;
-    LibraryPort& operator=(const LibraryPort&) = delete;
-    modproto_handle handle() const { return handle_; }
-
-private:
-    modproto_handle handle_ = 0;
-};
-
-// libmodbus as RTU master on a simulated line.
-class LibmodbusPort {
-public:
-    LibmodbusPort(const SimulatedLine& line, int32_t baud, int slave)
-        : ctx_(modbus_new_rtu(line.bus.devicePath().c_str(), baud, 'N', 8, 1)) {
-        if (!ctx_ || modbus_set_slave(ctx_, slave) != 0 || modbus_connect(ctx_) != 0) {
-            std::fprintf(stderr, "exchange_speed: libmodbus did not open the line\n");
-            std::exit(2);
-        }
-    }
-    ~LibmodbusPort() {
-        modbus_close(ctx_);
-        modbus_free(ctx_);
-    }
-    LibmodbusPort(const LibmodbusPort&) = delete;
-    LibmodbusPort& operator=(const LibmodbusPort&) = delete;
-    modbus_t* context() const { return ctx_; }
-
-private:
-    modbus_t* ctx_;
-};
-
-struct Row {
-    std::string exchange;
-    int baud;
-    double wireMs;
-    double oursMs;
-    double libmodbusMs; // 0: not measured
-    double oursMeanMs;
-    std::string target;
-    bool met;
-    int failed;
-};
-
-int samplesFor(double wireMs, bool quick) {
-    const int budgetMs = quick ? 300 : 1500;
-    return std::clamp(static_cast<int>(budgetMs / wireMs), 20, quick ? 60 : 300);
-}
-
-// One answered exchange of ours, against its wire limit.
+// One answered exchange of ours on a simulated line, against its wire limit.
 Row answered(const std::string& name, const char* spec, int protocol, int baud, double wireMs,
              const std::function<bool(modproto_handle)>& exchange, bool quick) {
     SimulatedLine line(spec);
-    LibraryPort port(line, protocol, baud);
-    Samples ours;
-    for (int i = 0; i < 5; ++i) // warm-up: first-call costs, the module's start
-        exchange(port.handle());
-    for (int i = samplesFor(wireMs, quick); i > 0; --i)
-        ours.time([&] { return exchange(port.handle()); });
-    const double ratio = ours.median() / wireMs;
-    return {name,          baud,       wireMs, ours.median(), 0, ours.mean(), "<= 1.15 x wire",
-            ratio <= 1.15, ours.failed};
+    LibraryPort port(line.bus.devicePath(), protocol, baud);
+    return answeredOn(name, port.handle(), baud, wireMs, 1.15, exchange, quick);
 }
 
 // HMIReadDI and libmodbus's modbus_read_input_bits(ctx, 0, 8) put the same
@@ -172,24 +42,16 @@ Row againstLibmodbus(int baud, bool quick) {
     Samples ours, theirs;
     for (int round = 0; round < 5; ++round) {
         {
-            LibraryPort port(line, 2, baud);
-            uint8_t bits = 0;
-            const auto read = [&] {
-                int32_t r = -1;
-                HMIReadDI(port.handle(), 7, &bits, 0, &r);
-                return r == 0;
-            };
+            LibraryPort port(line.bus.devicePath(), 2, baud);
+            const auto read = [&] { return ReadInputs(port.handle(), 7); };
             for (int i = 0; i < 3; ++i)
                 read();
             for (int i = 0; i < perRound; ++i)
                 ours.time(read);
         }
         {
-            LibmodbusPort port(line, baud, 7);
-            uint8_t bits[8];
-            const auto read = [&] {
-                return modbus_read_input_bits(port.context(), 0, 8, bits) == 8;
-            };
+            LibmodbusPort port(line.bus.devicePath(), baud, 7);
+            const auto read = [&] { return libmodbusReadsInputs(port.context()); };
             for (int i = 0; i < 3; ++i)
                 read();
             for (int i = 0; i < perRound; ++i)
@@ -213,7 +75,7 @@ Row againstLibmodbus(int baud, bool quick) {
 Row silent(const std::string& name, const char* spec, int protocol, int baud,
            const std::function<bool(modproto_handle)>& exchange, bool quick) {
     SimulatedLine line(spec);
-    LibraryPort port(line, protocol, baud);
+    LibraryPort port(line.bus.devicePath(), protocol, baud);
     Samples ours;
     for (int i = quick ? 3 : 10; i > 0; --i)
         ours.time([&] { return !exchange(port.handle()); }); // silence is the expected outcome
@@ -260,23 +122,7 @@ int main(int argc, char** argv) {
         "MODBUS HMIReadDI, silent", "hmi@7:115200,modbus", 2, 115200,
         [](modproto_handle h) { return bench::ReadInputs(h, 9); }, quick));
 
-    std::printf("%-28s %7s %9s %9s %10s %9s %9s  %-36s %s\n", "exchange", "baud", "wire ms",
-                "ours ms", "libmodbus", "ours/wire", "ours/lmb", "target", "");
-    bool allMet = true;
-    for (const Row& row : rows) {
-        char libmodbus[16] = "-", versus[16] = "-";
-        if (row.libmodbusMs > 0) {
-            std::snprintf(libmodbus, sizeof libmodbus, "%.2f", row.libmodbusMs);
-            std::snprintf(versus, sizeof versus, "%.3f", row.oursMs / row.libmodbusMs);
-        }
-        const bool ok = row.met && row.failed == 0;
-        allMet = allMet && ok;
-        std::printf("%-28s %7d %9.2f %9.2f %10s %9.3f %9s  %-36s %s", row.exchange.c_str(),
-                    row.baud, row.wireMs, row.oursMs, libmodbus, row.oursMs / row.wireMs, versus,
-                    row.target.c_str(), ok ? "met" : "MISSED");
-        if (row.failed) std::printf(" (%d exchanges failed)", row.failed);
-        std::printf("\n");
-    }
+    bool allMet = printRows(rows);
     // The oscilloscope's rate: 16-channel reads at 115200 bit/s one after
     // another, with the default window.
     for (const Row& row : rows) {
@@ -288,11 +134,6 @@ int main(int argc, char** argv) {
                     kWindowMs, perSecond, perSecond >= 100 ? "met" : "MISSED");
     }
     std::printf("(silent rows: the wire column is the window)\n");
-    // Stray delays grow with the machine's load: worth knowing beside the figures.
-    if (FILE* load = std::fopen("/proc/loadavg", "r")) {
-        char line[64] = {};
-        if (std::fgets(line, sizeof line, load)) std::printf("load average: %s", line);
-        std::fclose(load);
-    }
+    printLoadAverage();
     return allMet ? 0 : 1;
 }

@@ -31,7 +31,7 @@ Bytes ScriptedLine::nextReply() {
 }
 
 int32_t ScriptedLine::write(const uint8_t* data, std::size_t length) {
-    exchanges_.push_back({Bytes(reinterpret_cast<const char*>(data), length), {}});
+    exchanges_.push_back({Bytes(reinterpret_cast<const char*>(data), length), {}, {}});
     return 0;
 }
 

@@ -1,9 +1,9 @@
 #include "state_report.h"
 
-#include <sstream>
-
-#include "cp1251.h"
 #include "dcon_text.h"
+
+#include <cp1251.h>
+#include <sstream>
 
 namespace modsim {
 
@@ -14,6 +14,13 @@ std::string onOff(bool on) {
 std::string hex(uint32_t value, int digits) {
     return hexField(value, digits);
 }
+// A display row for a terminal: control codes (the user character slots
+// among them) show as '.'.
+std::string displayRowText(std::string row) {
+    for (char& c : row)
+        if (static_cast<unsigned char>(c) < 0x20) c = '.';
+    return cp1251::toUtf8(row);
+}
 } // namespace
 
 std::string displayReport(const ModuleState& s) {
@@ -22,7 +29,7 @@ std::string displayReport(const ModuleState& s) {
     out << border << "\n";
     for (int row = 0; row < s.rows; ++row)
         out << "|"
-            << utf8FromCp1251(s.lcd.substr(static_cast<std::size_t>(row * s.columns),
+            << displayRowText(s.lcd.substr(static_cast<std::size_t>(row * s.columns),
                                            static_cast<std::size_t>(s.columns)))
             << "|\n";
     out << border << "\n";

@@ -1,6 +1,7 @@
 // Line: what an exchange needs of the serial line - whether a handle is the
 // line's own, a frame out, a listening window in, stale input dropped. The
-// port record (TSerialChannel) is the line of every real exchange; a test or
+// port record (TSerialChannel) is the line of every real exchange, over a
+// local device or a network connection alike (line_transport.h); a test or
 // a fuzzer may lend a protocol a scripted one instead (TSerialProtocol::
 // lendLine), so replies reach the decoders without a device in between.
 #pragma once

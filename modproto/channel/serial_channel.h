@@ -1,23 +1,31 @@
-// TSerialChannel: one port record, the POSIX serial line behind COM1..COM4.
+// TSerialChannel: one port record, the serial line behind COM1..COM4. The
+// line is a local device (TLocalDevice) or a device server on the network
+// (TNetworkLine), as the port's mapping says (see line_address.h); the record
+// keeps the port's settings and runs the windows, the write bound and the
+// lost-line rule the same way over either.
 //
 // The handle the record hands out is the file descriptor of the open device
-// (kept above 2, so it can never be mistaken for 0 = "no port"). A read is one
+// or connection (kept above 2, so it can never be mistaken for 0 = "no
+// port"). A read is one
 // listening window: it gathers bytes until the buffer is full or the read
 // time-out has passed since it began; there is no inter-byte time-out. A
 // module operation's read also ends as soon as its reply is whole.
 //
 // A line whose device hangs up or vanishes (an unplugged USB adapter, the far
-// end of a pseudo-terminal closed) is lost: the read, write or discard that
-// meets it closes the descriptor and releases the line's lock, and the record
-// is closed from then on, so the next OpenPort starts afresh.
+// end of a pseudo-terminal closed, a connection the server closed or reset)
+// is lost: the read, write or discard that meets it closes the descriptor and
+// releases the line's lock, and the record is closed from then on, so the
+// next OpenPort starts afresh.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "line_lock.h"
 #include "line.h"
+#include "line_transport.h"
+#include "local_device.h"
+#include "network_line.h"
 #include "reply_boundary.h"
 
 namespace modproto {
@@ -35,8 +43,9 @@ public:
 
     // Checks the arguments in order (1 port, 2 baud, 3 data bits, 4 parity,
     // 5 stop bits), clamps the time-out to 2..1000 ms and adds `extraReadMs`,
-    // closes a port held open, opens and sets up the device. Returns the
-    // result code; values stored before a failing check stay stored.
+    // closes a port held open, opens and sets up the line. Returns the
+    // result code (6 too for a malformed network address); values stored
+    // before a failing check stay stored.
     int32_t open(uint8_t port, int32_t baud, uint8_t dataBits, uint8_t parity, uint8_t stopBits,
                  int32_t timeoutMs, uint32_t extraReadMs);
     // 0 when a port was closed, 10 when none was open.
@@ -64,30 +73,33 @@ public:
 
     // What the record holds, for tests and diagnostics.
     uint32_t readTimeoutMs() const { return readTimeoutMs_; }
-    int32_t baud() const { return baud_; }
-    uint8_t dataBits() const { return dataBits_; }
-    uint8_t parityCode() const { return parityCode_; }
-    uint8_t stopBitCode() const { return stopBitCode_; }
+    int32_t baud() const { return settings_.baud; }
+    uint8_t dataBits() const { return settings_.dataBits; }
+    uint8_t parityCode() const { return settings_.parityCode; }
+    uint8_t stopBitCode() const { return settings_.stopBitCode; }
     const std::string& deviceName() const { return deviceName_; }
+    // True while the open line is a network connection.
+    bool onNetwork() const { return isOpen() && transport_ == &networkLine_; }
 
-    // The device path for port 1..4: $MODPROTO_COMn, else /dev/ttyS{n-1}.
+    // What port 1..4 is mapped to: $MODPROTO_COMn (a device path or a
+    // network address), else /dev/ttyS{n-1}.
     static std::string devicePath(uint8_t port);
 
 private:
-    void applyLineSettings(int fd) const;
+    // Opens the line `path` names; its descriptor, or -1.
+    int openLine(const std::string& path);
     std::size_t gather(uint8_t* buffer, std::size_t capacity, const ReplyBoundary* boundary);
     void release();
-    // The device is gone: closes the record (see the top of this file).
+    // The line is gone: closes the record (see the top of this file).
     void lose();
 
     std::string deviceName_; // "COM1".."COM4"
-    int32_t baud_ = 0;
+    LineSettings settings_;
     intptr_t handle_ = kNoHandle;
-    uint8_t dataBits_ = 8;
-    uint8_t stopBitCode_ = 0; // 0 one, 1 one and a half, 2 two
-    uint8_t parityCode_ = 0;  // 0 none, 1 odd, 2 even, 3 mark, 4 space
     uint32_t readTimeoutMs_ = 100;
-    TLineLock lock_;
+    LineTransport* transport_ = nullptr; // the open line's, while one is open
+    TLocalDevice localDevice_;
+    TNetworkLine networkLine_;
 };
 
 } // namespace modproto

@@ -45,7 +45,8 @@
  *    exchange is over.
  *  - A lost line: when the device hangs up or vanishes (an unplugged USB
  *    adapter, the far end of a pseudo-terminal closed; the system reports
- *    a hang-up, EIO, ENXIO or ENODEV), the call that meets it - a read, a
+ *    a hang-up, EIO, ENXIO or ENODEV), or a network line's connection is
+ *    closed, reset or timed out, the call that meets it - a read, a
  *    write, or the drop of stale input before a request - closes the port
  *    and reports 15 (MODPROTO_PORT_NOT_OPEN), and so does every later call
  *    with that handle. The port no longer counts as open: ClosePort reports
@@ -58,7 +59,14 @@
  *
  * Ports: COM1..COM4. On this system port n opens the device named by the
  * environment variable MODPROTO_COMn (read at every OpenPort), or
- * /dev/ttyS{n-1} when it is not set.
+ * /dev/ttyS{n-1} when it is not set. The variable may instead name a serial
+ * line behind a device server: rfc2217://HOST:PORT (telnet with RFC 2217
+ * port control: the port's rate, data bits, parity and stop bits are set
+ * remotely) or tcp://HOST:PORT (a raw stream; the server's own settings
+ * hold), HOST an IPv6 address in brackets where it is one. Such an open
+ * connects and, for RFC 2217, has the settings confirmed within 2 seconds,
+ * else it reports 6, as it does for a malformed address. Network lines take
+ * no lock file.
  *
  * Lock files: an open port is announced to other programs by a UUCP lock
  * file, LCK..<name> holding the owner's PID as ten ASCII characters and a

@@ -1,19 +1,16 @@
-// One record of the library's line trace (MODPROTO_TRACE), as the library
-// writes it: one line of space-separated fields,
-//
-//   <seconds.micros> COMn > <DCON|MODBUS> <result> <hex bytes> [+N]
-//   <seconds.micros> COMn < <DCON|MODBUS> <result> <hex bytes> [+N]
-//   <seconds.micros> COMn < <DCON|MODBUS> 17 silence
-//   <seconds.micros> COMn ! dropped <count>
+// One record of the library's line trace (MODPROTO_TRACE) in the program's
+// types. The format and its parsing live in tracedecode/trace_record.h; this
+// is the bus monitor's copy of a record, carried in Qt signals and rows.
 #pragma once
 
 #include <QByteArray>
 #include <QtGlobal>
 #include <optional>
+#include <tracedecode/trace_record.h>
 
 struct TraceRecord {
-    enum class Kind { Sent, Received, Silence, Dropped };
-    enum class Protocol { Dcon, Modbus, None };
+    using Kind = tracedecode::TraceRecord::Kind;
+    using Protocol = tracedecode::TraceRecord::Protocol;
 
     Kind kind = Kind::Sent;
     qint64 timeUs = 0; // the library's monotonic clock, microseconds
@@ -28,3 +25,6 @@ struct TraceRecord {
 // The record of one line (without its line end); nullopt for anything the
 // format does not allow.
 std::optional<TraceRecord> ParseTraceRecord(const QByteArray& line);
+
+// The same record for the shared decoder.
+tracedecode::TraceRecord DecoderRecord(const TraceRecord& record);

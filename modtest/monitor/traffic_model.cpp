@@ -1,52 +1,23 @@
 #include "traffic_model.h"
 
-#include "dcon_frame_text.h"
-#include "frame_text.h"
-#include "modbus_frame_text.h"
-
-#include <modproto.h>
+#include <string_view>
+#include <tracedecode/frame_text.h>
 
 namespace {
 
-FrameSummary Decode(const TraceRecord& record) {
-    const auto direction =
-        record.kind == TraceRecord::Kind::Sent ? FrameDirection::Sent : FrameDirection::Received;
-    if (record.protocol == TraceRecord::Protocol::Modbus)
-        return DescribeModbusFrame(record.bytes, direction);
-    return DescribeDconFrame(record.bytes, direction, record.result);
+std::string_view Bytes(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
 } // namespace
 
 TTrafficModel::TTrafficModel(qint64 startUs, int maxRows, QObject* parent)
-    : QAbstractTableModel(parent), startUs_(startUs), maxRows_(maxRows) {}
+    : QAbstractTableModel(parent), startUs_(startUs), maxRows_(maxRows),
+      decoder_(tracedecode::kRussianWords) {}
 
 TTrafficModel::Row TTrafficModel::rowFor(const TraceRecord& record) {
-    Row row{record, {}};
-    auto& requestAddress = requestAddress_[static_cast<std::size_t>(record.port) % 5];
-    switch (record.kind) {
-    case TraceRecord::Kind::Dropped:
-        row.summary.text = QStringLiteral("библиотека не записала записей: %1").arg(record.dropped);
-        return row;
-    case TraceRecord::Kind::Silence:
-        row.summary.text = QStringLiteral("тишина: ответа нет");
-        row.summary.address = requestAddress;
-        break;
-    case TraceRecord::Kind::Sent:
-        row.summary = Decode(record);
-        requestAddress = row.summary.address;
-        break;
-    case TraceRecord::Kind::Received:
-        row.summary = Decode(record);
-        // A reply does not always name its module (DCON ">" replies, an echo).
-        row.summary.address = requestAddress;
-        break;
-    }
-    if (record.bytesNotShown > 0)
-        row.summary.text += QStringLiteral("; не показано байтов: %1").arg(record.bytesNotShown);
-    if (record.result != MODPROTO_OK)
-        row.summary.text += QStringLiteral("; результат %1").arg(record.result);
-    return row;
+    const tracedecode::FrameSummary summary = decoder_.decode(DecoderRecord(record));
+    return Row{record, QString::fromStdString(summary.text), summary.address};
 }
 
 void TTrafficModel::append(const QList<TraceRecord>& records) {
@@ -81,7 +52,7 @@ void TTrafficModel::clear() {
     beginResetModel();
     rows_.clear();
     endResetModel();
-    requestAddress_ = {};
+    decoder_.reset();
     rowsRemoved_ = recordsSkipped_ = recordsLost_ = 0;
     emit countsChanged();
 }
@@ -110,14 +81,14 @@ QString TTrafficModel::cellText(const Row& row, int column) const {
                : record.kind == TraceRecord::Kind::Dropped ? QStringLiteral("!")
                                                            : QStringLiteral("<");
     case HexColumn: {
-        QString hex = FrameHex(record.bytes);
+        QString hex = QString::fromStdString(tracedecode::frameHex(Bytes(record.bytes)));
         if (record.bytesNotShown > 0) hex += QStringLiteral(" … +%1").arg(record.bytesNotShown);
         return hex;
     }
     case TextColumn:
-        return FrameText(record.bytes);
+        return QString::fromStdString(tracedecode::frameText(Bytes(record.bytes)));
     case SummaryColumn:
-        return row.summary.text;
+        return row.summary;
     default:
         return QString();
     }
@@ -127,8 +98,7 @@ QVariant TTrafficModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
     const Row& row = rows_[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole) return cellText(row, index.column());
-    if (role == AddressRole)
-        return row.summary.address ? QVariant(*row.summary.address) : QVariant();
+    if (role == AddressRole) return row.address ? QVariant(*row.address) : QVariant();
     return {};
 }
 

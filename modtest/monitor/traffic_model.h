@@ -1,17 +1,17 @@
 // The bus monitor's table: one row per trace record, at most maxRows() of
 // them (the oldest go first). Rows keep the raw record; the hexadecimal and
 // text columns are made when a view asks for them, the decoded column once
-// when the row comes in.
+// when the row comes in. The decoding is the shared trace decoder's, in
+// Russian words.
 #pragma once
 
-#include "frame_summary.h"
 #include "trace_record.h"
 
 #include <QAbstractTableModel>
 #include <QList>
-#include <array>
 #include <deque>
 #include <optional>
+#include <tracedecode/trace_decoder.h>
 
 class TTrafficModel : public QAbstractTableModel {
     Q_OBJECT
@@ -56,7 +56,8 @@ signals:
 private:
     struct Row {
         TraceRecord record;
-        FrameSummary summary;
+        QString summary;            // the decoded column
+        std::optional<int> address; // the module the row belongs to
     };
     Row rowFor(const TraceRecord& record);
     QString cellText(const Row& row, int column) const;
@@ -64,8 +65,7 @@ private:
     qint64 startUs_;
     int maxRows_;
     std::deque<Row> rows_;
-    // Per port 1..4: the module the last request named.
-    std::array<std::optional<int>, 5> requestAddress_{};
+    tracedecode::TraceDecoder decoder_;
     bool paused_ = false;
     quint64 rowsRemoved_ = 0;
     quint64 recordsSkipped_ = 0;

@@ -3,6 +3,7 @@
 // exchange runs (the shared library's operator new resolves to the one here).
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,6 +15,7 @@
 
 #include "library_session.h"
 #include "modproto.h"
+#include "ser2net_server.h"
 
 namespace {
 std::atomic<bool> counting{false};
@@ -74,11 +76,11 @@ TEST(Allocation, ExchangesAllocateNothing) {
 
 // The allocations of one answered DCON name read, checked to have read the
 // name.
-long readNameAllocations(LibrarySession& s) {
-    s.peer().answerNextRequest("!01NAME\r");
+long readNameAllocations(PtyPeer& peer, modproto_handle h) {
+    peer.answerNextRequest("!01NAME\r");
     char name[MODPROTO_TEXT_MAX] = {};
     int32_t r = -1;
-    const long allocations = allocationsDuring([&] { ReadModuleName(s.handle(), 1, name, 0, &r); });
+    const long allocations = allocationsDuring([&] { ReadModuleName(h, 1, name, 0, &r); });
     EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_STREQ(name, "NAME");
     return allocations;
@@ -89,7 +91,7 @@ TEST(Allocation, ModuleOperationsAllocateNothing) {
     // at its reply, so a roomy window costs nothing.
     {
         LibrarySession s(1, 100);
-        EXPECT_EQ(readNameAllocations(s), 0);
+        EXPECT_EQ(readNameAllocations(s.peer(), s.handle()), 0);
     }
     {
         LibrarySession s(2, 100);
@@ -101,13 +103,65 @@ TEST(Allocation, ModuleOperationsAllocateNothing) {
     }
 }
 
+// ser2net lets a device go a moment after its client has left; the next
+// session through its other port needs the same device. The far end of a
+// pseudo-terminal nobody holds open reads as hung up.
+void waitUntilReleased(const PtyPeer& peer) {
+    for (int i = 0; i < 200; ++i) {
+        pollfd p{peer.masterFd(), 0, 0};
+        if (poll(&p, 1, 0) == 1 && (p.revents & POLLHUP)) return;
+        usleep(10000);
+    }
+}
+
+// Over a network line too, both forms, with ser2net in front of the peer's
+// device: telnet escaping and negotiation answers use fixed buffers, the
+// raw form hands bytes straight on. MODBUS frames carry 0xFF bytes.
+TEST(Allocation, NetworkExchangesAllocateNothing) {
+    PtyPeer peer;
+    Ser2netServer server(peer.slavePath(), 9600);
+    if (!server.running()) GTEST_SKIP() << "ser2net unavailable: " << server.failure();
+    for (const std::string& address : {server.rfc2217Address(), server.tcpAddress()}) {
+        ScopedComPort com1(1, address);
+        ASSERT_EQ(ProtocolSwitch(1), 1);
+        ProtocolInit();
+        int32_t r = -1;
+        modproto_handle h = OpenPort(1, 9600, 8, 0, 1, 150, &r);
+        ASSERT_EQ(r, MODPROTO_OK) << address;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(readNameAllocations(peer, h), 0) << address;
+        ClosePort(h, &r);
+        ProtocolDone();
+
+        ASSERT_EQ(ProtocolSwitch(2), 1);
+        ProtocolInit();
+        h = OpenPort(1, 9600, 8, 0, 1, 150, &r);
+        ASSERT_EQ(r, MODPROTO_OK) << address;
+        // All outputs on (an 0xFF in the request), all inputs on (one in the
+        // reply).
+        peer.answerNextRequest(Bytes("\x01\x0F\x00\x00\x00\x08\x54\x0D", 8));
+        EXPECT_EQ(allocationsDuring([&] { HMISetDO(h, 1, 0xFF, 0, 0, &r); }), 0) << address;
+        EXPECT_EQ(r, MODPROTO_OK) << address;
+        peer.receive(50);
+        peer.answerNextRequest(Bytes("\x01\x02\x01\xFF\xE1\xC8", 6));
+        uint8_t bits = 0;
+        EXPECT_EQ(allocationsDuring([&] { HMIReadDI(h, 1, &bits, 0, &r); }), 0) << address;
+        EXPECT_EQ(r, MODPROTO_OK) << address;
+        EXPECT_EQ(bits, 0xFF) << address;
+        ClosePort(h, &r);
+        ProtocolDone();
+        peer.receive(50);
+        waitUntilReleased(peer);
+    }
+}
+
 // A traced exchange formats and writes its records in fixed buffers too.
 TEST(Allocation, TracedExchangesAllocateNothing) {
     const std::string path = testing::TempDir() + "allocation_trace_" + std::to_string(getpid());
     setenv("MODPROTO_TRACE", path.c_str(), 1);
     {
         LibrarySession s(1, 100);
-        EXPECT_EQ(readNameAllocations(s), 0);
+        EXPECT_EQ(readNameAllocations(s.peer(), s.handle()), 0);
     }
     unsetenv("MODPROTO_TRACE");
     std::FILE* trace = std::fopen(path.c_str(), "r");

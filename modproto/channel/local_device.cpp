@@ -1,0 +1,137 @@
+#include "local_device.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "posix_steps.h"
+
+namespace modproto {
+
+namespace {
+
+// What a vanished device (an unplugged adapter) or a hung-up line (the far end
+// of a pseudo-terminal closed) answers: the line will never work again.
+bool lineGone(int error) {
+    return error == EIO || error == ENXIO || error == ENODEV;
+}
+
+speed_t speedFor(int32_t baud) {
+    switch (baud) {
+    case 300:
+        return B300;
+    case 600:
+        return B600;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    default:
+        return B115200;
+    }
+}
+
+} // namespace
+
+int TLocalDevice::open(const std::string& path, const LineSettings& settings) {
+    // Another program's lock: the line is in use, whether or not that program
+    // asked for exclusive use of the device.
+    if (lock_.acquire(path) == TLineLock::Outcome::HeldByOther) return -1;
+    int fd = aboveStandardStreams(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    // Exclusive use: no second opener of the tty, no second program holding
+    // the same device node.
+    if (fd >= 0 && (!isatty(fd) || ioctl(fd, TIOCEXCL) != 0 || flock(fd, LOCK_EX | LOCK_NB) != 0)) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
+        lock_.release();
+        return -1;
+    }
+    fd_ = fd;
+    applyLineSettings(settings); // failures leave the device's own settings, as a driver would
+    tcflush(fd_, TCIOFLUSH);
+    return fd_;
+}
+
+void TLocalDevice::applyLineSettings(const LineSettings& settings) const {
+    termios tio{};
+    if (tcgetattr(fd_, &tio) != 0) return;
+    cfmakeraw(&tio);
+    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK | IGNPAR | PARMRK);
+    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+    tio.c_cflag |= CREAD | CLOCAL | (settings.dataBits == 7 ? CS7 : CS8);
+    switch (settings.parityCode) {
+    case 1:
+        tio.c_cflag |= PARENB | PARODD;
+        break;
+    case 2:
+        tio.c_cflag |= PARENB;
+        break;
+    case 3:
+        tio.c_cflag |= PARENB | PARODD | CMSPAR;
+        break;
+    case 4:
+        tio.c_cflag |= PARENB | CMSPAR;
+        break;
+    default:
+        break;
+    }
+    // POSIX lines know one or two stop bits; one and a half is sent as two,
+    // which every receiver expecting one and a half accepts.
+    if (settings.stopBitCode != 0) tio.c_cflag |= CSTOPB;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    cfsetispeed(&tio, speedFor(settings.baud));
+    cfsetospeed(&tio, speedFor(settings.baud));
+    tcsetattr(fd_, TCSANOW, &tio);
+    // DTR and RTS held inactive; devices without modem lines refuse, harmlessly.
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    ioctl(fd_, TIOCMBIC, &lines);
+}
+
+void TLocalDevice::release() {
+    ioctl(fd_, TIOCNXCL);
+    ::close(fd_); // drops the flock too
+    fd_ = -1;
+    lock_.release();
+}
+
+LineTransport::Step TLocalDevice::receive(uint8_t* buffer, std::size_t capacity) {
+    const ssize_t n = ::read(fd_, buffer, capacity);
+    if (n > 0) return {Step::Moved, static_cast<std::size_t>(n)};
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return {Step::Blocked};
+    if (n < 0 && lineGone(errno)) return {Step::Gone};
+    // End of file: a hung-up line when the wait said so (the port record
+    // checks), else nothing this window will bring.
+    return {Step::Failed};
+}
+
+LineTransport::Step TLocalDevice::send(const uint8_t* data, std::size_t length) {
+    const ssize_t n = ::write(fd_, data, length);
+    if (n > 0) return {Step::Moved, static_cast<std::size_t>(n)};
+    if (n < 0 && errno == EINTR) return {Step::Moved, 0};
+    if (n < 0 && lineGone(errno)) return {Step::Gone};
+    if (n < 0 && errno != EAGAIN) return {Step::Failed};
+    return {Step::Blocked};
+}
+
+bool TLocalDevice::dropInput() {
+    return tcflush(fd_, TCIFLUSH) == 0 || !lineGone(errno);
+}
+
+} // namespace modproto

@@ -1,0 +1,39 @@
+// TLocalDevice: a serial device node of this machine (/dev/ttyUSB0, a
+// pseudo-terminal) as a port's transport: taken for exclusive use (the UUCP
+// lock file, TIOCEXCL and a non-blocking flock), set raw with the port's line
+// settings and no flow control, both queues flushed at open.
+#pragma once
+
+#include <string>
+
+#include "line_lock.h"
+#include "line_transport.h"
+
+namespace modproto {
+
+class TLocalDevice final : public LineTransport {
+public:
+    TLocalDevice() = default;
+    ~TLocalDevice() = default; // an open device stays open, like the port record
+    TLocalDevice(const TLocalDevice&) = delete;
+    TLocalDevice& operator=(const TLocalDevice&) = delete;
+
+    // Opens and sets up the device at `path`; the descriptor, or -1 when the
+    // device is missing, in use or not a terminal.
+    int open(const std::string& path, const LineSettings& settings);
+    void release() override;
+
+    int descriptor() const override { return fd_; }
+    Step receive(uint8_t* buffer, std::size_t capacity) override;
+    Step send(const uint8_t* data, std::size_t length) override;
+    bool sending() const override { return false; } // write() hands bytes to the driver
+    bool dropInput() override;
+
+private:
+    void applyLineSettings(const LineSettings& settings) const;
+
+    int fd_ = -1;
+    TLineLock lock_;
+};
+
+} // namespace modproto
