@@ -14,14 +14,23 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
 }
 
-QToolButton* NewSuccessMark(const QString& name, QWidget* parent) {
-    auto* mark = new QToolButton(parent);
-    mark->setObjectName(name);
-    mark->setAutoRaise(true);
-    mark->setIcon(QIcon(QStringLiteral(":/LAMP_GREEN")));
-    mark->setFocusPolicy(Qt::NoFocus);
+TSuccessMark::TSuccessMark(QWidget* parent) : QToolButton(parent) {
+    setAutoRaise(true);
+    setIcon(QIcon(QStringLiteral(":/LAMP_GREEN")));
+    setFocusPolicy(Qt::NoFocus);
     // A picture only: assistive technology reads this name while it shows.
-    mark->setAccessibleName(QStringLiteral("Успешно"));
-    mark->hide();
+    setAccessibleName(QStringLiteral("Успешно"));
+    hide();
+}
+
+void TSuccessMark::keepRoomWhenHidden() {
+    QSizePolicy room = sizePolicy();
+    room.setRetainSizeWhenHidden(true);
+    setSizePolicy(room);
+}
+
+QToolButton* NewSuccessMark(const QString& name, QWidget* parent) {
+    auto* mark = new TSuccessMark(parent);
+    mark->setObjectName(name);
     return mark;
 }

@@ -21,6 +21,14 @@ protected:
 
 // The success mark: a hidden flat button with the green lamp, shown beside an
 // operation's button while its last result was 0.
+class TSuccessMark : public QToolButton {
+    Q_OBJECT
+public:
+    explicit TSuccessMark(QWidget* parent = nullptr);
+    // Keeps its room in the layout while hidden, so its neighbours stay still.
+    void keepRoomWhenHidden();
+};
+
 QToolButton* NewSuccessMark(const QString& name, QWidget* parent);
 
 // Creates a widget of type W with its objectName set.

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
-TGauge::TGauge(const QString& name, const QColor& colour, QWidget* parent) : QProgressBar(parent) {
-    setObjectName(name);
+TGauge::TGauge(QWidget* parent) : QProgressBar(parent) {
     setTextVisible(false);
-    setColour(colour);
+    setColour(Qt::blue);
     setRange(0, maxValue_);
     setValue(0);
+}
+
+TGauge::TGauge(const QString& name, const QColor& colour, QWidget* parent) : TGauge(parent) {
+    setObjectName(name);
+    setColour(colour);
 }
 
 void TGauge::setMaxValue(int maxValue) {

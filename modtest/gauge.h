@@ -7,6 +7,8 @@
 class TGauge : public QProgressBar {
     Q_OBJECT
 public:
+    // Blue, the program's usual gauge, until setColour(): how a form creates it.
+    explicit TGauge(QWidget* parent = nullptr);
     TGauge(const QString& name, const QColor& colour, QWidget* parent);
 
     int progress() const { return value(); }

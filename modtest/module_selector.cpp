@@ -7,38 +7,47 @@
 #include <QGridLayout>
 #include <QLineEdit>
 
-ModuleSelector::ModuleSelector(const QString& name, const Options& options, QWidget* parent)
-    : QWidget(parent), address_(static_cast<uint8_t>(options.initialAddress)) {
-    setObjectName(name);
+ModuleSelector::ModuleSelector(QWidget* parent) : QWidget(parent) {
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("addressEdit"));
     edit_->setFixedWidth(40);
-    edit_->setAccessibleName(options.hint.isEmpty() ? QStringLiteral("Адрес модуля")
-                                                    : options.hint);
-    edit_->setText(options.initialText.isNull() ? HexText(address_, 2) : options.initialText);
-    const int position =
-        options.initialArrowPosition < 0 ? options.initialAddress : options.initialArrowPosition;
-    arrows_ = new TUpDown(QStringLiteral("addressArrows"), 0, 255, position, this);
-    if (!options.hint.isEmpty()) {
-        edit_->setToolTip(options.hint);
-        arrows_->setToolTip(options.hint);
-    }
+    arrows_ = new TUpDown(QStringLiteral("addressArrows"), 0, 255, 0, this);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(edit_, 0, 0);
     grid->addWidget(arrows_, 0, 1);
     grid->setColumnStretch(2, 1);
-    if (!options.checksumCaption.isEmpty()) {
-        checksumBox_ = new QCheckBox(options.checksumCaption, this);
+    connect(arrows_, &TUpDown::stepped, this, &ModuleSelector::takeArrowPosition);
+    setOptions(Options{});
+}
+
+ModuleSelector::ModuleSelector(const QString& name, const Options& options, QWidget* parent)
+    : ModuleSelector(parent) {
+    setObjectName(name);
+    setOptions(options);
+}
+
+void ModuleSelector::setOptions(const Options& options) {
+    address_ = static_cast<uint8_t>(options.initialAddress);
+    edit_->setAccessibleName(options.hint.isEmpty() ? QStringLiteral("Адрес модуля")
+                                                    : options.hint);
+    edit_->setText(options.initialText.isNull() ? HexText(address_, 2) : options.initialText);
+    arrows_->setPosition(options.initialArrowPosition < 0 ? options.initialAddress
+                                                          : options.initialArrowPosition);
+    edit_->setToolTip(options.hint);
+    arrows_->setToolTip(options.hint);
+    if (options.checksumCaption.isEmpty()) return;
+    if (!checksumBox_) {
+        checksumBox_ = new QCheckBox(this);
         checksumBox_->setObjectName(QStringLiteral("checksumBox"));
-        grid->addWidget(checksumBox_, 1, 0, 1, 3);
+        static_cast<QGridLayout*>(layout())->addWidget(checksumBox_, 1, 0, 1, 3);
         connect(checksumBox_, &QCheckBox::toggled, this, [this](bool on) {
             checksum_ = on ? 1 : 0;
             emit checksumChanged(checksum_);
         });
     }
-    connect(arrows_, &TUpDown::stepped, this, &ModuleSelector::takeArrowPosition);
+    checksumBox_->setText(options.checksumCaption);
 }
 
 void ModuleSelector::takeArrowPosition() {

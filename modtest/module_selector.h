@@ -28,7 +28,13 @@ public:
         QString hint; // tool tip of the edit and the arrows
     };
 
+    // With the default options until setOptions(): how a form creates it.
+    explicit ModuleSelector(QWidget* parent = nullptr);
     ModuleSelector(const QString& name, const Options& options, QWidget* parent);
+
+    // The first address and text, the hint and the checksum box; before the
+    // user or the program chose a module.
+    void setOptions(const Options& options);
 
     uint8_t address() const override { return address_; }
     uint8_t checksum() const override { return checksum_; }
@@ -54,6 +60,6 @@ private:
     QLineEdit* edit_;
     TUpDown* arrows_;
     QCheckBox* checksumBox_ = nullptr;
-    uint8_t address_;
+    uint8_t address_ = 0;
     uint8_t checksum_ = 0;
 };

@@ -5,8 +5,13 @@
 #include <algorithm>
 
 TUpDown::TUpDown(const QString& name, int min, int max, int position, QWidget* parent)
-    : QWidget(parent), min_(min), max_(max), position_(std::clamp(position, min, max)) {
+    : TUpDown(parent) {
     setObjectName(name);
+    setRange(min, max);
+    setPosition(position);
+}
+
+TUpDown::TUpDown(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -22,6 +27,12 @@ TUpDown::TUpDown(const QString& name, int min, int max, int position, QWidget* p
         layout->addWidget(button);
     }
     setFixedSize(17, 22);
+}
+
+void TUpDown::setRange(int min, int max) {
+    min_ = min;
+    max_ = max;
+    position_ = std::clamp(position_, min_, max_);
 }
 
 void TUpDown::setPosition(int position) {

@@ -10,7 +10,12 @@ class QToolButton;
 class TUpDown : public QWidget {
     Q_OBJECT
 public:
+    // Range 0..0 until setRange(): how a form creates it.
+    explicit TUpDown(QWidget* parent = nullptr);
     TUpDown(const QString& name, int min, int max, int position, QWidget* parent);
+
+    // The bounds of the position; the position is clamped into them.
+    void setRange(int min, int max);
 
     int position() const { return position_; }
     // Moves the position (clamped to the range) without any event: the
@@ -30,7 +35,7 @@ signals:
 
 private:
     void step(int delta);
-    int min_;
-    int max_;
-    int position_;
+    int min_ = 0;
+    int max_ = 0;
+    int position_ = 0;
 };

@@ -27,8 +27,6 @@ TDioPage::TDioPage(const PageContext& context)
     form_->setupUi(this);
     moduleSelector_->setParent(form_->dioModuleBox);
     form_->moduleRow->insertWidget(0, moduleSelector_);
-    successMark_ = NewSuccessMark(QStringLiteral("dioSuccessMark"), form_->dioLinesBox);
-    form_->linesGrid->addWidget(successMark_, 0, 2, Qt::AlignTop);
     portPanels_ = {form_->dioPortPanelA, form_->dioPortPanelB, form_->dioPortPanelC,
                    form_->dioPortPanelD};
 
@@ -138,13 +136,13 @@ void TDioPage::writeOutputsAndReadInputs() {
         l->showGlyph(l->isChecked() ? LampGlyph::OutputOn : LampGlyph::OutputOff);
         if (!l->isChecked()) levels |= 1u << line;
     }
-    successMark_->hide();
+    form_->dioSuccessMark->hide();
 
     PortBytes outputs = BytesOf(levels);
     if (!call_.run(DIOSetDO, outputs.data())) return;
     PortBytes inputs{};
     if (!call_.run(DIOReadDI, inputs.data())) return;
-    successMark_->show();
+    form_->dioSuccessMark->show();
     showInputs(inputs);
 }
 

@@ -61,7 +61,6 @@ private:
     std::unique_ptr<Ui::DioPage> form_;
     ModuleSelector* moduleSelector_;
     TModuleCall call_;
-    QToolButton* successMark_;
     std::array<QFrame*, kDioPorts> portPanels_{};
     std::array<QPointer<TDioPortRow>, kDioPorts> rows_{};
     TLampGlyphs glyphs_;

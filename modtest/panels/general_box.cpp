@@ -47,17 +47,8 @@ TGeneralBox::TGeneralBox(const PageContext& context, QWidget* parent)
     setObjectName(QStringLiteral("generalBox"));
     ModuleSelector::Options options;
     options.checksumCaption = QStringLiteral("С включенной контрольной суммой");
-    moduleSelector_ =
-        new ModuleSelector(QStringLiteral("generalModule"), options, ui_->generalAddressBox);
-    ui_->addressSelectorSlot->addWidget(moduleSelector_);
-    context.generalModule.bind(*moduleSelector_);
-
-    configMark_ = NewSuccessMark(QStringLiteral("configMark"), this);
-    ui_->readConfigRow->insertWidget(1, configMark_);
-    statusMark_ = NewSuccessMark(QStringLiteral("statusMark"), this);
-    ui_->statusMarkSlot->addWidget(statusMark_);
-    timeoutMark_ = NewSuccessMark(QStringLiteral("timeoutMark"), this);
-    ui_->timeoutMarkSlot->addWidget(timeoutMark_);
+    ui_->generalModule->setOptions(options);
+    context.generalModule.bind(*ui_->generalModule);
 
     const QIcon lamp(QStringLiteral(":/LAMP_GREEN"));
     ui_->statusIndicator->setIcon(lamp);
@@ -65,12 +56,9 @@ TGeneralBox::TGeneralBox(const PageContext& context, QWidget* parent)
     ui_->statusIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui_->watchdogEnabledIndicator->setIcon(lamp);
 
-    watchdogGauge_ = new TGauge(QStringLiteral("watchdogTestGauge"), Qt::blue, this);
-    watchdogGauge_->setMaxValue(255);
-    watchdogGauge_->hide();
-    ui_->watchdogGaugeSlot->addWidget(watchdogGauge_);
+    ui_->watchdogTestGauge->setMaxValue(255);
     watchdogTest_ = new TWatchdogTest(
-        *watchdogGauge_, [this] { return readExpiredForTest(); }, this);
+        *ui_->watchdogTestGauge, [this] { return readExpiredForTest(); }, this);
 
     hostAliveTimer_ = new QTimer(this);
     hostAliveTimer_->setObjectName(QStringLiteral("hostAliveTimer"));
@@ -92,6 +80,10 @@ TGeneralBox::TGeneralBox(const PageContext& context, QWidget* parent)
 }
 
 TGeneralBox::~TGeneralBox() = default;
+
+ModuleSelector* TGeneralBox::moduleSelector() const {
+    return ui_->generalModule;
+}
 
 QList<QWidget*> TGeneralBox::lineControls() const {
     return {ui_->readConfigButton,   ui_->syncSampleButton,  ui_->readStatusButton,
@@ -116,7 +108,7 @@ void TGeneralBox::readConfig() {
     char typeSecond = 0;
     int32_t baud = 0;
     uint8_t checksumOn = 0;
-    if (!call_.runMarked(configMark_, ReadConfig, &address, &typeFirst, &typeSecond, &baud,
+    if (!call_.runMarked(ui_->configMark, ReadConfig, &address, &typeFirst, &typeSecond, &baud,
                          &checksumOn))
         return;
     ui_->configEdit->setText(
@@ -133,21 +125,21 @@ void TGeneralBox::synchroniseSample() {
 }
 
 void TGeneralBox::showWatchdogAddress() {
-    ui_->watchdogAddressEdit->setText(HexText(moduleSelector_->address(), 2));
+    ui_->watchdogAddressEdit->setText(HexText(ui_->generalModule->address(), 2));
 }
 
 void TGeneralBox::readStatus() {
     showWatchdogAddress();
     ui_->statusIndicator->setEnabled(false);
     uint8_t expired = 0;
-    if (!call_.runMarked(statusMark_, ReadModuleStatus, &expired)) return;
+    if (!call_.runMarked(ui_->statusMark, ReadModuleStatus, &expired)) return;
     ui_->statusIndicator->setEnabled(true);
     ui_->statusIndicator->setChecked(expired == 0); // lit while the watchdog has not expired
 }
 
 void TGeneralBox::resetStatus() {
     showWatchdogAddress();
-    call_.runMarked(statusMark_, ResetModuleStatus);
+    call_.runMarked(ui_->statusMark, ResetModuleStatus);
 }
 
 void TGeneralBox::readWatchdogTimeout() {
@@ -155,7 +147,7 @@ void TGeneralBox::readWatchdogTimeout() {
     ui_->watchdogEnabledIndicator->setEnabled(false);
     uint8_t tenths = 0;
     uint8_t enabled = 0;
-    if (!call_.runMarked(timeoutMark_, ReadWDTValue, &tenths, &enabled)) return;
+    if (!call_.runMarked(ui_->timeoutMark, ReadWDTValue, &tenths, &enabled)) return;
     ui_->watchdogEnabledIndicator->setEnabled(true);
     ui_->watchdogEnabledIndicator->setChecked(enabled != 0);
     ui_->watchdogSecondsEdit->setText(QString::number(tenths / 10));
@@ -182,7 +174,7 @@ void TGeneralBox::setWatchdogTimeout() {
     }
     const auto value = static_cast<uint8_t>(*seconds * 10 + *tenths);
     // A module that applies the value only after a restart says so with -2.
-    if (call_.settleRestart(call_.send(SetWDTValue, value, enable), timeoutMark_))
+    if (call_.settleRestart(call_.send(SetWDTValue, value, enable), ui_->timeoutMark))
         ui_->watchdogSecondsEdit->setText(QString::number(value / 10));
 }
 

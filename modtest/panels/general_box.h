@@ -19,7 +19,6 @@ class ModuleSelector;
 class QTimer;
 class QToolButton;
 struct PageContext;
-class TGauge;
 class TWatchdogTest;
 
 class TGeneralBox : public QGroupBox {
@@ -29,7 +28,7 @@ public:
     TGeneralBox(const PageContext& context, QWidget* parent);
     ~TGeneralBox() override;
 
-    ModuleSelector* moduleSelector() const { return moduleSelector_; }
+    ModuleSelector* moduleSelector() const;
     // The buttons that start an exchange on the main line.
     QList<QWidget*> lineControls() const;
     // Ends whatever ticks on the line: the watchdog test and the repeated
@@ -57,14 +56,9 @@ private:
     bool lineBusy() const;
 
     std::unique_ptr<Ui::GeneralBox> ui_;
-    ModuleSelector* moduleSelector_ = nullptr;
     TModuleCall call_;
     // The broadcast sample goes with the operator panels' checksum setting.
     TModuleCall panelCall_;
-    QToolButton* configMark_;
-    QToolButton* statusMark_;
-    QToolButton* timeoutMark_;
-    TGauge* watchdogGauge_;
     TWatchdogTest* watchdogTest_;
     QTimer* hostAliveTimer_;
 };

@@ -47,14 +47,7 @@ TKbdPage::TKbdPage(const PageContext& context)
       form_(std::make_unique<Ui::KeyboardTestPage>()) {
     form_->setupUi(this);
     form_->selectorSlot->addWidget(moduleSelector_);
-    nameMark_ = NewSuccessMark(QStringLiteral("keyboardNameMark"), form_->keyboardModuleBox);
-    form_->nameMarkSlot->addWidget(nameMark_);
-    fillGauge_ = new TGauge(QStringLiteral("keyBufferGauge"), Qt::blue, form_->keyboardPollBox);
-    fillGauge_->setFixedSize(93, 13);
-    fillGauge_->setMaxValue(32);
-    form_->gaugeSlot->addWidget(fillGauge_);
-    optionsMark_ = NewSuccessMark(QStringLiteral("keyboardOptionsMark"), form_->keyboardPollBox);
-    form_->optionsMarkSlot->addWidget(optionsMark_);
+    form_->keyBufferGauge->setMaxValue(32);
     keypad_ = new TKeypadView(this);
     keypad_->setEnabled(false);
     form_->keypadSlot->addWidget(keypad_);
@@ -110,7 +103,7 @@ void TKbdPage::readFoundModule() {
 void TKbdPage::readModuleType() {
     form_->keyboardModuleNameEdit->clear();
     char name[MODPROTO_TEXT_MAX] = {};
-    call_.runMarked(nameMark_, ReadModuleName, name);
+    call_.runMarked(form_->keyboardNameMark, ReadModuleName, name);
     form_->keyboardModuleNameEdit->setText(Cp1251::DecodeBuffer(name, sizeof name));
 }
 
@@ -129,7 +122,7 @@ void TKbdPage::startPolling() {
     }
     const int interval = PollPeriod(*period);
     form_->keyboardPollPeriodEdit->setText(QString::number(interval));
-    fillGauge_->setMaxValue(extraBuffer_ ? kExtraBufferKeys : kNormalBufferKeys);
+    form_->keyBufferGauge->setMaxValue(extraBuffer_ ? kExtraBufferKeys : kNormalBufferKeys);
     keypad_->setEnabled(true);
     form_->keypadModelBox->setEnabled(false);
     allKeysReleased_ = true;
@@ -178,14 +171,14 @@ void TKbdPage::showKeys() {
         keypad_->releaseAll();
         allKeysReleased_ = true;
     }
-    if (count_ > fillGauge_->maxValue()) {
+    if (count_ > form_->keyBufferGauge->maxValue()) {
         // More keys than the normal buffer holds: the module has the large one.
-        fillGauge_->setMaxValue(kExtraBufferKeys);
+        form_->keyBufferGauge->setMaxValue(kExtraBufferKeys);
         form_->extraKeyBufferBox->setChecked(true);
         setExtraBuffer(true);
         extraBuffer_ = form_->extraKeyBufferBox->isChecked();
     }
-    fillGauge_->setProgress(count_);
+    form_->keyBufferGauge->setProgress(count_);
 }
 
 void TKbdPage::finishPolling() {
@@ -200,11 +193,12 @@ void TKbdPage::finishPolling() {
 }
 
 void TKbdPage::setExtraBuffer(bool on) {
-    if (call_.runMarked(optionsMark_, HMISetKBBufSize, static_cast<uint8_t>(on))) extraBuffer_ = on;
+    if (call_.runMarked(form_->keyboardOptionsMark, HMISetKBBufSize, static_cast<uint8_t>(on)))
+        extraBuffer_ = on;
 }
 
 void TKbdPage::setKeyClick(bool on) {
-    call_.runMarked(optionsMark_, HMIKbdBeep, static_cast<uint8_t>(on));
+    call_.runMarked(form_->keyboardOptionsMark, HMIKbdBeep, static_cast<uint8_t>(on));
 }
 
 // The module's key click is switched off for the tone, and stays off.

@@ -23,7 +23,6 @@
 class ModuleSelector;
 class QRadioButton;
 class QToolButton;
-class TGauge;
 class TKeypadView;
 struct KeypadLayout;
 
@@ -72,10 +71,7 @@ private:
     ModuleSelector* moduleSelector_;
     TModuleCall call_;
     std::unique_ptr<Ui::KeyboardTestPage> form_;
-    QToolButton* nameMark_;
     std::array<QRadioButton*, 5> modelButtons_{};
-    TGauge* fillGauge_;
-    QToolButton* optionsMark_;
     TKeypadView* keypad_ = nullptr; // made after the model choice
 
     const KeypadLayout* activeLayout_ = nullptr;

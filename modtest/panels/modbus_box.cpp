@@ -25,8 +25,6 @@ TModbusBox::TModbusBox(const PageContext& context, const ModuleTarget& target, Q
     setObjectName(QStringLiteral("modbusBox")); // it lies over the mini terminal, in the same place
     QListWidget* list = ui_->diagnosticList;
     list->setFixedHeight(list->sizeHintForRow(0) + 2 * list->frameWidth()); // one line high
-    resultMark_ = NewSuccessMark(QStringLiteral("diagnosticMark"), this);
-    ui_->diagnosticMarkSlot->addWidget(resultMark_);
     connect(ui_->runDiagnosticButton, &QPushButton::clicked, this, &TModbusBox::runDiagnostic);
 }
 
@@ -47,6 +45,7 @@ void TModbusBox::runDiagnostic() {
     }
     int32_t value = 0;
     // A failure leaves the last answer in the edit.
-    if (!call_.runMarked(resultMark_, MBDiagnosticResult, kSubFunctions[index], &value)) return;
+    if (!call_.runMarked(ui_->diagnosticMark, MBDiagnosticResult, kSubFunctions[index], &value))
+        return;
     ui_->diagnosticResultEdit->setText(QStringLiteral("Результат (HEX): ") + HexText(value, 4));
 }

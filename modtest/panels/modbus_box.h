@@ -30,5 +30,4 @@ public:
 private:
     TModuleCall call_;
     std::unique_ptr<Ui::ModbusBox> ui_;
-    QToolButton* resultMark_;
 };

@@ -1,6 +1,5 @@
 #include "address_change_box.h"
 
-#include "arrow_slot.h"
 #include "connection.h"
 #include "form_controls.h"
 #include "module_selection.h"
@@ -18,23 +17,19 @@ TAddressChangeBox::TAddressChangeBox(const PageContext& context, const ModuleTar
       ui_(std::make_unique<Ui::AddressChangeBox>()) {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("addressChangeBox"));
-    newAddressArrows_ =
-        PlaceArrows(ui_->newAddressArrowsSlot, QStringLiteral("adcNewAddressArrows"), 0, 255, 0);
-    newRateArrows_ = PlaceArrows(ui_->newRateArrowsSlot, QStringLiteral("adcNewRateArrows"),
-                                 kBaudIndexMin, kBaudIndexMax, kBaudIndexMin);
-    successMark_ = NewSuccessMark(QStringLiteral("adcAddressChangeSuccessMark"), this);
-    ui_->changeRow->addWidget(successMark_);
-    ui_->changeRow->addStretch();
+    ui_->adcNewAddressArrows->setRange(0, 255);
+    ui_->adcNewRateArrows->setRange(kBaudIndexMin, kBaudIndexMax);
     // The module answers 0 and takes the change at its next restart: the page
     // says so. Until the rate arrows are first clicked there is no rate, and
     // the conversion error says so.
     change_ = new TAddressBaudChange(
         call_, context.generalModule, ADCChangeAddrBaud,
-        {newRateArrows_, ui_->adcNewRateEdit, ui_->adcNewChecksumBox, successMark_},
-        [this] { return static_cast<uint8_t>(newAddressArrows_->position()); },
+        {ui_->adcNewRateArrows, ui_->adcNewRateEdit, ui_->adcNewChecksumBox,
+         ui_->adcAddressChangeSuccessMark},
+        [this] { return static_cast<uint8_t>(ui_->adcNewAddressArrows->position()); },
         QStringLiteral("Требуется перезапустить модуль!"), this);
 
-    connect(newAddressArrows_, &TUpDown::stepped, this, &TAddressChangeBox::showNewAddress);
+    connect(ui_->adcNewAddressArrows, &TUpDown::stepped, this, &TAddressChangeBox::showNewAddress);
     connect(ui_->adcChangeAddressButton, &QPushButton::clicked, change_,
             &TAddressBaudChange::apply);
 }
@@ -46,5 +41,5 @@ QWidget* TAddressChangeBox::applyButton() const {
 }
 
 void TAddressChangeBox::showNewAddress() {
-    ui_->adcNewAddressEdit->setText(HexText(newAddressArrows_->position(), 2));
+    ui_->adcNewAddressEdit->setText(HexText(ui_->adcNewAddressArrows->position(), 2));
 }

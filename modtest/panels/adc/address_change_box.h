@@ -14,7 +14,6 @@ class AddressChangeBox;
 class QToolButton;
 struct PageContext;
 class TAddressBaudChange;
-class TUpDown;
 
 class TAddressChangeBox : public QGroupBox {
     Q_OBJECT
@@ -30,8 +29,5 @@ private:
 
     TModuleCall call_;
     std::unique_ptr<Ui::AddressChangeBox> ui_;
-    TUpDown* newAddressArrows_;
-    TUpDown* newRateArrows_;
-    QToolButton* successMark_;
     TAddressBaudChange* change_;
 };

@@ -1,7 +1,6 @@
 #include "oscilloscope_box.h"
 
 #include "acquisition_rate.h"
-#include "arrow_slot.h"
 #include "batch_csv.h"
 #include "connection.h"
 #include "histogram.h"
@@ -38,21 +37,21 @@ TOscilloscopeBox::TOscilloscopeBox(const PageContext& context, const ModuleTarge
       ui_(std::make_unique<Ui::OscilloscopeBox>()), plotColours_(InitialPlotColours()) {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("oscilloscopeBox"));
-    firstChannelArrows_ = PlaceArrows(ui_->firstChannelArrowsSlot,
-                                      QStringLiteral("scopeFirstChannelArrows"), 0, 15, 0);
-    lastChannelArrows_ =
-        PlaceArrows(ui_->lastChannelArrowsSlot, QStringLiteral("scopeLastChannelArrows"), 0, 15, 0);
-    colourSlotArrows_ =
-        PlaceArrows(ui_->colourSlotArrowsSlot, QStringLiteral("scopeColourSlotArrows"), 0, 15, 0);
+    ui_->scopeFirstChannelArrows->setRange(0, 15);
+    ui_->scopeLastChannelArrows->setRange(0, 15);
+    ui_->scopeColourSlotArrows->setRange(0, 15);
     ui_->scopeColourBox->selectColour(plotColours_[0]);
     ui_->scopeHistogram->hide();
 
-    connect(firstChannelArrows_, &TUpDown::stepped, this, &TOscilloscopeBox::firstChannelClicked);
-    connect(lastChannelArrows_, &TUpDown::stepped, this, &TOscilloscopeBox::lastChannelClicked);
+    connect(ui_->scopeFirstChannelArrows, &TUpDown::stepped, this,
+            &TOscilloscopeBox::firstChannelClicked);
+    connect(ui_->scopeLastChannelArrows, &TUpDown::stepped, this,
+            &TOscilloscopeBox::lastChannelClicked);
     connect(ui_->scopePointsEdit, &QLineEdit::textChanged, this, &TOscilloscopeBox::pointsChanged);
-    connect(colourSlotArrows_, &TUpDown::stepped, this, &TOscilloscopeBox::colourSlotClicked);
+    connect(ui_->scopeColourSlotArrows, &TUpDown::stepped, this,
+            &TOscilloscopeBox::colourSlotClicked);
     connect(ui_->scopeColourBox, &TColourBox::colourChosen, this, [this](const QColor& colour) {
-        plotColours_[static_cast<std::size_t>(colourSlotArrows_->position())] = colour;
+        plotColours_[static_cast<std::size_t>(ui_->scopeColourSlotArrows->position())] = colour;
     });
     connect(ui_->scopeUpperLimitEdit, &QLineEdit::textChanged, this,
             [this] { limitChanged(true); });
@@ -84,22 +83,22 @@ QWidget* TOscilloscopeBox::startButton() const {
 
 void TOscilloscopeBox::firstChannelClicked() {
     if (ui_->scopeSingleChannelBox->isChecked() ||
-        firstChannelArrows_->position() > lastChannelArrows_->position())
-        lastChannelArrows_->setPosition(firstChannelArrows_->position());
+        ui_->scopeFirstChannelArrows->position() > ui_->scopeLastChannelArrows->position())
+        ui_->scopeLastChannelArrows->setPosition(ui_->scopeFirstChannelArrows->position());
     showChannels();
 }
 
 void TOscilloscopeBox::lastChannelClicked() {
     if (ui_->scopeSingleChannelBox->isChecked())
-        firstChannelArrows_->setPosition(lastChannelArrows_->position());
-    else if (lastChannelArrows_->position() < firstChannelArrows_->position())
-        lastChannelArrows_->setPosition(firstChannelArrows_->position());
+        ui_->scopeFirstChannelArrows->setPosition(ui_->scopeLastChannelArrows->position());
+    else if (ui_->scopeLastChannelArrows->position() < ui_->scopeFirstChannelArrows->position())
+        ui_->scopeLastChannelArrows->setPosition(ui_->scopeFirstChannelArrows->position());
     showChannels();
 }
 
 void TOscilloscopeBox::showChannels() {
-    ui_->scopeFirstChannelEdit->setText(QString::number(firstChannelArrows_->position()));
-    ui_->scopeLastChannelEdit->setText(QString::number(lastChannelArrows_->position()));
+    ui_->scopeFirstChannelEdit->setText(QString::number(ui_->scopeFirstChannelArrows->position()));
+    ui_->scopeLastChannelEdit->setText(QString::number(ui_->scopeLastChannelArrows->position()));
 }
 
 // Points per batch: 1 .. the width of the sample table.
@@ -113,7 +112,7 @@ void TOscilloscopeBox::pointsChanged(const QString& text) {
 }
 
 void TOscilloscopeBox::colourSlotClicked() {
-    const int slot = colourSlotArrows_->position();
+    const int slot = ui_->scopeColourSlotArrows->position();
     ui_->scopeColourSlotEdit->setText(QString::number(slot));
     ui_->scopeColourBox->selectColour(plotColours_[static_cast<std::size_t>(slot)]);
 }
@@ -145,7 +144,7 @@ void TOscilloscopeBox::start() {
     if (!call_.line().beginRun(this)) return;
     ui_->scopeStartButton->setEnabled(false);
     ui_->scopeStopButton->setEnabled(true);
-    const Run run{firstChannelArrows_->position(), lastChannelArrows_->position(),
+    const Run run{ui_->scopeFirstChannelArrows->position(), ui_->scopeLastChannelArrows->position(),
                   std::clamp(*points, 1, TAdcSampleTable::kPoints)};
     std::vector<double> plotBuffer(static_cast<std::size_t>(run.points)); // once per run
     inLoop_ = true;

@@ -24,7 +24,6 @@ namespace Ui {
 class OscilloscopeBox;
 }
 struct PageContext;
-class TUpDown;
 class TXYPlot;
 
 class TOscilloscopeBox : public QGroupBox {
@@ -71,9 +70,6 @@ private:
 
     TModuleCall call_;
     std::unique_ptr<Ui::OscilloscopeBox> ui_;
-    TUpDown* firstChannelArrows_;
-    TUpDown* lastChannelArrows_;
-    TUpDown* colourSlotArrows_;
     TAdcSampleTable samples_;
     std::array<QColor, TAdcSampleTable::kChannels> plotColours_;
     bool running_ = false; // cleared to end the run

@@ -1,6 +1,5 @@
 #include "setpoint_box.h"
 
-#include "arrow_slot.h"
 #include "connection.h"
 #include "form_controls.h"
 #include "module_selection.h"
@@ -38,13 +37,11 @@ TSetpointBox::TSetpointBox(const PageContext& context, const ModuleTarget& modul
       ui_(std::make_unique<Ui::SetpointBox>()) {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("setpointBox"));
-    portArrows_ = PlaceArrows(ui_->portArrowsSlot, QStringLiteral("setpointPortArrows"), 0, 1, 0);
-    successMark_ = NewSuccessMark(QStringLiteral("setpointSuccessMark"), this);
-    ui_->setpointRow->addWidget(successMark_);
+    ui_->setpointPortArrows->setRange(0, 1);
 
     connect(ui_->setpointNumberSpin, &QSpinBox::valueChanged, this, &TSetpointBox::readSetpoint);
     connect(ui_->setpointModeSpin, &QSpinBox::valueChanged, this, &TSetpointBox::showModeHint);
-    connect(portArrows_, &TUpDown::stepped, this, &TSetpointBox::showPortLetter);
+    connect(ui_->setpointPortArrows, &TUpDown::stepped, this, &TSetpointBox::showPortLetter);
     connect(ui_->setpointSaveButton, &QPushButton::clicked, this, &TSetpointBox::writeSetpoint);
     connect(ui_->setpointEnableButton, &QPushButton::clicked, this,
             [this] { enableSetpoint(true); });
@@ -66,19 +63,19 @@ QList<QWidget*> TSetpointBox::lineControls() const {
 // The fields show what the module holds for the setpoint; after a failed
 // read, zeros (the mode field its lowest value).
 void TSetpointBox::readSetpoint() {
-    successMark_->hide();
+    ui_->setpointSuccessMark->hide();
     uint8_t number = static_cast<uint8_t>(ui_->setpointNumberSpin->value());
     uint8_t channel = 0, mode = 0, port = 0, bit = 0, action = 0, enabled = 0, shortReply = 0;
     int16_t threshold = 0;
-    call_.runMarked(successMark_, ADCGetIntellect, &number, &channel, &threshold, &mode, &port,
-                    &bit, &action, &enabled, &shortReply);
+    call_.runMarked(ui_->setpointSuccessMark, ADCGetIntellect, &number, &channel, &threshold, &mode,
+                    &port, &bit, &action, &enabled, &shortReply);
     Paint(ui_->setpointNumberSpin, shortReply != 0);
     setpointEnabled_ = enabled != 0;
     Paint(ui_->setpointModeSpin, setpointEnabled_);
     ui_->setpointChannelSpin->setValue(channel);
     ui_->setpointVoltageEdit->setText(QString::asprintf("%+05d", threshold));
     ui_->setpointModeSpin->setValue(mode);
-    portArrows_->setPosition(port);
+    ui_->setpointPortArrows->setPosition(port);
     ui_->setpointPortEdit->setText(port != 0 ? QStringLiteral("B") : QStringLiteral("A"));
     ui_->setpointBitSpin->setValue(bit);
     ui_->setpointActionSpin->setValue(action != 0 ? 1 : 0);
@@ -93,38 +90,39 @@ void TSetpointBox::showModeHint() {
 }
 
 void TSetpointBox::showPortLetter() {
-    ui_->setpointPortEdit->setText(portArrows_->position() != 0 ? QStringLiteral("B")
-                                                                : QStringLiteral("A"));
+    ui_->setpointPortEdit->setText(ui_->setpointPortArrows->position() != 0 ? QStringLiteral("B")
+                                                                            : QStringLiteral("A"));
 }
 
 // A voltage that does not read as a number is reported and nothing is
 // written: a setpoint of 0 in its place could trip the module's outputs.
 void TSetpointBox::writeSetpoint() {
     const QString shown = ui_->setpointVoltageEdit->displayText();
-    successMark_->hide();
+    ui_->setpointSuccessMark->hide();
     if (shown.trimmed().isEmpty()) return;
     const std::optional<int> threshold = SetpointVoltage(shown);
     if (!threshold) {
         call_.showStatus(QStringLiteral("Введено неправильное значение напряжения уставки!"));
         return;
     }
-    call_.runMarked(
-        successMark_, ADCSetIntellect, static_cast<uint8_t>(ui_->setpointNumberSpin->value()),
-        static_cast<uint8_t>(ui_->setpointChannelSpin->value()), static_cast<int16_t>(*threshold),
-        static_cast<uint8_t>(ui_->setpointModeSpin->value()),
-        static_cast<uint8_t>(portArrows_->position()),
-        static_cast<uint8_t>(ui_->setpointBitSpin->value()),
-        static_cast<uint8_t>(ui_->setpointActionSpin->value() != 0 ? 1 : 0));
+    call_.runMarked(ui_->setpointSuccessMark, ADCSetIntellect,
+                    static_cast<uint8_t>(ui_->setpointNumberSpin->value()),
+                    static_cast<uint8_t>(ui_->setpointChannelSpin->value()),
+                    static_cast<int16_t>(*threshold),
+                    static_cast<uint8_t>(ui_->setpointModeSpin->value()),
+                    static_cast<uint8_t>(ui_->setpointPortArrows->position()),
+                    static_cast<uint8_t>(ui_->setpointBitSpin->value()),
+                    static_cast<uint8_t>(ui_->setpointActionSpin->value() != 0 ? 1 : 0));
 }
 
 void TSetpointBox::enableSetpoint(bool enable) {
-    call_.runMarked(successMark_, ADCIntellectUstavkaEnable,
+    call_.runMarked(ui_->setpointSuccessMark, ADCIntellectUstavkaEnable,
                     static_cast<uint8_t>(ui_->setpointNumberSpin->value()),
                     static_cast<uint8_t>(enable ? 1 : 0));
 }
 
 void TSetpointBox::clearAllSetpoints() {
-    call_.runMarked(successMark_, ADCClearAllIntellect);
+    call_.runMarked(ui_->setpointSuccessMark, ADCClearAllIntellect);
 }
 
 // The caption says what the next click does; it changes before the call and
@@ -133,6 +131,6 @@ void TSetpointBox::switchIntellectMode() {
     QPushButton* button = ui_->intellectModeButton;
     const bool switchOn = button->text() == QStringLiteral("Актив.");
     button->setText(switchOn ? QStringLiteral("Деактив.") : QStringLiteral("Актив."));
-    call_.runMarked(successMark_, ADCEnableIntellect, static_cast<uint8_t>(switchOn ? 1 : 0),
-                    static_cast<uint8_t>(0));
+    call_.runMarked(ui_->setpointSuccessMark, ADCEnableIntellect,
+                    static_cast<uint8_t>(switchOn ? 1 : 0), static_cast<uint8_t>(0));
 }

@@ -19,7 +19,6 @@ class SetpointBox;
 class QSpinBox;
 class QToolButton;
 struct PageContext;
-class TUpDown;
 
 class TSetpointBox : public QGroupBox {
     Q_OBJECT
@@ -44,7 +43,5 @@ private:
     TMixedTarget target_;
     TModuleCall call_;
     std::unique_ptr<Ui::SetpointBox> ui_;
-    TUpDown* portArrows_;
-    QToolButton* successMark_;
     bool setpointEnabled_ = false; // the setpoint read last is enabled (the mode field is lime)
 };

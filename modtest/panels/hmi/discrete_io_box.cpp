@@ -40,18 +40,11 @@ THmiDiscreteIoBox::THmiDiscreteIoBox(const TModuleCall& link, Poller& poller, Pa
       state_(state), lineOwner_(lineOwner) {
     setObjectName(QStringLiteral("hmiDiscreteIoBox"));
     ui_->setupUi(this);
-    configArrows_ = new TUpDown(QStringLiteral("ioConfigArrows"), EightInputs, FourInFourOut,
-                                FourInFourOut, this);
-    ui_->ioConfigArrowsSlot->addWidget(configArrows_);
-    configMark_ = NewSuccessMark(QStringLiteral("ioConfigMark"), this);
-    ui_->ioConfigMarkSlot->addWidget(configMark_);
-    pollingMark_ = NewSuccessMark(QStringLiteral("pollingMark"), this);
+    ui_->ioConfigArrows->setRange(EightInputs, FourInFourOut);
+    ui_->ioConfigArrows->setPosition(FourInFourOut);
     // The mark shares its column with the lamps' grid: keeping its room while
     // it is hidden keeps the lamps still when polling starts and stops.
-    QSizePolicy markRoom = pollingMark_->sizePolicy();
-    markRoom.setRetainSizeWhenHidden(true);
-    pollingMark_->setSizePolicy(markRoom);
-    ui_->pollingMarkSlot->addWidget(pollingMark_);
+    ui_->pollingMark->keepRoomWhenHidden();
     for (int i = 0; i < kLines; ++i) {
         inputLamps_[i] = NewLamp(QStringLiteral("inputLamp%1").arg(i), this);
         inputLamps_[i]->setAccessibleName(QStringLiteral("Вход %1").arg(i));
@@ -63,7 +56,7 @@ THmiDiscreteIoBox::THmiDiscreteIoBox(const TModuleCall& link, Poller& poller, Pa
         ui_->lampGrid->addWidget(outputSwitches_[i], 1, i + 1);
     }
 
-    connect(configArrows_, &TUpDown::stepped, this, &THmiDiscreteIoBox::showConfiguration);
+    connect(ui_->ioConfigArrows, &TUpDown::stepped, this, &THmiDiscreteIoBox::showConfiguration);
     connect(ui_->saveIoConfigButton, &QPushButton::clicked, this,
             &THmiDiscreteIoBox::saveConfiguration);
     connect(ui_->startPollingButton, &QPushButton::clicked, this, &THmiDiscreteIoBox::startPolling);
@@ -80,12 +73,13 @@ void THmiDiscreteIoBox::enterFactoryMode() {
 }
 
 void THmiDiscreteIoBox::showConfiguration() {
-    ui_->ioConfigEdit->setText(QString::fromUtf16(kConfigurationNames[configArrows_->position()]));
+    ui_->ioConfigEdit->setText(
+        QString::fromUtf16(kConfigurationNames[ui_->ioConfigArrows->position()]));
 }
 
 // The panel offers no command to store its configuration.
 void THmiDiscreteIoBox::saveConfiguration() {
-    configMark_->hide();
+    ui_->ioConfigMark->hide();
     if (!ui_->ioConfigEdit->text().isEmpty()) link_.settle(MODPROTO_NOT_SUPPORTED);
 }
 
@@ -93,7 +87,7 @@ void THmiDiscreteIoBox::startPolling() {
     if (polling_) return;
     Connection& line = link_.line();
     if (!line.beginRun(lineOwner_)) return; // another run holds the line
-    const int configuration = configArrows_->position();
+    const int configuration = ui_->ioConfigArrows->position();
     ui_->startPollingButton->setEnabled(false);
     ui_->stopPollingButton->setEnabled(true);
     state_.mixedIo = configuration == FourInFourOut ? 1 : 0;
@@ -107,7 +101,7 @@ void THmiDiscreteIoBox::startPolling() {
                                        (configuration == FourInFourOut && i > 3));
     }
     polling_ = true;
-    pollingMark_->show();
+    ui_->pollingMark->show();
     poller_.start(this, kPollIntervalMs, [this] { pollOnce(); });
 }
 
@@ -124,7 +118,7 @@ void THmiDiscreteIoBox::pollOnce() {
     int32_t result = link_.send(HMISetDO, state_.outputBits, state_.mixedIo);
     if (result == 0) result = link_.send(HMIReadDI, &state_.inputBits);
     if (result != 0) {
-        pollingMark_->hide();
+        ui_->pollingMark->hide();
         stopPolling();
         link_.settle(result);
         return;
@@ -150,6 +144,6 @@ void THmiDiscreteIoBox::finishPolling() {
             lamp->setToolTip(QString());
         }
     }
-    pollingMark_->hide();
+    ui_->pollingMark->hide();
     link_.line().endRun(lineOwner_);
 }

@@ -12,7 +12,6 @@
 class QToolButton;
 class Poller;
 class TModuleCall;
-class TUpDown;
 struct PanelState;
 namespace Ui {
 class DiscreteIoBox;
@@ -48,10 +47,7 @@ private:
     Poller& poller_;
     PanelState& state_;
     QObject* lineOwner_;
-    TUpDown* configArrows_;
     std::array<QToolButton*, 8> inputLamps_{};
     std::array<QToolButton*, 8> outputSwitches_{};
-    QToolButton* configMark_;
-    QToolButton* pollingMark_;
     bool polling_ = false;
 };

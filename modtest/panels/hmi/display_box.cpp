@@ -39,37 +39,24 @@ THmiDisplayBox::THmiDisplayBox(const TModuleCall& link, PanelState& state, QWidg
     lineEdits_ = {ui_->lcdLineEdit0, ui_->lcdLineEdit1, ui_->lcdLineEdit2, ui_->lcdLineEdit3};
     columnFields_ = {ui_->lcdColumnField0, ui_->lcdColumnField1, ui_->lcdColumnField2,
                      ui_->lcdColumnField3};
-    QHBoxLayout* markSlots[] = {ui_->lcdLineMarkSlot0, ui_->lcdLineMarkSlot1, ui_->lcdLineMarkSlot2,
-                                ui_->lcdLineMarkSlot3};
+    lineMarks_ = {ui_->lcdLineMark0, ui_->lcdLineMark1, ui_->lcdLineMark2, ui_->lcdLineMark3};
     for (int line = 0; line < kLines; ++line) {
         columnFields_[line]->setRange(0, 20, 0);
-        lineMarks_[line] = NewSuccessMark(QStringLiteral("lcdLineMark%1").arg(line), this);
-        markSlots[line]->addWidget(lineMarks_[line]);
         connect(lineEdits_[line], &QLineEdit::textChanged, this, [this, line] { writeLine(line); });
     }
-    clearMark_ = NewSuccessMark(QStringLiteral("clearDisplayMark"), this);
-    ui_->clearMarkSlot->addWidget(clearMark_);
-    patternMark_ = NewSuccessMark(QStringLiteral("patternMark"), this);
-    ui_->patternMarkSlot->addWidget(patternMark_);
-    codePageMark_ = NewSuccessMark(QStringLiteral("codePageMark"), this);
-    ui_->codePageMarkSlot->addWidget(codePageMark_);
-    lettersMark_ = NewSuccessMark(QStringLiteral("ukrainianLettersMark"), this);
-    ui_->ukrainianMarkSlot->addWidget(lettersMark_);
 
     ui_->patternSlotField->setRange(0, 7, 0);
     ui_->ukrainianSlotField->setRange(0, 7, 0);
     ui_->cursorColumnField->setRange(0, 19, 0);
     ui_->cursorRowField->setRange(0, 3, 0);
-    letterArrows_ = new TUpDown(QStringLiteral("ukrainianLetterArrows"), 0, 3, 0, this);
-    ui_->ukrainianLetterArrowsSlot->addWidget(letterArrows_);
+    ui_->ukrainianLetterArrows->setRange(0, 3);
     showUkrainianLetter();
-    testGauge_ = new TGauge(QStringLiteral("displayTestGauge"), Qt::blue, this);
-    ui_->displayTestGaugeSlot->addWidget(testGauge_);
 
     connect(ui_->clearDisplayButton, &QPushButton::clicked, this, &THmiDisplayBox::clearDisplay);
     connect(ui_->storePatternButton, &QPushButton::clicked, this, &THmiDisplayBox::storePattern);
     connect(ui_->codePageSlider, &QSlider::valueChanged, this, &THmiDisplayBox::selectCodePage);
-    connect(letterArrows_, &TUpDown::stepped, this, &THmiDisplayBox::showUkrainianLetter);
+    connect(ui_->ukrainianLetterArrows, &TUpDown::stepped, this,
+            &THmiDisplayBox::showUkrainianLetter);
     connect(ui_->replaceLetterButton, &QPushButton::clicked, this,
             &THmiDisplayBox::replaceOneLetter);
     connect(ui_->replaceAllLettersButton, &QPushButton::clicked, this,
@@ -121,7 +108,7 @@ void THmiDisplayBox::writeLine(int line) {
 void THmiDisplayBox::clearDisplay() {
     for (QLineEdit* edit : lineEdits_)
         edit->clear();
-    link_.settle(link_.send(HMIClearLcd), clearMark_);
+    link_.settle(link_.send(HMIClearLcd), ui_->clearDisplayMark);
 }
 
 void THmiDisplayBox::storePattern() {
@@ -131,17 +118,17 @@ void THmiDisplayBox::storePattern() {
     if (!slot) return;
     link_.settle(link_.send(HMISetCharPattern, static_cast<uint8_t>(*slot), *code,
                             ui_->patternEditor->pattern().data()),
-                 patternMark_);
+                 ui_->patternMark);
 }
 
 void THmiDisplayBox::selectCodePage(int codePage) {
     link_.settleRestart(link_.send(HMISetActiveCodepage, static_cast<uint8_t>(codePage)),
-                        codePageMark_);
+                        ui_->codePageMark);
 }
 
 void THmiDisplayBox::showUkrainianLetter() {
     ui_->ukrainianLetterEdit->setText(
-        QString::fromUtf16(kUkrainianLetters[letterArrows_->position()]));
+        QString::fromUtf16(kUkrainianLetters[ui_->ukrainianLetterArrows->position()]));
 }
 
 void THmiDisplayBox::replaceOneLetter() {
@@ -150,12 +137,12 @@ void THmiDisplayBox::replaceOneLetter() {
     const std::optional<uint8_t> code = FirstCharacterCode(ui_->ukrainianLetterEdit->text());
     if (!code) return;
     link_.settle(link_.send(HMIReplaseOneUkrChar, static_cast<uint8_t>(*slot), *code),
-                 lettersMark_);
+                 ui_->ukrainianLettersMark);
 }
 
 // No letter table: the library's own four letters.
 void THmiDisplayBox::replaceAllLetters() {
-    link_.settle(link_.send(HMIReplaseAllUkrChar, nullptr), lettersMark_);
+    link_.settle(link_.send(HMIReplaseAllUkrChar, nullptr), ui_->ukrainianLettersMark);
 }
 
 // The mode is sent from the shared flags, not from the boxes: the scripted
@@ -192,8 +179,8 @@ void THmiDisplayBox::setCursor() {
 
 // Runs to its end without letting the window process messages.
 void THmiDisplayBox::runDisplayTest() {
-    testGauge_->setMaxValue(kDisplayTestLastProgress);
-    const DisplayTestOutcome outcome =
-        RunDisplayTest(link_, [this](int progress) { testGauge_->setProgress(progress); });
+    ui_->displayTestGauge->setMaxValue(kDisplayTestLastProgress);
+    const DisplayTestOutcome outcome = RunDisplayTest(
+        link_, [this](int progress) { ui_->displayTestGauge->setProgress(progress); });
     if (!outcome.patternsStored) ui_->displayTestButton->setText(QStringLiteral("Ошибка"));
 }

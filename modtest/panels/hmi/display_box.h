@@ -11,10 +11,8 @@
 class QLineEdit;
 class QPixmap;
 class QToolButton;
-class TGauge;
 class TNumberField;
 class TModuleCall;
-class TUpDown;
 struct PanelState;
 namespace Ui {
 class DisplayBox;
@@ -50,10 +48,4 @@ private:
     std::array<QLineEdit*, 4> lineEdits_{};
     std::array<TNumberField*, 4> columnFields_{};
     std::array<QToolButton*, 4> lineMarks_{};
-    QToolButton* clearMark_;
-    QToolButton* patternMark_;
-    QToolButton* codePageMark_;
-    QToolButton* lettersMark_;
-    TUpDown* letterArrows_;
-    TGauge* testGauge_;
 };

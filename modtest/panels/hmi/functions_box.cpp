@@ -26,27 +26,16 @@ THmiFunctionsBox::THmiFunctionsBox(const PageContext& context, const TModuleCall
     ModuleSelector::Options options;
     options.initialAddress = 0;
     options.hint = QStringLiteral("Новый адрес модуля");
-    newAddressSelector_ =
-        new ModuleSelector(QStringLiteral("hmiNewAddressSelector"), options, this);
-    ui_->newAddressSlot->addWidget(newAddressSelector_);
-    newBaudArrows_ = new TUpDown(QStringLiteral("hmiNewBaudArrows"), kBaudIndexMin, kBaudIndexMax,
-                                 kBaudIndexMin, this);
-    ui_->newBaudArrowsSlot->addWidget(newBaudArrows_);
-    changeAddressMark_ = NewSuccessMark(QStringLiteral("hmiChangeAddressMark"), this);
-    ui_->changeAddressMarkSlot->addWidget(changeAddressMark_);
+    ui_->hmiNewAddressSelector->setOptions(options);
+    ui_->hmiNewBaudArrows->setRange(kBaudIndexMin, kBaudIndexMax);
     // The panel answers -2: it takes the new settings at its next restart; the
     // page keeps talking to the present address until the user selects the new one.
     addressChange_ = new TAddressBaudChange(
         link_, context.generalModule, HMIChangeAddrBaud,
-        {newBaudArrows_, ui_->hmiNewBaudEdit, ui_->hmiNewChecksumBox, changeAddressMark_},
-        [this] { return newAddressSelector_->address(); }, QString(), this);
+        {ui_->hmiNewBaudArrows, ui_->hmiNewBaudEdit, ui_->hmiNewChecksumBox,
+         ui_->hmiChangeAddressMark},
+        [this] { return ui_->hmiNewAddressSelector->address(); }, QString(), this);
     addressChange_->showBaud();
-    readConfigMark_ = NewSuccessMark(QStringLiteral("hmiReadConfigMark"), this);
-    ui_->readConfigMarkSlot->addWidget(readConfigMark_);
-    sampleMark_ = NewSuccessMark(QStringLiteral("sampleMark"), this);
-    ui_->sampleMarkSlot->addWidget(sampleMark_);
-    buzzerMark_ = NewSuccessMark(QStringLiteral("hmiBuzzerMark"), this);
-    ui_->buzzerMarkSlot->addWidget(buzzerMark_);
     // It shows what the panel reported; clicking it changes nothing.
     ui_->reportedChecksumBox->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -76,7 +65,8 @@ void THmiFunctionsBox::readConfiguration() {
     uint8_t address = 0;
     int32_t baud = 0;
     uint8_t checksum = 0; // MODBUS leaves it as it is: unticked
-    if (!link_.settle(link_.send(HMIReadConfig, &address, &baud, &checksum), readConfigMark_))
+    if (!link_.settle(link_.send(HMIReadConfig, &address, &baud, &checksum),
+                      ui_->hmiReadConfigMark))
         return;
     ui_->hmiReportedAddressEdit->setText(HexText(address, 2));
     ui_->hmiReportedBaudEdit->setText(QString::number(baud));
@@ -87,17 +77,17 @@ void THmiFunctionsBox::readConfiguration() {
 void THmiFunctionsBox::readSynchronizedSample() {
     uint8_t bits = 0;
     uint8_t isNew = 0;
-    if (!link_.settle(link_.send(HMIReadSynchroniseSample, &bits, &isNew), sampleMark_)) return;
+    if (!link_.settle(link_.send(HMIReadSynchroniseSample, &bits, &isNew), ui_->sampleMark)) return;
     ui_->sampleEdit->setText(HexText(bits, 2));
 }
 
 void THmiFunctionsBox::beep() {
-    buzzerMark_->hide();
+    ui_->hmiBuzzerMark->hide();
     const QString text = ui_->hmiBuzzerFrequencyEdit->text();
     if (text.isEmpty()) return;
     const std::optional<int> frequency = TakeInt(text);
     if (!frequency) return;
-    link_.settle(link_.send(HMIBeep, static_cast<int32_t>(*frequency)), buzzerMark_);
+    link_.settle(link_.send(HMIBeep, static_cast<int32_t>(*frequency)), ui_->hmiBuzzerMark);
 }
 
 // Reading the keys empties the panel's key buffer; then silence.
@@ -105,11 +95,11 @@ void THmiFunctionsBox::resetBuzzer() {
     uint8_t codes[kKeyBufferSize] = {};
     uint8_t count = 0;
     link_.send(HMIReadKbd, codes, &count, static_cast<uint8_t>(0));
-    link_.settle(link_.send(HMIBeep, static_cast<int32_t>(0)), buzzerMark_);
+    link_.settle(link_.send(HMIBeep, static_cast<int32_t>(0)), ui_->hmiBuzzerMark);
 }
 
 void THmiFunctionsBox::setKeyBeep(bool on) {
-    link_.settle(link_.send(HMIKbdBeep, static_cast<uint8_t>(on)), buzzerMark_);
+    link_.settle(link_.send(HMIKbdBeep, static_cast<uint8_t>(on)), ui_->hmiBuzzerMark);
 }
 
 void THmiFunctionsBox::setExtendedKeyBuffer(bool on) {

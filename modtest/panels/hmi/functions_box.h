@@ -8,12 +8,10 @@
 #include <QWidget>
 #include <memory>
 
-class ModuleSelector;
 class QCheckBox;
 class QToolButton;
 class TModuleCall;
 class TAddressBaudChange;
-class TUpDown;
 struct PageContext;
 namespace Ui {
 class FunctionsBox;
@@ -42,11 +40,5 @@ private:
     std::unique_ptr<Ui::FunctionsBox> ui_;
     const PageContext& context_;
     const TModuleCall& link_;
-    ModuleSelector* newAddressSelector_;
-    TUpDown* newBaudArrows_;
     TAddressBaudChange* addressChange_;
-    QToolButton* changeAddressMark_;
-    QToolButton* readConfigMark_;
-    QToolButton* sampleMark_;
-    QToolButton* buzzerMark_;
 };

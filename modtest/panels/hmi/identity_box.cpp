@@ -26,8 +26,6 @@ THmiIdentityBox::THmiIdentityBox(const TModuleCall& link, ModuleSelector* select
     setObjectName(QStringLiteral("hmiIdentityBox"));
     ui_->setupUi(this);
     ui_->selectorSlot->addWidget(selector);
-    mark_ = NewSuccessMark(QStringLiteral("hmiIdentityMark"), this);
-    ui_->markSlot->addWidget(mark_);
     connect(ui_->hmiReadIdentityButton, &QPushButton::clicked, this,
             &THmiIdentityBox::readIdentity);
     connect(ui_->hmiWriteIdentityButton, &QPushButton::clicked, this,
@@ -45,20 +43,20 @@ void THmiIdentityBox::readIdentity() {
     for (const auto& [edit, read] : reads) {
         edit->clear();
         char text[MODPROTO_TEXT_MAX] = {};
-        link_.settle(link_.send(read, text), mark_);
+        link_.settle(link_.send(read, text), ui_->hmiIdentityMark);
         edit->setText(Cp1251::DecodeBuffer(text, sizeof text));
     }
 }
 
 void THmiIdentityBox::writeIdentity() {
     const QString name = ui_->hmiNameEdit->text();
-    mark_->hide();
+    ui_->hmiIdentityMark->hide();
     if (name.size() > kNameSize) return; // too long for the panel: ignored
     const std::optional<QByteArray> bytes = PanelBytes(name);
     if (!bytes) return;
     char buffer[kNameSize] = {};
     std::memcpy(buffer, bytes->constData(), static_cast<std::size_t>(bytes->size()));
-    link_.settle(link_.send(SetModuleName, buffer), mark_);
+    link_.settle(link_.send(SetModuleName, buffer), ui_->hmiIdentityMark);
     if (factoryMode_) writeSerialNumber();
 }
 
@@ -71,13 +69,13 @@ void THmiIdentityBox::writeSerialNumber() {
     if (!alive) return;
     ui_->hmiWriteIdentityButton->setEnabled(true);
     const QString serial = ui_->hmiSerialEdit->text();
-    mark_->hide();
+    ui_->hmiIdentityMark->hide();
     if (serial.size() > kSerialSize) return; // too long: ignored
     const std::optional<QByteArray> bytes = PanelBytes(serial);
     if (!bytes) return;
     char buffer[kSerialSize] = {};
     std::memcpy(buffer, bytes->constData(), static_cast<std::size_t>(bytes->size()));
-    link_.settle(link_.send(SetModuleSerial, buffer), mark_);
+    link_.settle(link_.send(SetModuleSerial, buffer), ui_->hmiIdentityMark);
 }
 
 void THmiIdentityBox::enterFactoryMode() {

@@ -33,6 +33,5 @@ private:
 
     std::unique_ptr<Ui::IdentityBox> ui_;
     const TModuleCall& link_;
-    QToolButton* mark_;
     bool factoryMode_ = false;
 };

@@ -44,30 +44,29 @@ struct TPanelTestRun::Outcome {
     bool reported = false;         // the failure was reported already
 };
 
-// What the steps have in common; the requests differ.
+// One row of the script. The requests differ; everything else is named here
+// so a row reads as what the step does.
 struct TPanelTestRun::Step {
     enum class Gauge { Advance, AfterSuccess, Keep };
+    enum class Kind {
+        Request,      // writes its name, sends, writes the answer and status
+        FirstRequest, // a Request whose failure stops the test (no panel)
+        KeypadWatch,  // the operator's key loop: Enter goes on, Esc ends the test
+    };
 
-    Step(const char16_t* name, std::function<Outcome()> request, int pauseBeforeMs = 0,
-         int pauseAfterNameMs = 0, Gauge gauge = Gauge::Advance, bool restartCountsAsDone = false,
-         bool dconOnly = false, std::function<void()> afterStatus = {})
-        : name(name), request(std::move(request)), pauseBeforeMs(pauseBeforeMs),
-          pauseAfterNameMs(pauseAfterNameMs), gauge(gauge),
-          restartCountsAsDone(restartCountsAsDone), dconOnly(dconOnly),
-          afterStatus(std::move(afterStatus)) {}
-
-    const char16_t* name;
-    std::function<Outcome()> request;
-    int pauseBeforeMs;
-    int pauseAfterNameMs;
-    Gauge gauge;
+    const char16_t* name = nullptr;
+    std::function<Outcome()> request = {};
+    Kind kind = Kind::Request;
+    int pauseMs = 0;          // before the name
+    int pauseAfterNameMs = 0; // between the name and the request
+    Gauge gaugeRule = Gauge::Advance;
     // -2 (the panel must be restarted) counts as done; the operator then
     // power-cycles the panel.
-    bool restartCountsAsDone;
+    bool restartCountsAsDone = false;
     // DCON only: under MODBUS only the gauge advance remains.
-    bool dconOnly;
+    bool dconOnly = false;
     // After the status, before the gauge.
-    std::function<void()> afterStatus;
+    std::function<void()> afterStatus = {};
 };
 
 TPanelTestRun::TPanelTestRun(const Setup& setup) : setup_(setup) {}
@@ -139,7 +138,7 @@ bool TPanelTestRun::runStep(const Step& step) {
         return true;
     }
     TFStat& stats = setup_.statistics;
-    if (!pause(step.pauseBeforeMs)) return false;
+    if (!pause(step.pauseMs)) return false;
     stats.writeStep(Text(step.name), TFStat::KindName);
     if (step.pauseAfterNameMs > 0 && !pause(step.pauseAfterNameMs)) return false;
     const Outcome outcome = step.request();
@@ -157,7 +156,8 @@ bool TPanelTestRun::runStep(const Step& step) {
     else
         stats.writeStep(QStringLiteral("err"), TFStat::KindStatus, outcome.result);
     if (step.afterStatus) step.afterStatus();
-    if (step.gauge == Step::Gauge::Advance || (step.gauge == Step::Gauge::AfterSuccess && done))
+    if (step.gaugeRule == Step::Gauge::Advance ||
+        (step.gaugeRule == Step::Gauge::AfterSuccess && done))
         advanceGauge();
     if (restart) {
         stats.writeStep(powerCycleText(), TFStat::KindName);
@@ -168,10 +168,10 @@ bool TPanelTestRun::runStep(const Step& step) {
 
 // The step that watches the keypad: the codes read replace the answer until
 // the operator presses Enter (done) or Esc (the rest is skipped).
-TPanelTestRun::KeyLoopEnd TPanelTestRun::runKeyLoop() {
+TPanelTestRun::KeyLoopEnd TPanelTestRun::runKeyLoop(const Step& step) {
     TFStat& stats = setup_.statistics;
-    if (!pause(200)) return KeyLoopEnd::Stopped;
-    stats.writeStep(Text(kKeyStepName), TFStat::KindName);
+    if (!pause(step.pauseMs)) return KeyLoopEnd::Stopped;
+    stats.writeStep(Text(step.name), TFStat::KindName);
     stats.clearKey();
     if (stats.isHidden()) stats.show(); // the answer is given there
     for (;;) {
@@ -263,10 +263,12 @@ TPanelTestRun::Outcome TPanelTestRun::repeat(int times,
     return outcome;
 }
 
-bool TPanelTestRun::runSteps() {
+// The script, in order. The requests run only when their row is reached.
+std::vector<TPanelTestRun::Step> TPanelTestRun::steps() {
     const TModuleCall& link = setup_.link;
     PanelState& state = setup_.state;
     using Gauge = Step::Gauge;
+    using Kind = Step::Kind;
     auto send = [&link](auto op, auto... args) {
         return Outcome{link.send(op, args...), {}, false};
     };
@@ -296,191 +298,245 @@ bool TPanelTestRun::runSteps() {
             return Outcome{link.send(HMISetDO, state.outputBits, state.mixedIo), {}, false};
         };
     };
-
-    // Step 1 alone can stop the test: without a name there is no panel.
-    const Step readName{u"Чтение имени модуля: ", [this] { return readText(ReadModuleName); }, 0, 0,
-                        Gauge::AfterSuccess};
-    if (!runStep(readName)) return false;
-    if (!lastStepDone_) {
-        setup_.statistics.writeStep(Text(kStopText), TFStat::KindStatus);
-        return false;
-    }
-
-    const std::vector<Step> beforeKeys = {
-        {u"Чтение версии микропрограммы модуля: ", [this] { return readText(ReadModuleFirmVer); }},
-        {u"Чтение серийного номера модуля: ", [this] { return readText(ReadModuleSerialNum); }},
-        {u"Очистим дисплей : ", clear, 200},
-        {u"Выводим на дисплей в строку 0: 01234567890QWERTYUIOP: ",
-         line(0, u"1234567890QWERTYUIOP"), 200},
-        {u"Выводим на дисплей в строку 1: ASDFGHJKL:ZXCVBNM<>?: ", line(1, u"ASDFGHJKL:ZXCVBNM<>?"),
-         200},
-        {u"Выводим на дисплей в строку 2: !@#$%^&*()qwertyuiop: ", line(2, u"!@#$%^&*()qwertyuiop"),
-         200},
-        {u"Выводим на дисплей в строку 3: asdfghjkl;zxcvbnm,./", line(3, u"asdfghjkl;zxcvbnm,./"),
-         200},
-        {u"Очистим дисплей : ", clear, 4000},
-        {u"Переключим кодовую страницу на CP1250 : ", codePage(0), 200, 0, Gauge::Advance, true,
-         true},
-        {u"Выводим русские буквы в строку 0: ЙЦУКЕНГШЩЗХЪФЫВАПРОЛ",
-         line(0, u"ЙЦУКЕНГШЩЗХЪФЫВАПРОЛ"), 200},
-        {u"Выводим русские буквы в строку 1: ДЖЭЯЧСМИТЬБЮ,Ё!№;%:?",
-         line(1, u"ДЖЭЯЧСМИТЬБЮ,Ё!№;%:?"), 200},
-        {u"Выводим русские буквы в строку 2: йцукенгшщзхъфывапрол",
-         line(2, u"йцукенгшщзхъфывапрол"), 200, 0, Gauge::Keep},
-        {u"Выводим русские буквы в строку 3: джэячсмитьбю.ё/+_)(*",
-         line(3, u"джэячсмитьбю.ё/+_)(*")},
-        {u"Очистим дисплей : ", clear, 4000},
-        // No letter table: the panel's four default letters.
-        {u"Установим украинские символы ЄєЇї : ",
-         [send] { return send(HMIReplaseAllUkrChar, static_cast<const char*>(nullptr)); }, 200},
-        {u"Выводим украинские символы ЄєЇї : ",
-         [this, send] {
-             // A failed line is reported by the write; the letters' result
-             // then replaces the step's result.
-             for (int row = 0; row < 4; ++row)
-                 writeLine(0, row, QStringLiteral("ЄєЇї"));
-             return send(HMIReplaseAllUkrChar, static_cast<const char*>(nullptr));
-         },
-         200},
-        {u"Переключим кодовую страницу на CP866 : ", codePage(1), 200, 0, Gauge::Advance, true,
-         true},
-        {u"Очистим дисплей : ", clear, 4000},
-        {u"Установим курсор в позицию   X=10 , Y=2 : ", cursor(10, 2), 200},
-        {u"Установим курсор в позицию   X=5 , Y=1 : ", cursor(5, 1), 500},
-        {u"Установим курсор в позицию   X=0 , Y=0 : ", cursor(0, 0), 500},
-        {u"Установим статический курсор : ",
-         [this, &state] {
-             state.steadyCursor = 1;
-             const Outcome outcome = sendDisplayMode();
-             state.steadyCursor = 0;
-             return outcome;
-         },
-         1000},
-        {u"Установим мигающий курсор : ",
-         [this, &state] {
-             state.blinkingCursor = 1;
-             return sendDisplayMode();
-         },
-         3000},
-        {u"Выключим дисплей : ",
-         [this, &state] {
-             state.displayOn = 0;
-             const Outcome outcome = sendDisplayMode();
-             state.displayOn = 1;
-             return outcome;
-         },
-         3000},
-        {u"Включим дисплей : ",
-         [this, &state] {
-             state.displayOn = 1;
-             return sendDisplayMode();
-         },
-         3000},
-        {u"Очистим дисплей : ", clear, 200},
-    };
-    for (const Step& step : beforeKeys)
-        if (!runStep(step)) return false;
-
-    switch (runKeyLoop()) {
-    case KeyLoopEnd::Stopped:
-        return false;
-    case KeyLoopEnd::Esc:
-        return true; // straight to the summary
-    case KeyLoopEnd::Enter:
-        break;
-    }
-
     const QString notActive = QStringLiteral("Не активен,");
-    const std::vector<Step> afterKeys = {
-        {u"Установим на дискретных выходах значение: - 0xFF ", setOutputs(0xFF), 200},
-        {u"Считаем дискретные входы :", readInputs, 200},
-        {u"Установим на дискретных выходах значение: - 0x00 ", setOutputs(0x00), 200},
-        {u"Считаем дискретные входы :", readInputs, 200},
+
+    return {
+        // Without a name there is no panel: the test stops here.
+        {.name = u"Чтение имени модуля: ",
+         .request = [this] { return readText(ReadModuleName); },
+         .kind = Kind::FirstRequest,
+         .gaugeRule = Gauge::AfterSuccess},
+        {.name = u"Чтение версии микропрограммы модуля: ",
+         .request = [this] { return readText(ReadModuleFirmVer); }},
+        {.name = u"Чтение серийного номера модуля: ",
+         .request = [this] { return readText(ReadModuleSerialNum); }},
+        {.name = u"Очистим дисплей : ", .request = clear, .pauseMs = 200},
+        {.name = u"Выводим на дисплей в строку 0: 01234567890QWERTYUIOP: ",
+         .request = line(0, u"1234567890QWERTYUIOP"),
+         .pauseMs = 200},
+        {.name = u"Выводим на дисплей в строку 1: ASDFGHJKL:ZXCVBNM<>?: ",
+         .request = line(1, u"ASDFGHJKL:ZXCVBNM<>?"),
+         .pauseMs = 200},
+        {.name = u"Выводим на дисплей в строку 2: !@#$%^&*()qwertyuiop: ",
+         .request = line(2, u"!@#$%^&*()qwertyuiop"),
+         .pauseMs = 200},
+        {.name = u"Выводим на дисплей в строку 3: asdfghjkl;zxcvbnm,./",
+         .request = line(3, u"asdfghjkl;zxcvbnm,./"),
+         .pauseMs = 200},
+        {.name = u"Очистим дисплей : ", .request = clear, .pauseMs = 4000},
+        {.name = u"Переключим кодовую страницу на CP1250 : ",
+         .request = codePage(0),
+         .pauseMs = 200,
+         .restartCountsAsDone = true,
+         .dconOnly = true},
+        {.name = u"Выводим русские буквы в строку 0: ЙЦУКЕНГШЩЗХЪФЫВАПРОЛ",
+         .request = line(0, u"ЙЦУКЕНГШЩЗХЪФЫВАПРОЛ"),
+         .pauseMs = 200},
+        {.name = u"Выводим русские буквы в строку 1: ДЖЭЯЧСМИТЬБЮ,Ё!№;%:?",
+         .request = line(1, u"ДЖЭЯЧСМИТЬБЮ,Ё!№;%:?"),
+         .pauseMs = 200},
+        {.name = u"Выводим русские буквы в строку 2: йцукенгшщзхъфывапрол",
+         .request = line(2, u"йцукенгшщзхъфывапрол"),
+         .pauseMs = 200,
+         .gaugeRule = Gauge::Keep},
+        {.name = u"Выводим русские буквы в строку 3: джэячсмитьбю.ё/+_)(*",
+         .request = line(3, u"джэячсмитьбю.ё/+_)(*")},
+        {.name = u"Очистим дисплей : ", .request = clear, .pauseMs = 4000},
+        // No letter table: the panel's four default letters.
+        {.name = u"Установим украинские символы ЄєЇї : ",
+         .request =
+             [send] { return send(HMIReplaseAllUkrChar, static_cast<const char*>(nullptr)); },
+         .pauseMs = 200},
+        {.name = u"Выводим украинские символы ЄєЇї : ",
+         .request =
+             [this, send] {
+                 // A failed line is reported by the write; the letters' result
+                 // then replaces the step's result.
+                 for (int row = 0; row < 4; ++row)
+                     writeLine(0, row, QStringLiteral("ЄєЇї"));
+                 return send(HMIReplaseAllUkrChar, static_cast<const char*>(nullptr));
+             },
+         .pauseMs = 200},
+        {.name = u"Переключим кодовую страницу на CP866 : ",
+         .request = codePage(1),
+         .pauseMs = 200,
+         .restartCountsAsDone = true,
+         .dconOnly = true},
+        {.name = u"Очистим дисплей : ", .request = clear, .pauseMs = 4000},
+        {.name = u"Установим курсор в позицию   X=10 , Y=2 : ",
+         .request = cursor(10, 2),
+         .pauseMs = 200},
+        {.name = u"Установим курсор в позицию   X=5 , Y=1 : ",
+         .request = cursor(5, 1),
+         .pauseMs = 500},
+        {.name = u"Установим курсор в позицию   X=0 , Y=0 : ",
+         .request = cursor(0, 0),
+         .pauseMs = 500},
+        {.name = u"Установим статический курсор : ",
+         .request =
+             [this, &state] {
+                 state.steadyCursor = 1;
+                 const Outcome outcome = sendDisplayMode();
+                 state.steadyCursor = 0;
+                 return outcome;
+             },
+         .pauseMs = 1000},
+        {.name = u"Установим мигающий курсор : ",
+         .request =
+             [this, &state] {
+                 state.blinkingCursor = 1;
+                 return sendDisplayMode();
+             },
+         .pauseMs = 3000},
+        {.name = u"Выключим дисплей : ",
+         .request =
+             [this, &state] {
+                 state.displayOn = 0;
+                 const Outcome outcome = sendDisplayMode();
+                 state.displayOn = 1;
+                 return outcome;
+             },
+         .pauseMs = 3000},
+        {.name = u"Включим дисплей : ",
+         .request =
+             [this, &state] {
+                 state.displayOn = 1;
+                 return sendDisplayMode();
+             },
+         .pauseMs = 3000},
+        {.name = u"Очистим дисплей : ", .request = clear, .pauseMs = 200},
+        // Enter goes on with the rest; Esc goes straight to the summary.
+        {.name = kKeyStepName, .kind = Kind::KeypadWatch, .pauseMs = 200},
+        {.name = u"Установим на дискретных выходах значение: - 0xFF ",
+         .request = setOutputs(0xFF),
+         .pauseMs = 200},
+        {.name = u"Считаем дискретные входы :", .request = readInputs, .pauseMs = 200},
+        {.name = u"Установим на дискретных выходах значение: - 0x00 ",
+         .request = setOutputs(0x00),
+         .pauseMs = 200},
+        {.name = u"Считаем дискретные входы :", .request = readInputs, .pauseMs = 200},
         // Broadcast: every module on the line samples its inputs.
-        {u"Даем команду синхронизированной выборки ",
-         [&link] {
-             return Outcome{link.sendToAll(SynchroniseSample), {}, false};
-         },
-         200},
-        {u"Считаем данные синхронизированной выборки: ",
-         [&link] {
-             uint8_t bits = 0;
-             uint8_t isNew = 0;
-             const int32_t result = link.send(HMIReadSynchroniseSample, &bits, &isNew);
-             return Outcome{result, DecimalAnswer(bits), false};
-         },
-         0, 200},
-        {u"Считаем статус модуля: ", status, 0, 200},
-        {u"Считаем статус и установки вачдога: ", watchdog(QString()), 0, 200},
-        {u"Установим  вачдог на 3 секунды : ",
-         [send] { return send(SetWDTValue, static_cast<uint8_t>(30), static_cast<uint8_t>(1)); }, 0,
-         200, Gauge::Advance, true},
-        {u"Считаем статус и установки вачдога: ", watchdog(QString()), 0, 0, Gauge::Keep},
+        {.name = u"Даем команду синхронизированной выборки ",
+         .request =
+             [&link] {
+                 return Outcome{link.sendToAll(SynchroniseSample), {}, false};
+             },
+         .pauseMs = 200},
+        {.name = u"Считаем данные синхронизированной выборки: ",
+         .request =
+             [&link] {
+                 uint8_t bits = 0;
+                 uint8_t isNew = 0;
+                 const int32_t result = link.send(HMIReadSynchroniseSample, &bits, &isNew);
+                 return Outcome{result, DecimalAnswer(bits), false};
+             },
+         .pauseAfterNameMs = 200},
+        {.name = u"Считаем статус модуля: ", .request = status, .pauseAfterNameMs = 200},
+        {.name = u"Считаем статус и установки вачдога: ",
+         .request = watchdog(QString()),
+         .pauseAfterNameMs = 200},
+        {.name = u"Установим  вачдог на 3 секунды : ",
+         .request =
+             [send] {
+                 return send(SetWDTValue, static_cast<uint8_t>(30), static_cast<uint8_t>(1));
+             },
+         .pauseAfterNameMs = 200,
+         .restartCountsAsDone = true},
+        {.name = u"Считаем статус и установки вачдога: ",
+         .request = watchdog(QString()),
+         .gaugeRule = Gauge::Keep},
         // The host-alive broadcast keeps the watchdog quiet; its results are
         // not looked at.
-        {u"Посылаем команду сброса вачдога в течении 5 сек. ",
-         [this, &link] {
-             const uint8_t checksum = setup_.hostOkChecksum;
-             repeat(51, [&link, checksum](int) { return link.sendOnLine(HostOK, checksum); });
-             return Outcome{0, {}, false};
-         }},
-        {u"Считаем статус модуля: ", status},
-        {u"Останавливаем сброс вачдога и ожидаем в течении 5 сек. ",
-         [this] {
-             pause(5000);
-             return Outcome{0, {}, false};
-         }},
-        {u"Считаем статус модуля: ", status},
-        {u"Сбрасываем статус модуля: ", [send] { return send(ResetModuleStatus); }},
-        {u"Считаем статус модуля: ", status},
-        {u"Деактивируем вачдог  : ",
-         [send] { return send(SetWDTValue, static_cast<uint8_t>(255), static_cast<uint8_t>(0)); },
-         0, 0, Gauge::Advance, true},
-        {u"Считаем статус и установки вачдога: ", watchdog(notActive)},
-        {u"Помигаем подсветкой. ",
-         [this, &link] {
-             return repeat(11, [&link](int i) {
-                 return link.send(HMIBackLight, static_cast<uint8_t>(i % 2));
-             });
-         }},
+        {.name = u"Посылаем команду сброса вачдога в течении 5 сек. ",
+         .request =
+             [this, &link] {
+                 const uint8_t checksum = setup_.hostOkChecksum;
+                 repeat(51, [&link, checksum](int) { return link.sendOnLine(HostOK, checksum); });
+                 return Outcome{0, {}, false};
+             }},
+        {.name = u"Считаем статус модуля: ", .request = status},
+        {.name = u"Останавливаем сброс вачдога и ожидаем в течении 5 сек. ",
+         .request =
+             [this] {
+                 pause(5000);
+                 return Outcome{0, {}, false};
+             }},
+        {.name = u"Считаем статус модуля: ", .request = status},
+        {.name = u"Сбрасываем статус модуля: ",
+         .request = [send] { return send(ResetModuleStatus); }},
+        {.name = u"Считаем статус модуля: ", .request = status},
+        {.name = u"Деактивируем вачдог  : ",
+         .request =
+             [send] {
+                 return send(SetWDTValue, static_cast<uint8_t>(255), static_cast<uint8_t>(0));
+             },
+         .restartCountsAsDone = true},
+        {.name = u"Считаем статус и установки вачдога: ", .request = watchdog(notActive)},
+        {.name = u"Помигаем подсветкой. ",
+         .request =
+             [this, &link] {
+                 return repeat(11, [&link](int i) {
+                     return link.send(HMIBackLight, static_cast<uint8_t>(i % 2));
+                 });
+             }},
         // The smooth-backlight steps bring four more gauge steps.
-        {u"Включим режим плавного управления подсветкой. ",
-         [this, send] {
-             setup_.gauge.setMaxValue(setup_.gauge.maxValue() + kSmoothBacklightGaugeSteps);
-             return send(HMIBackLightMode, static_cast<uint8_t>(1));
-         },
-         100, 0, Gauge::Keep},
-        {u"И теперь плавно..... ",
-         [this, &link] {
-             advanceGauge();
-             if (!pause(100)) return Outcome{};
-             return repeat(16, [&link](int level) {
-                 return link.send(HMIBackLight, static_cast<uint8_t>(level));
-             });
-         }},
-        {u"Выключим режим плавного управления подсветкой. ",
-         [send] { return send(HMIBackLightMode, static_cast<uint8_t>(0)); }},
-        {u"Помигаем светодиодом пользователя. ",
-         [this, &link] {
-             return repeat(11, [&link](int i) {
-                 return link.send(HMISetUserLed, static_cast<uint8_t>(i % 2));
-             });
-         }},
-        {u"Попищим бузером. ",
-         [this, &link] {
-             Outcome outcome;
-             for (int i = 0; i < 5; ++i) {
-                 link.send(HMIBeep, static_cast<int32_t>(1000));
-                 if (!pause(kLoopStepMs)) break;
-                 outcome.result = link.send(HMIBeep, static_cast<int32_t>(0));
-                 if (!pause(kLoopStepMs)) break;
-             }
-             return outcome;
-         },
-         0, 0, Gauge::Advance, false, false,
-         [&link] { link.send(HMIBeep, static_cast<int32_t>(0)); }},
+        {.name = u"Включим режим плавного управления подсветкой. ",
+         .request =
+             [this, send] {
+                 setup_.gauge.setMaxValue(setup_.gauge.maxValue() + kSmoothBacklightGaugeSteps);
+                 return send(HMIBackLightMode, static_cast<uint8_t>(1));
+             },
+         .pauseMs = 100,
+         .gaugeRule = Gauge::Keep},
+        {.name = u"И теперь плавно..... ",
+         .request =
+             [this, &link] {
+                 advanceGauge();
+                 if (!pause(100)) return Outcome{};
+                 return repeat(16, [&link](int level) {
+                     return link.send(HMIBackLight, static_cast<uint8_t>(level));
+                 });
+             }},
+        {.name = u"Выключим режим плавного управления подсветкой. ",
+         .request = [send] { return send(HMIBackLightMode, static_cast<uint8_t>(0)); }},
+        {.name = u"Помигаем светодиодом пользователя. ",
+         .request =
+             [this, &link] {
+                 return repeat(11, [&link](int i) {
+                     return link.send(HMISetUserLed, static_cast<uint8_t>(i % 2));
+                 });
+             }},
+        {.name = u"Попищим бузером. ",
+         .request =
+             [this, &link] {
+                 Outcome outcome;
+                 for (int i = 0; i < 5; ++i) {
+                     link.send(HMIBeep, static_cast<int32_t>(1000));
+                     if (!pause(kLoopStepMs)) break;
+                     outcome.result = link.send(HMIBeep, static_cast<int32_t>(0));
+                     if (!pause(kLoopStepMs)) break;
+                 }
+                 return outcome;
+             },
+         .afterStatus = [&link] { link.send(HMIBeep, static_cast<int32_t>(0)); }},
     };
-    for (const Step& step : afterKeys)
+}
+
+// Runs the script to its end, to Esc in the key step, or to a stop; false
+// when no summary follows.
+bool TPanelTestRun::runSteps() {
+    for (const Step& step : steps()) {
+        if (step.kind == Step::Kind::KeypadWatch) {
+            const KeyLoopEnd end = runKeyLoop(step);
+            if (end == KeyLoopEnd::Stopped) return false;
+            if (end == KeyLoopEnd::Esc) return true; // straight to the summary
+            continue;
+        }
         if (!runStep(step)) return false;
+        if (step.kind == Step::Kind::FirstRequest && !lastStepDone_) {
+            setup_.statistics.writeStep(Text(kStopText), TFStat::KindStatus);
+            return false;
+        }
+    }
     return true;
 }

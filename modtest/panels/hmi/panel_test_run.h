@@ -12,6 +12,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QEventLoop;
 class TFStat;
@@ -54,9 +55,10 @@ private:
     struct Step;
     enum class KeyLoopEnd { Enter, Esc, Stopped };
 
+    std::vector<Step> steps();
     bool runSteps();
     bool runStep(const Step& step);
-    KeyLoopEnd runKeyLoop();
+    KeyLoopEnd runKeyLoop(const Step& step);
     bool pause(int scriptedMs);
     bool waitForOperator();
     void advanceGauge();
