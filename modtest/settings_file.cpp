@@ -1,5 +1,7 @@
 #include "settings_file.h"
 
+#include "file_descriptor.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
@@ -46,20 +48,6 @@ int WriteAll(int fd, const QByteArray& bytes) {
     return 0;
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 } // namespace
 
 namespace SettingsFile {
@@ -74,7 +62,7 @@ ReadResult Read(const QString& path) {
     // Non-blocking, and the type checked again on what was opened: the name may
     // have been replaced by a FIFO in between, and opening that must not wait
     // for a writer.
-    const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) return Refused(SystemReason(errno));
     if (::fstat(file.get(), &info) != 0) return Refused(SystemReason(errno));
     if (!S_ISREG(info.st_mode)) return Refused(NotAFileReason(info.st_mode));
@@ -119,7 +107,7 @@ QString Write(const QString& path, const QByteArray& bytes) {
 
     // The rename itself reaches the disk with the folder. The file is already
     // complete under its name, so a failure here is not reported.
-    const Descriptor folder(::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+    const FileDescriptor folder(::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0) ::fsync(folder.get());
     return {};

@@ -1,5 +1,6 @@
 #include "device_failure_reason.h"
 
+#include "file_descriptor.h"
 #include "line_lock_holder.h"
 
 #include <QFile>
@@ -49,20 +50,6 @@ QString Busy(const QString& path) {
     return QStringLiteral("устройство %1 занято: его монопольно держит другая программа").arg(path);
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 } // namespace
 
 QString DeviceFailureReason(const QString& path, bool rs485) {
@@ -81,7 +68,7 @@ QString DeviceFailureReason(const QString& path, bool rs485) {
             .arg(path, LockHolderText(*holder));
 
     // Opened as the library opens it, but without waiting for a carrier.
-    const Descriptor device(::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor device(::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (device.get() < 0) {
         switch (errno) {
         case EACCES:
