@@ -28,6 +28,12 @@ public:
         return whole ? echoLength_ + whole : 0;
     }
 
+    // The echo comes back while the request is still going out; only a
+    // byte past it is the module's.
+    bool replyBegun(const uint8_t*, std::size_t count) const override {
+        return count > echoLength_;
+    }
+
 private:
     const uint8_t* echo_;
     std::size_t echoLength_;

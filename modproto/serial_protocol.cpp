@@ -24,8 +24,7 @@ intptr_t TSerialProtocol::OpenPort(uint8_t port, int32_t baud, uint8_t dataBits,
         report(result, kOpenFailed);
         return TSerialChannel::kNoHandle;
     }
-    int32_t code =
-        channel_->open(port, baud, dataBits, parity, stopBits, timeoutMs, extraReadMs(baud));
+    int32_t code = channel_->open(port, baud, dataBits, parity, stopBits, timeoutMs);
     report(result, code);
     if (code != kOk) return TSerialChannel::kNoHandle;
     trace_.attach(port, traceName());
@@ -81,6 +80,7 @@ int32_t TSerialProtocol::receiveEchoed(intptr_t h, const ReplyBoundary* boundary
         code = judgeWindow(h, reply, length, crc, true);
     }
     trace_.readEnded(code);
+    if (code != kOk) replyUnusable(h);
     return code;
 }
 
@@ -113,7 +113,9 @@ int32_t TSerialProtocol::receiveReply(intptr_t h, uint8_t* reply, std::size_t& l
     if (!usable(h)) return kPortNotOpen;
     if (echo_.on()) return receiveEchoed(h, &boundary, reply, length, crc);
     length = line()->readReply(reply, TSerialChannel::kReadMax, boundary);
-    return takeWindow(h, reply, length, crc, true);
+    const int32_t code = takeWindow(h, reply, length, crc, true);
+    if (code != kOk) replyUnusable(h);
+    return code;
 }
 
 int32_t TSerialProtocol::sendUnanswered(intptr_t h, uint8_t* frame, std::size_t length,

@@ -1,7 +1,7 @@
 // What both protocols share: the port record's life cycle and the channel
 // operations (open, close, echo, send, read). A protocol adds only how a frame
 // is sealed before it goes out (DCON checksum, MODBUS CRC), how a reply is
-// opened when it comes in, and any extra read time per baud rate.
+// opened when it comes in.
 #pragma once
 
 #include <cstddef>
@@ -43,8 +43,6 @@ protected:
     // Checks and strips a received reply in place; returns the result code
     // and updates `length`.
     virtual int32_t openReply(uint8_t* reply, std::size_t& length, uint8_t crc) = 0;
-    // Added to the read time-out at open, per baud rate.
-    virtual uint32_t extraReadMs(int32_t /*baud*/) const { return 0; }
     // The protocol's name in trace records ("DCON", "MODBUS").
     virtual const char* traceName() const = 0;
 
@@ -68,6 +66,11 @@ protected:
     // A request no module answers (a broadcast): sendRequest, then, with
     // echo suppression on, its echo read and checked: 0, 15, 16 or 18.
     int32_t sendUnanswered(intptr_t h, uint8_t* frame, std::size_t length, uint8_t crc);
+    // The reply just read turned out unusable (another module's, the wrong
+    // form, refused): the line waits to fall quiet before the next request.
+    void replyUnusable(intptr_t h) {
+        if (usable(h)) line()->replyFailed();
+    }
     bool usable(intptr_t h) const {
         return lentLine_ ? lentLine_->owns(h) : channel_ && channel_->owns(h);
     }

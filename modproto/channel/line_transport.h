@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "posix_steps.h"
+
 namespace modproto {
 
 // The settings of the serial line, as the port record holds them.
@@ -42,6 +44,10 @@ public:
     virtual Step send(const uint8_t* data, std::size_t length) = 0;
     // True while bytes that send() took still wait to leave.
     virtual bool sending() const = 0;
+    // Waits, until `deadline` at the latest, while the device still holds
+    // bytes that have not gone out on the wire. A transport that cannot
+    // tell (a network line) returns at once.
+    virtual void drain(SteadyClock::time_point deadline) = 0;
     // Drops every byte that has arrived and not been read; false when the
     // line turns out to be gone.
     virtual bool dropInput() = 0;

@@ -6,7 +6,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <thread>
 
 #include "posix_steps.h"
 
@@ -134,6 +136,20 @@ LineTransport::Step TLocalDevice::send(const uint8_t* data, std::size_t length) 
     if (n < 0 && lineGone(errno)) return {Step::Gone};
     if (n < 0 && errno != EAGAIN) return {Step::Failed};
     return {Step::Blocked};
+}
+
+// tcdrain() would do, but has no bound: a wedged adapter would hold the
+// call for good. Asking the driver how much it still holds, a millisecond
+// apart, costs at most that millisecond over the line's own time.
+void TLocalDevice::drain(SteadyClock::time_point deadline) {
+    for (;;) {
+        int queued = 0;
+        if (ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0) return;
+        const auto now = SteadyClock::now();
+        if (now >= deadline) return;
+        std::this_thread::sleep_for(
+            std::min<SteadyClock::duration>(deadline - now, std::chrono::milliseconds(1)));
+    }
 }
 
 bool TLocalDevice::dropInput() {

@@ -29,6 +29,9 @@ public:
     Step receive(uint8_t* buffer, std::size_t capacity) override;
     Step send(const uint8_t* data, std::size_t length) override;
     bool sending() const override { return false; } // write() hands bytes to the driver
+    // Until the driver's output queue is empty (a pseudo-terminal's always
+    // is: its bytes reach the far end at once).
+    void drain(SteadyClock::time_point deadline) override;
     bool dropInput() override;
 
 private:

@@ -44,6 +44,9 @@ public:
     Step receive(uint8_t* buffer, std::size_t capacity) override;
     Step send(const uint8_t* data, std::size_t length) override;
     bool sending() const override { return telnet_ && codec_.outgoingLength() > 0; }
+    // The server's line is out of sight: the port record counts the
+    // request's wire time instead.
+    void drain(SteadyClock::time_point) override {}
     bool dropInput() override;
 
 private:

@@ -17,6 +17,10 @@ public:
     // arrived, else 0.
     virtual std::size_t replyLength(const uint8_t* bytes, std::size_t count,
                                     std::size_t checked) const = 0;
+    // True once the `count` bytes gathered hold a byte of the reply itself
+    // (rather than, say, the echo of the request ahead of it): from then on
+    // the read goes on past its window while the reply's bytes keep coming.
+    virtual bool replyBegun(const uint8_t* /*bytes*/, std::size_t count) const { return count > 0; }
 
 protected:
     ~ReplyBoundary() = default;

@@ -9,8 +9,8 @@
 #include "../result_codes.h"
 #include "baud_rates.h"
 #include "line_address.h"
+#include "line_timing.h"
 #include "posix_steps.h"
-#include "write_bound.h"
 
 namespace modproto {
 
@@ -29,7 +29,7 @@ std::string TSerialChannel::devicePath(uint8_t port) {
 }
 
 int32_t TSerialChannel::open(uint8_t port, int32_t baud, uint8_t dataBits, uint8_t parity,
-                             uint8_t stopBits, int32_t timeoutMs, uint32_t extraReadMs) {
+                             uint8_t stopBits, int32_t timeoutMs) {
     if (port < 1 || port > 4) return kBadPortNumber;
     if (baudPosition(baud) == 0) return kBadBaud;
     if (dataBits != 7 && dataBits != 8) return kBadDataBits;
@@ -40,10 +40,13 @@ int32_t TSerialChannel::open(uint8_t port, int32_t baud, uint8_t dataBits, uint8
     // The stop bits applied follow the parity argument; mark and space keep
     // whatever the record held before (one stop bit for a new record).
     if (parity <= 2) settings_.stopBitCode = parity;
-    readTimeoutMs_ = static_cast<uint32_t>(std::clamp(timeoutMs, 2, 1000)) + extraReadMs;
+    readTimeoutMs_ = static_cast<uint32_t>(std::clamp(timeoutMs, 2, 1000));
     settings_.baud = baud;
     deviceName_ = "COM" + std::to_string(port);
     if (isOpen()) release();
+    requestEnd_.reset();
+    unsettledSince_.reset();
+    lastReadHeardBytes_ = false;
 
     const int fd = openLine(devicePath(port), PortOptions::forPort(port));
     if (fd < 0) {
@@ -88,13 +91,16 @@ int32_t TSerialChannel::close() {
     return kOk;
 }
 
+uint32_t TSerialChannel::bitsPerCharacter() const {
+    return characterBits(settings_.dataBits, settings_.parityCode, settings_.stopBitCode);
+}
+
 int32_t TSerialChannel::write(const uint8_t* data, std::size_t length) {
     const int fd = transport_->descriptor();
-    const auto deadline =
-        SteadyClock::now() +
-        std::chrono::milliseconds(writeBoundMs(
-            length, settings_.baud,
-            characterBits(settings_.dataBits, settings_.parityCode, settings_.stopBitCode)));
+    const auto started = SteadyClock::now();
+    const auto deadline = started + std::chrono::milliseconds(
+                                        writeBoundMs(length, settings_.baud, bitsPerCharacter()));
+    requestEnd_.reset();
     std::size_t written = 0;
     while (written < length || transport_->sending()) {
         const LineTransport::Step step = transport_->send(data + written, length - written);
@@ -116,34 +122,100 @@ int32_t TSerialChannel::write(const uint8_t* data, std::size_t length) {
             return kPortNotOpen;
         }
     }
-    return written == length && !transport_->sending() ? kOk : kShortWrite;
+    if (written != length || transport_->sending()) return kShortWrite;
+    transport_->drain(deadline);
+    requestEnd_ = std::max(SteadyClock::now(),
+                           started + wireTime(length, settings_.baud, bitsPerCharacter()));
+    return kOk;
 }
 
 std::size_t TSerialChannel::read(uint8_t* buffer, std::size_t capacity) {
-    return gather(buffer, capacity, nullptr);
+    requestEnd_.reset();
+    return gather(buffer, capacity, SteadyClock::now() + std::chrono::milliseconds(readTimeoutMs_),
+                  nullptr);
 }
 
 std::size_t TSerialChannel::readReply(uint8_t* buffer, std::size_t capacity,
                                       const ReplyBoundary& boundary) {
-    return gather(buffer, capacity, &boundary);
+    const auto windowStart = requestEnd_.value_or(SteadyClock::now());
+    requestEnd_.reset();
+    const std::size_t got = gather(
+        buffer, capacity, windowStart + std::chrono::milliseconds(readTimeoutMs_), &boundary);
+    lastReadHeardBytes_ = boundary.replyBegun(buffer, got);
+    // A read that ended without a whole reply may have left its tail, or a
+    // late answer, on the way.
+    if (isOpen() && (got == 0 || boundary.replyLength(buffer, got, 0) != got)) replyFailed();
+    return got;
+}
+
+void TSerialChannel::replyFailed() {
+    unsettledSince_ = SteadyClock::now();
 }
 
 void TSerialChannel::discardInput() {
-    if (!transport_->dropInput()) lose();
+    if (unsettledSince_) awaitQuiet();
+    if (isOpen() && !transport_->dropInput()) lose();
+}
+
+// Listens until the line is quiet - for the late-start bound after a silent
+// window, else until no byte has come for the inter-character bound since
+// the failed exchange ended or the last byte heard - and drops what came.
+// A late reply heard meanwhile is heard out like a reply in progress; a line
+// that never falls quiet holds the next request back for at most one window
+// and the longest reply's wire time.
+void TSerialChannel::awaitQuiet() {
+    const auto gap = interCharacterBound(settings_.baud, bitsPerCharacter());
+    auto lastHeard = *unsettledSince_;
+    auto quietAfter =
+        lastReadHeardBytes_ ? gap : lateStartBound(settings_.baud, bitsPerCharacter());
+    unsettledSince_.reset();
+    const auto cap = SteadyClock::now() + std::chrono::milliseconds(readTimeoutMs_) +
+                     wireTime(kReadMax, settings_.baud, bitsPerCharacter());
+    const int fd = transport_->descriptor();
+    uint8_t scrap[64];
+    for (;;) {
+        const auto deadline = std::min(lastHeard + quietAfter, cap);
+        if (SteadyClock::now() >= deadline) return;
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, remainingMs(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) continue; // the clock decides
+        const LineTransport::Step step = transport_->receive(scrap, sizeof scrap);
+        if (step.outcome == LineTransport::Step::Moved && step.bytes > 0) {
+            lastHeard = SteadyClock::now();
+            quietAfter = gap;
+        } else if (step.outcome == LineTransport::Step::Gone || (p.revents & kHangUp)) {
+            lose();
+            return;
+        } else if (step.outcome == LineTransport::Step::Failed)
+            return;
+    }
 }
 
 // Bytes are taken as they come (a reply on a real line trickles in at its
-// pace), so the boundary is asked after every arrival.
+// pace), so the boundary is asked after every arrival. The clock is read
+// after every receive: what arrives (data or a network line's control bytes)
+// never holds the read past its deadline.
 std::size_t TSerialChannel::gather(uint8_t* buffer, std::size_t capacity,
+                                   SteadyClock::time_point windowEnd,
                                    const ReplyBoundary* boundary) {
     const int fd = transport_->descriptor();
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(readTimeoutMs_);
+    const auto gap = interCharacterBound(settings_.baud, bitsPerCharacter());
+    // However long a reply keeps trickling in, it cannot outlast the wire
+    // time of a full buffer.
+    const auto hardEnd = windowEnd + wireTime(capacity, settings_.baud, bitsPerCharacter()) + gap;
+    std::optional<SteadyClock::time_point> lastByte; // of a reply that has begun
     std::size_t got = 0;
-    while (got < capacity) {
+    for (bool first = true; got < capacity; first = false) {
+        const auto deadline =
+            lastByte ? std::max(windowEnd, std::min(*lastByte + gap, hardEnd)) : windowEnd;
+        // Bytes already waiting are taken once even when the window is over.
+        if (!first && SteadyClock::now() >= deadline) break;
         pollfd p{fd, POLLIN, 0};
-        int ready = poll(&p, 1, remainingMs(deadline));
+        const int ready = poll(&p, 1, remainingMs(deadline));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) break; // window over
+        if (ready < 0) break;
+        if (ready == 0) continue; // the clock decides
         // Bytes still waiting are read first; a hang-up without them means
         // nothing more will ever arrive.
         const LineTransport::Step step = transport_->receive(buffer + got, capacity - got);
@@ -154,6 +226,7 @@ std::size_t TSerialChannel::gather(uint8_t* buffer, std::size_t capacity,
             got += step.bytes;
             if (boundary) {
                 if (std::size_t whole = boundary->replyLength(buffer, got, checked)) return whole;
+                if (boundary->replyBegun(buffer, got)) lastByte = SteadyClock::now();
             }
             continue;
         }

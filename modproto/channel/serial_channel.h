@@ -6,10 +6,26 @@
 //
 // The handle the record hands out is the file descriptor of the open device
 // or connection (kept above 2, so it can never be mistaken for 0 = "no
-// port"). A read is one
-// listening window: it gathers bytes until the buffer is full or the read
-// time-out has passed since it began; there is no inter-byte time-out. A
-// module operation's read also ends as soon as its reply is whole.
+// port").
+//
+// Time on the line. A module operation's read time-out is the module's
+// allowance to begin its answer, counted from the moment its request has
+// left the line: on a local device once the driver's output queue has
+// drained, and never before the request's own wire time at the port's
+// settings has passed since the write began (all a pseudo-terminal or a
+// network line can tell). A reply that has begun is read to its end while
+// its bytes keep coming within the inter-character bound (line_timing.h),
+// past the window if need be, but no longer than the longest reply's wire
+// time past it; a whole reply ends the read at once. After an exchange that
+// got no complete, sound reply, the next request first waits until the line
+// is quiet and drops what came: after a silent window it listens for the
+// late-start bound (a reply that began as the window closed shows its first
+// byte by then); after bytes, until none has come for the inter-character
+// bound. A late reply heard meanwhile is heard out, within the same bound as
+// a reply in progress. So a late answer is not taken for the next request's.
+// A plain read (PRead) is one window from the call, as before. Every wait
+// ends at its deadline by the clock, whatever arrives: a network line's
+// telnet commands are no data and extend nothing.
 //
 // A line whose device hangs up or vanishes (an unplugged USB adapter, the far
 // end of a pseudo-terminal closed, a connection the server closed or reset)
@@ -20,6 +36,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "line.h"
@@ -42,12 +59,12 @@ public:
     TSerialChannel& operator=(const TSerialChannel&) = delete;
 
     // Checks the arguments in order (1 port, 2 baud, 3 data bits, 4 parity,
-    // 5 stop bits), clamps the time-out to 2..1000 ms and adds `extraReadMs`,
-    // closes a port held open, opens and sets up the line. Returns the
-    // result code (6 too for a malformed network address); values stored
-    // before a failing check stay stored.
+    // 5 stop bits), clamps the time-out to 2..1000 ms, closes a port held
+    // open, opens and sets up the line. Returns the result code (6 too for a
+    // malformed network address); values stored before a failing check stay
+    // stored.
     int32_t open(uint8_t port, int32_t baud, uint8_t dataBits, uint8_t parity, uint8_t stopBits,
-                 int32_t timeoutMs, uint32_t extraReadMs);
+                 int32_t timeoutMs);
     // 0 when a port was closed, 10 when none was open.
     int32_t close();
 
@@ -58,16 +75,22 @@ public:
 
     // Whole-frame write: 0; 16 when fewer bytes went out (the line took
     // nothing more within writeBoundMs of the frame); 15 when the line is lost.
+    // A whole frame is waited out until it has left the line (see the top).
     int32_t write(const uint8_t* data, std::size_t length) override;
-    // One listening window; returns the number of bytes read (0..capacity).
+    // One listening window from the call; returns the number of bytes read
+    // (0..capacity).
     std::size_t read(uint8_t* buffer, std::size_t capacity) override;
-    // The same window, ended as soon as `boundary` finds a whole reply among
-    // the bytes gathered; returns the reply's length (bytes past its end are
-    // dropped), or, when the window closes first, everything that arrived.
+    // The reply to the request written last: a window from the request's
+    // end, carried on while a begun reply keeps coming, ended as soon as
+    // `boundary` finds a whole reply among the bytes gathered; returns the
+    // reply's length (bytes past its end are dropped), or, when the read
+    // ends first, everything that arrived.
     std::size_t readReply(uint8_t* buffer, std::size_t capacity,
                           const ReplyBoundary& boundary) override;
-    // Drops every byte that has arrived and not been read.
+    // Drops every byte that has arrived and not been read; after a failed
+    // exchange, first waits for the line to fall quiet.
     void discardInput() override;
+    void replyFailed() override;
     // read(), readReply() and discardInput() that find the line lost leave
     // the record closed (isOpen() false); a read then returns 0.
 
@@ -88,7 +111,13 @@ public:
 private:
     // Opens the line `path` names; its descriptor, or -1.
     int openLine(const std::string& path, const PortOptions& options);
-    std::size_t gather(uint8_t* buffer, std::size_t capacity, const ReplyBoundary* boundary);
+    // Bytes into `buffer` until `windowEnd`, or, once `boundary` says its
+    // reply has begun, on while the reply keeps coming (see the top).
+    std::size_t gather(uint8_t* buffer, std::size_t capacity, SteadyClock::time_point windowEnd,
+                       const ReplyBoundary* boundary);
+    // The wait for a quiet line after a failed exchange.
+    void awaitQuiet();
+    uint32_t bitsPerCharacter() const;
     void release();
     // The line is gone: closes the record (see the top of this file).
     void lose();
@@ -97,6 +126,14 @@ private:
     LineSettings settings_;
     intptr_t handle_ = kNoHandle;
     uint32_t readTimeoutMs_ = 100;
+    // When the request written last left the line, while its reply is due.
+    std::optional<SteadyClock::time_point> requestEnd_;
+    // Since when a late answer may be on its way (a failed exchange ended),
+    // and whether the failed read heard bytes at all (then more of them may
+    // follow at the inter-character bound; else a late reply's first byte
+    // shows within the late-start bound).
+    std::optional<SteadyClock::time_point> unsettledSince_;
+    bool lastReadHeardBytes_ = false;
     LineTransport* transport_ = nullptr; // the open line's, while one is open
     TLocalDevice localDevice_;
     TNetworkLine networkLine_;

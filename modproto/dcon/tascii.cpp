@@ -47,7 +47,9 @@ int32_t TASCII::exchange(intptr_t h, DconRequest& request, uint8_t crc, DconRepl
     if (code != kOk) return code;
     // Anything else - a refusal, another module's answer, a reply cut short
     // or garbled - is unusable: its fields are not this request's data.
-    return dcon::hasForm(reply, form, request.address()) ? kOk : kModuleError;
+    if (dcon::hasForm(reply, form, request.address())) return kOk;
+    replyUnusable(h);
+    return kModuleError;
 }
 int32_t TASCII::sendRequest(intptr_t h, DconRequest& request, uint8_t crc) {
     uint8_t* frame = request.finish();

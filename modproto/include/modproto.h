@@ -21,18 +21,33 @@
  *    zero-fill the buffer first.
  *  - The library never reads past a reply or writes past the buffer sizes
  *    given below, whatever a module sends.
- *  - Timing: the port's read time-out is each exchange's listening window.
- *    A module operation stops listening as soon as its reply is whole - DCON
- *    at the reply's CR, MODBUS once the length its request implies has
- *    arrived (5 bytes for an exception) and ends in its CRC - so an answered
- *    exchange lasts about its time on the line, and silence costs exactly one
- *    window. A reply that arrives in pieces is gathered within the window;
- *    one not whole when the window closes is taken as it is (and fails as
- *    silence, a bad checksum or a short reply). Before every request the
- *    operation drops whatever the line still holds, so a late reply to an
- *    earlier request, or bytes that followed a reply, are never taken for
- *    this one's. PSend and PRead are raw: PRead always listens for the whole
- *    window and nothing is dropped before PSend.
+ *  - Timing: the port's read time-out is how long a module may take to
+ *    begin its answer, counted from the moment the request has left the
+ *    line: on a local device once the driver has drained it, and never
+ *    before the request's own time on the wire (its characters at the port's
+ *    settings) has passed since the write began - all a pseudo-terminal or a
+ *    network line can tell. So a window does not have to hold the request's
+ *    transmission, nor the reply's: a reply that has begun is read to its
+ *    end, past the window, while its bytes keep coming with gaps below the
+ *    inter-character bound (one and a half characters plus 20 ms, room for
+ *    a USB adapter whose latency timer stayed at its default), and at most
+ *    the wire time of 349 characters past the window. A module operation
+ *    stops listening as soon as its reply is whole - DCON at the reply's CR,
+ *    MODBUS once the length its request implies has arrived (5 bytes for an
+ *    exception) and ends in its CRC - so an answered exchange lasts about
+ *    its time on the line, and silence costs the request's wire time plus
+ *    one window. A reply not whole when the read ends is taken as it is (and
+ *    fails as silence, a bad checksum or a short reply). Before every
+ *    request the operation drops whatever the line still holds; after an
+ *    exchange that got no complete, sound reply (17, 18, 19, 21, or a reply
+ *    cut short) it first waits until the line is quiet - after a silent
+ *    window for one character and 2 ms (a reply that began as the window
+ *    closed shows its first byte by then), after bytes until none has come
+ *    for the inter-character bound; a late reply heard meanwhile is heard
+ *    out - so a late reply to an earlier request, or bytes that followed a
+ *    reply, are not taken for this one's. PSend and
+ *    PRead are raw: PRead listens for one whole window from its call and
+ *    nothing is dropped before PSend.
  *  - MODBUS: a reply counts only when it ends in its own CRC (else 19), so a
  *    garbled or cut-off reply or two frames run together are never taken as
  *    data, and only when it answers this request (else 21): it comes from
@@ -189,8 +204,8 @@ MODPROTO_API int32_t DllVer(void);
  * 38400, 57600, 115200), data bits 7/8, parity 0 none, 1 odd, 2 even, 3 mark,
  * 4 space, stop bits 0..2 (range-checked only: the stop bits applied follow
  * the parity: none -> 1, odd -> 1.5, even -> 2; 1.5 is applied as 2 on this
- * system). The read time-out is clamped to 2..1000 ms (MODBUS adds a per-baud
- * extra). Any port the record holds open is closed first. Returns the handle
+ * system). The read time-out is clamped to 2..1000 ms (see "Timing" above
+ * for how a window is counted). Any port the record holds open is closed first. Returns the handle
  * or 0. Result 0, 1..5 for the checks in that order, 6 when the device does
  * not open (missing, busy, held by another program, or locked by a live
  * process: see "Lock files" above; or RS-485 mode asked for and refused:

@@ -51,7 +51,10 @@ int32_t TMODBUS::Exchange::receive() {
     const modbus::ExpectedReply boundary(request_.data(), requestLength_);
     const int32_t code = protocol_.receiveReply(handle_, reply_.data(), length, 0, boundary);
     if (code != kOk) return code;
-    return modbus::checkReply({request_.data(), requestLength_}, {reply_.data(), length});
+    const int32_t checked =
+        modbus::checkReply({request_.data(), requestLength_}, {reply_.data(), length});
+    if (checked != kOk) protocol_.replyUnusable(handle_);
+    return checked;
 }
 
 std::span<const uint8_t> TMODBUS::Exchange::replyBytes(std::size_t offset,

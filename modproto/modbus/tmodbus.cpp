@@ -2,19 +2,12 @@
 // transactions several operations share.
 #include "tmodbus.h"
 
-#include <array>
-
-#include "channel/baud_rates.h"
 #include "crc.h"
 #include "exchange.h"
 
 namespace modproto {
 
 namespace {
-
-// Extra listening time per rate, in the order of kBaudRates: the slow rates
-// need it for the reply's own transmission time.
-constexpr std::array<uint8_t, kBaudRates.size()> kExtraReadMs = {99, 50, 25, 13, 7, 4, 2, 1, 0, 0};
 
 // One byte and its CRC, as PSend makes of a single byte. A reply too short
 // to carry a function code then fails the function check as unusable.
@@ -27,11 +20,6 @@ void TMODBUS::ProtocolInit() {
     TSerialProtocol::ProtocolInit();
     smoothBacklight_ = false;
     displaySizeKnown_ = false;
-}
-
-uint32_t TMODBUS::extraReadMs(int32_t baud) const {
-    const int position = baudPosition(baud);
-    return position ? kExtraReadMs[static_cast<std::size_t>(position) - 1] : 0;
 }
 
 std::size_t TMODBUS::sealFrame(uint8_t* frame, std::size_t length, uint8_t) {

@@ -94,7 +94,6 @@ protected:
     std::size_t sealFrame(uint8_t* frame, std::size_t length, uint8_t crc) override;
     // Verifies and removes the CRC of what was read.
     int32_t openReply(uint8_t* reply, std::size_t& length, uint8_t crc) override;
-    uint32_t extraReadMs(int32_t baud) const override;
     const char* traceName() const override { return "MODBUS"; }
 
 private:

@@ -54,6 +54,13 @@ void PtyPeer::send(const Bytes& bytes) {
 }
 
 void PtyPeer::answerNextRequest(const std::vector<Bytes>& pieces, std::chrono::milliseconds pause) {
+    std::vector<TimedPiece> timed;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        timed.push_back({pause * static_cast<int>(i), pieces[i]});
+    answerNextRequest(timed);
+}
+
+void PtyPeer::answerNextRequest(const std::vector<TimedPiece>& pieces) {
     stopAnswering();
     // Whatever is already on the line belongs to earlier requests (one that
     // went unanswered, say): keep it for receive(), but do not answer it, or
@@ -74,7 +81,7 @@ void PtyPeer::answerNextRequest(const std::vector<Bytes>& pieces, std::chrono::m
         heard_.reserve(heard_.size() + 512);
     }
     answering_ = true;
-    answerer_ = std::thread([this, pieces, pause] {
+    answerer_ = std::thread([this, pieces] {
         while (answering_) {
             pollfd p{master_, POLLIN, 0};
             const int ready = poll(&p, 1, 10);
@@ -88,9 +95,10 @@ void PtyPeer::answerNextRequest(const std::vector<Bytes>& pieces, std::chrono::m
                 std::lock_guard lock(mutex_);
                 heard_.append(buf, static_cast<std::size_t>(n));
             }
-            for (std::size_t i = 0; i < pieces.size(); ++i) {
-                if (i > 0) std::this_thread::sleep_for(pause);
-                send(pieces[i]);
+            const auto heardAt = std::chrono::steady_clock::now();
+            for (const TimedPiece& piece : pieces) {
+                std::this_thread::sleep_until(heardAt + piece.after);
+                send(piece.bytes);
             }
             return;
         }

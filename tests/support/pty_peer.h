@@ -48,6 +48,13 @@ public:
     // The same with the reply in pieces, `pause` apart (a slow module, or
     // bytes that follow a reply).
     void answerNextRequest(const std::vector<Bytes>& pieces, std::chrono::milliseconds pause);
+    // The same with each piece sent at its own time after the request began
+    // to arrive (a late module, or a reply that trickles in).
+    struct TimedPiece {
+        std::chrono::milliseconds after;
+        Bytes bytes;
+    };
+    void answerNextRequest(const std::vector<TimedPiece>& pieces);
     // Everything the library wrote so far; waits up to `waitMs` for the
     // first byte, then gathers until the line has been quiet for `quietMs`.
     // An answer still waiting for its request is given up.

@@ -75,7 +75,10 @@ TEST(ModbusPRead, DeliversTheFrameWithoutItsCrcOrReportsNineteenWithEverything) 
     EXPECT_EQ(length, 0);
 }
 
-TEST(ModbusOpenPort, TheReadWindowGrowsByThePerBaudExtra) {
+// The slow rates need no extra listening time of their own: a window counts
+// from the request's end and a begun reply is read to its end (the exchange
+// tests), so the window is the clamped time-out at every rate.
+TEST(ModbusOpenPort, TheReadWindowIsTheClampedTimeOutAtEveryRate) {
     PtyPeer peer;
     ScopedComPort com1(1, peer.slavePath());
     struct Case {
@@ -85,8 +88,8 @@ TEST(ModbusOpenPort, TheReadWindowGrowsByThePerBaudExtra) {
     modproto::TMODBUS modbus;
     modbus.ProtocolInit();
     for (const Case& c :
-         {Case{300, 0, 101}, Case{600, 100, 150}, Case{1200, 100, 125}, Case{2400, 100, 113},
-          Case{4800, 100, 107}, Case{9600, 100, 104}, Case{19200, 100, 102}, Case{38400, 2, 3},
+         {Case{300, 0, 2}, Case{600, 100, 100}, Case{1200, 100, 100}, Case{2400, 100, 100},
+          Case{4800, 100, 100}, Case{9600, 100, 100}, Case{19200, 100, 100}, Case{38400, 2, 2},
           Case{57600, 100, 100}, Case{115200, 5000, 1000}}) {
         int32_t r = -1;
         EXPECT_NE(modbus.OpenPort(1, c.baud, 8, 0, 1, c.timeout, &r), 0);

@@ -2,7 +2,7 @@
 // on the wire (a healthy slow line must not fail), and short at usual rates.
 #include <gtest/gtest.h>
 
-#include "channel/write_bound.h"
+#include "channel/line_timing.h"
 
 using namespace modproto;
 

@@ -1,0 +1,199 @@
+// Time on the line: a module operation's window counts from the moment its
+// request has left the line (on a pseudo-terminal: its wire time after the
+// write), a reply that has begun is read to its end past the window, and a
+// reply that comes after its window is never taken for the next request's.
+//
+// The slow rate makes every span long (a character is 33 ms at 300 bit/s),
+// so the peer's thread has tens of milliseconds of room on a busy machine.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fake_panel.h"
+#include "library_session.h"
+#include "modproto.h"
+
+using namespace testsupport;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+namespace {
+
+constexpr int32_t kSlowBaud = 300;
+constexpr int kCharacterMs = 34; // 10 bits at 300 bit/s, rounded up
+
+struct Outcome {
+    int32_t result = -100;
+    std::string decoded;
+};
+
+Outcome readName(modproto_handle h) {
+    char name[MODPROTO_TEXT_MAX] = {};
+    Outcome o;
+    ReadModuleName(h, 1, name, 0, &o.result);
+    o.decoded = std::string(name, strnlen(name, MODPROTO_NAME_SIZE));
+    return o;
+}
+
+Outcome readInputs(modproto_handle h) {
+    uint8_t bits = 0xEE;
+    Outcome o;
+    HMIReadDI(h, 1, &bits, 0, &o.result);
+    o.decoded = hex(Bytes(1, static_cast<char>(bits)));
+    return o;
+}
+
+struct Protocol {
+    const char* name;
+    int number;
+    int requestCharacters;   // of the operation's request, sealed
+    Bytes reply, otherReply; // two answers the operation tells apart
+    std::string decoded, otherDecoded;
+    Outcome (*call)(modproto_handle);
+};
+
+const Protocol kProtocols[] = {
+    {"DCON", 1, 5, "!01FIRST\r", "!01SECOND\r", "FIRST", "SECOND", readName},
+    {"MODBUS", 2, 8, rtu(hexBytes("01 02 01 55")), rtu(hexBytes("01 02 01 AA")), "55", "AA",
+     readInputs},
+};
+
+milliseconds requestWire(const Protocol& p) {
+    return milliseconds(p.requestCharacters * kCharacterMs);
+}
+
+// `bytes` one at a time, `spacing` apart, the first at `start`.
+std::vector<PtyPeer::TimedPiece> trickle(const Bytes& bytes, milliseconds start,
+                                         milliseconds spacing) {
+    std::vector<PtyPeer::TimedPiece> pieces;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        pieces.push_back({start + spacing * static_cast<int>(i), bytes.substr(i, 1)});
+    return pieces;
+}
+
+// Puts pieces on the line at their times after `start`, from a thread of its
+// own, whatever the library is doing meanwhile (a late reply still coming
+// while the next request goes out).
+class LateSender {
+public:
+    LateSender(PtyPeer& peer, Clock::time_point start, std::vector<PtyPeer::TimedPiece> pieces)
+        : thread_([&peer, start, pieces = std::move(pieces)] {
+              for (const auto& piece : pieces) {
+                  std::this_thread::sleep_until(start + piece.after);
+                  peer.send(piece.bytes);
+              }
+          }) {}
+    ~LateSender() { thread_.join(); }
+
+private:
+    std::thread thread_;
+};
+
+TEST(LineTime, TheWindowCountsFromTheEndOfTheRequest) {
+    constexpr int kWindowMs = 150;
+    for (const Protocol& p : kProtocols) {
+        LibrarySession s(p.number, kWindowMs, kSlowBaud);
+        // Later than the window after the write, well within it after the
+        // request's own time on the wire.
+        s.peer().answerNextRequest({{requestWire(p) + milliseconds(kWindowMs - 60), p.reply}});
+        const Outcome o = p.call(s.handle());
+        EXPECT_EQ(o.result, 0) << p.name;
+        EXPECT_EQ(o.decoded, p.decoded) << p.name;
+    }
+}
+
+TEST(LineTime, SilenceLastsTheRequestsWireTimeAndTheWindow) {
+    constexpr int kWindowMs = 50;
+    for (const Protocol& p : kProtocols) {
+        LibrarySession s(p.number, kWindowMs, kSlowBaud);
+        const auto start = Clock::now();
+        EXPECT_EQ(p.call(s.handle()).result, 17) << p.name;
+        // The request's characters at 300 bit/s, to the microsecond.
+        const auto wire = std::chrono::microseconds(p.requestCharacters * 10 * 1000000 / kSlowBaud);
+        EXPECT_GE(Clock::now() - start, wire + milliseconds(kWindowMs)) << p.name;
+    }
+}
+
+TEST(LineTime, AReplyBegunInItsWindowIsReadToItsEnd) {
+    constexpr int kWindowMs = 100;
+    // Bytes 20 ms apart: within the inter-character bound at 300 bit/s
+    // (one and a half characters and 2 ms, 52 ms), and the reply runs on
+    // well past its window.
+    for (const Protocol& p : kProtocols) {
+        LibrarySession s(p.number, kWindowMs, kSlowBaud);
+        s.peer().answerNextRequest(
+            trickle(p.reply, requestWire(p) + milliseconds(kWindowMs - 20), milliseconds(20)));
+        const Outcome o = p.call(s.handle());
+        EXPECT_EQ(o.result, 0) << p.name;
+        EXPECT_EQ(o.decoded, p.decoded) << p.name;
+    }
+}
+
+TEST(LineTime, AReplyThatStopsComingEndsTheRead) {
+    constexpr int kWindowMs = 50;
+    for (const Protocol& p : kProtocols) {
+        LibrarySession s(p.number, kWindowMs, kSlowBaud);
+        // Half a reply, then nothing: the read gives up one gap after the
+        // last byte instead of waiting for a whole reply's wire time.
+        const Bytes half = p.reply.substr(0, p.reply.size() / 2);
+        s.peer().answerNextRequest({{requestWire(p) + milliseconds(10), half}});
+        const auto start = Clock::now();
+        const Outcome o = p.call(s.handle());
+        EXPECT_NE(o.result, 0) << p.name;
+        EXPECT_LT(Clock::now() - start, requestWire(p) + milliseconds(kWindowMs + 1000)) << p.name;
+    }
+}
+
+TEST(LineTime, AReplyAfterItsWindowIsNotTakenForTheNextRequest) {
+    constexpr int kWindowMs = 100;
+    struct Lateness {
+        const char* what;
+        milliseconds afterWindow;
+    };
+    // The late reply starts after its window has closed (within a
+    // character and 2 ms: 35 ms at 300 bit/s) and is still trickling in when
+    // the next operation would send its request.
+    for (Lateness late : {Lateness{"just after the window", milliseconds(5)},
+                          Lateness{"some time after the window", milliseconds(20)}}) {
+        for (const Protocol& p : kProtocols) {
+            LibrarySession s(p.number, kWindowMs, kSlowBaud);
+            const auto start = Clock::now();
+            LateSender sender(s.peer(), start,
+                              trickle(p.reply,
+                                      requestWire(p) + milliseconds(kWindowMs) + late.afterWindow,
+                                      milliseconds(20)));
+            EXPECT_EQ(p.call(s.handle()).result, 17) << p.name << ", " << late.what;
+
+            // Answered a while after the request, when the late bytes would
+            // be mixed into it.
+            s.peer().answerNextRequest({{milliseconds(60), p.otherReply}});
+            const Outcome next = p.call(s.handle());
+            EXPECT_EQ(next.result, 0) << p.name << ", " << late.what;
+            EXPECT_EQ(next.decoded, p.otherDecoded) << p.name << ", " << late.what;
+        }
+    }
+}
+
+TEST(LineTime, AnUnusableReplyMakesTheNextRequestWaitForWhatFollows) {
+    // Another module's reply (address 02) is whole at its CR, yet unusable;
+    // the line is not quiet after it, and what follows must not reach the
+    // next request.
+    LibrarySession s(1, 100, kSlowBaud);
+    const auto start = Clock::now();
+    const auto wire = milliseconds(5 * kCharacterMs);
+    s.peer().answerNextRequest({{wire + milliseconds(20), "!02X\r"}});
+    LateSender tail(s.peer(), start,
+                    trickle("!01LATE\r", wire + milliseconds(50), milliseconds(20)));
+    EXPECT_EQ(readName(s.handle()).result, 21);
+
+    s.peer().answerNextRequest({{milliseconds(40), "!01SECOND\r"}});
+    const Outcome next = readName(s.handle());
+    EXPECT_EQ(next.result, 0);
+    EXPECT_EQ(next.decoded, "SECOND");
+}
+
+} // namespace
