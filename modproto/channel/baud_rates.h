@@ -1,6 +1,6 @@
 // The ten line speeds the modules and the port accept, in their fixed order.
-// DCON baud codes (01..0A), MODBUS baud positions and the per-baud MODBUS read
-// extras are all indexed by this list.
+// DCON baud codes (01..0A) and MODBUS baud positions are indexed by this
+// list.
 #pragma once
 
 #include <array>

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "posix_steps.h"
+#include "termios_speed.h"
 
 namespace modproto {
 
@@ -20,31 +21,6 @@ namespace {
 // of a pseudo-terminal closed) answers: the line will never work again.
 bool lineGone(int error) {
     return error == EIO || error == ENXIO || error == ENODEV;
-}
-
-speed_t speedFor(int32_t baud) {
-    switch (baud) {
-    case 300:
-        return B300;
-    case 600:
-        return B600;
-    case 1200:
-        return B1200;
-    case 2400:
-        return B2400;
-    case 4800:
-        return B4800;
-    case 9600:
-        return B9600;
-    case 19200:
-        return B19200;
-    case 38400:
-        return B38400;
-    case 57600:
-        return B57600;
-    default:
-        return B115200;
-    }
 }
 
 } // namespace
@@ -103,8 +79,8 @@ void TLocalDevice::applyLineSettings(const LineSettings& settings) const {
     if (settings.stopBitCode != 0) tio.c_cflag |= CSTOPB;
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
-    cfsetispeed(&tio, speedFor(settings.baud));
-    cfsetospeed(&tio, speedFor(settings.baud));
+    cfsetispeed(&tio, termiosSpeed(settings.baud));
+    cfsetospeed(&tio, termiosSpeed(settings.baud));
     tcsetattr(fd_, TCSANOW, &tio);
     // DTR and RTS held inactive; devices without modem lines refuse, harmlessly.
     int lines = TIOCM_DTR | TIOCM_RTS;

@@ -8,34 +8,15 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "channel/termios_speed.h"
+
 namespace simtest {
 
 namespace {
 speed_t speedOf(int baud) {
-    switch (baud) {
-    case 300:
-        return B300;
-    case 600:
-        return B600;
-    case 1200:
-        return B1200;
-    case 2400:
-        return B2400;
-    case 4800:
-        return B4800;
-    case 9600:
-        return B9600;
-    case 19200:
-        return B19200;
-    case 38400:
-        return B38400;
-    case 57600:
-        return B57600;
-    case 115200:
-        return B115200;
-    default:
-        throw std::invalid_argument("rate");
-    }
+    const speed_t speed = modproto::termiosSpeed(baud);
+    if (speed == B0) throw std::invalid_argument("rate");
+    return speed;
 }
 } // namespace
 
