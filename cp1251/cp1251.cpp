@@ -63,11 +63,22 @@ std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& at) {
 
 } // namespace
 
+char32_t toCodePoint(unsigned char byte) {
+    return byte < 0x80 ? byte : kUpper[byte - 0x80];
+}
+
+std::optional<char> fromCodePoint(char32_t character) {
+    if (character < 0x80) return static_cast<char>(character);
+    for (std::size_t byte = 0; byte < 128; ++byte)
+        if (kUpper[byte] == character && byte != 0x18) return static_cast<char>(0x80 + byte);
+    return std::nullopt;
+}
+
 std::string toUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     for (unsigned char c : bytes)
-        appendUtf8(out, c < 0x80 ? c : kUpper[c - 0x80]);
+        appendUtf8(out, toCodePoint(c));
     return out;
 }
 
@@ -77,15 +88,9 @@ std::optional<std::string> fromUtf8(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
         const auto u = nextCodePoint(text, at);
         if (!u) return std::nullopt;
-        if (*u < 0x80) {
-            out += static_cast<char>(*u);
-            continue;
-        }
-        std::size_t byte = 0;
-        while (byte < 128 && (kUpper[byte] != *u || byte == 0x18))
-            ++byte;
-        if (byte == 128) return std::nullopt;
-        out += static_cast<char>(0x80 + byte);
+        const auto byte = fromCodePoint(*u);
+        if (!byte) return std::nullopt;
+        out += *byte;
     }
     return out;
 }

@@ -1,28 +1,31 @@
 #include "codec.h"
 
-#include <QTextCodec>
+#include <QList>
+
+#include <cp1251.h>
 
 namespace Cp1251 {
-namespace {
-
-QTextCodec& Codec() {
-    static QTextCodec* codec = QTextCodec::codecForName("windows-1251");
-    Q_ASSERT(codec);
-    return *codec;
-}
-
-} // namespace
 
 QByteArray Encode(const QString& text) {
-    return Codec().fromUnicode(text);
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (char32_t character : text.toUcs4())
+        bytes += cp1251::fromCodePoint(character).value_or('?');
+    return bytes;
 }
 
 bool CanEncode(const QString& text) {
-    return Codec().canEncode(text);
+    for (char32_t character : text.toUcs4())
+        if (!cp1251::fromCodePoint(character)) return false;
+    return true;
 }
 
 QString Decode(const QByteArray& bytes) {
-    return Codec().toUnicode(bytes);
+    QString text;
+    text.reserve(bytes.size());
+    for (char byte : bytes)
+        text += QChar(static_cast<char16_t>(cp1251::toCodePoint(static_cast<unsigned char>(byte))));
+    return text;
 }
 
 QString DecodeBuffer(const char* buffer, int size) {

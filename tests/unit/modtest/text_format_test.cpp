@@ -75,4 +75,22 @@ TEST(Cp1251, BufferTextStopsAtZeroOrSize) {
     EXPECT_EQ(Cp1251::Encode(QString::fromUtf8("Ж€")), QByteArray("\xc6\x88"));
 }
 
+TEST(Cp1251, EveryAssignedByteCrossesBothWays) {
+    for (int byte = 0; byte < 256; ++byte) {
+        if (byte == 0x98) continue; // unassigned: reads as '?'
+        const QByteArray one(1, static_cast<char>(byte));
+        const QString text = Cp1251::Decode(one);
+        EXPECT_EQ(text.size(), 1) << byte;
+        EXPECT_TRUE(Cp1251::CanEncode(text)) << byte;
+        EXPECT_EQ(Cp1251::Encode(text), one) << byte;
+    }
+    EXPECT_EQ(Cp1251::Decode(QByteArray("\x98")), "?");
+}
+
+TEST(Cp1251, CharactersWithoutAByteBecomeOneQuestionMarkEach) {
+    const QString text = QString::fromUtf8("aé名😀b"); // the last but one outside the BMP
+    EXPECT_FALSE(Cp1251::CanEncode(text));
+    EXPECT_EQ(Cp1251::Encode(text), QByteArray("a???b"));
+}
+
 } // namespace
