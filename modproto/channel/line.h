@@ -28,9 +28,10 @@ public:
                                   const ReplyBoundary& boundary) = 0;
     // Drops every byte that has arrived and not been read.
     virtual void discardInput() = 0;
-    // The exchange just read got no complete, sound reply: a late answer may
-    // still be on its way, so the next discardInput() first waits for the
-    // line to fall quiet. A scripted line has nothing late to wait for.
+    // The exchange just read got no complete, sound reply: when a reply had
+    // begun, the rest of it may still be on its way, so the next
+    // discardInput() first waits for the line to fall quiet. A scripted line
+    // has nothing late to wait for.
     virtual void replyFailed() {}
 
 protected:

@@ -51,15 +51,15 @@ constexpr uint32_t writeBoundMs(std::size_t length, int32_t baud, uint32_t bitsP
 // once); it only decides how long a reply cut short is waited for.
 inline constexpr std::chrono::microseconds kReplyDeliveryMargin{20000};
 // Before the first byte the room is small, because every silent exchange
-// pays it before the next request (a module search makes hundreds): a low
-// latency adapter's 1 ms timer plus scheduling.
+// pays it (a module search makes hundreds): a low-latency adapter's 1 ms
+// timer plus scheduling.
 inline constexpr std::chrono::microseconds kFirstByteDeliveryMargin{2000};
 
 // The longest gap between two bytes of one reply: one and a half characters
 // (the most a MODBUS RTU frame may leave between its characters; a DCON
 // module sends its line back to back too) plus the reply delivery margin. A
 // reply still arriving when its window closes is read on while its bytes
-// keep within this gap; and after bytes were heard, a line is quiet once no
+// keep within this gap; and after a failed reply, a line is quiet once no
 // byte has come for this long.
 constexpr std::chrono::microseconds interCharacterBound(int32_t baud, uint32_t bitsPerCharacter) {
     // 3 / 2 characters, rounded up.
@@ -67,10 +67,10 @@ constexpr std::chrono::microseconds interCharacterBound(int32_t baud, uint32_t b
     return std::chrono::microseconds((three.count() + 1) / 2) + kReplyDeliveryMargin;
 }
 
-// After a window in which nothing came: a reply whose start bit went out
-// just as the window closed shows its first byte one character later, plus
-// the first-byte delivery margin. The next request listens this long after
-// the silent window before it goes out.
+// A reply whose start bit went out just as its window closed shows its
+// first byte one character later, plus the first-byte delivery margin: a
+// module operation's read listens this long past its window before it
+// takes the line for silent.
 constexpr std::chrono::microseconds lateStartBound(int32_t baud, uint32_t bitsPerCharacter) {
     return wireTime(1, baud, bitsPerCharacter) + kFirstByteDeliveryMargin;
 }

@@ -139,17 +139,25 @@ std::size_t TSerialChannel::readReply(uint8_t* buffer, std::size_t capacity,
                                       const ReplyBoundary& boundary) {
     const auto windowStart = requestEnd_.value_or(SteadyClock::now());
     requestEnd_.reset();
-    const std::size_t got = gather(
-        buffer, capacity, windowStart + std::chrono::milliseconds(readTimeoutMs_), &boundary);
+    // A reply whose start bit went out as the window closed shows its first
+    // byte a character and the adapter's latency later: it is this
+    // request's, and is waited for here rather than dropped before the next.
+    const auto windowEnd = windowStart + std::chrono::milliseconds(readTimeoutMs_) +
+                           lateStartBound(settings_.baud, bitsPerCharacter());
+    const std::size_t got = gather(buffer, capacity, windowEnd, &boundary);
     lastReadHeardBytes_ = boundary.replyBegun(buffer, got);
-    // A read that ended without a whole reply may have left its tail, or a
-    // late answer, on the way.
-    if (isOpen() && (got == 0 || boundary.replyLength(buffer, got, 0) != got)) replyFailed();
+    // A reply that began and did not end whole may still have its tail on
+    // the way.
+    if (isOpen() && lastReadHeardBytes_ && boundary.replyLength(buffer, got, 0) != got)
+        replyFailed();
     return got;
 }
 
+// A window that heard nothing of a reply leaves nothing to wait for: it
+// already listened for a late start. Bytes heard (a reply cut short,
+// garbled, another module's, refused) may be followed by more.
 void TSerialChannel::replyFailed() {
-    unsettledSince_ = SteadyClock::now();
+    if (lastReadHeardBytes_) unsettledSince_ = SteadyClock::now();
 }
 
 void TSerialChannel::discardInput() {
@@ -157,34 +165,29 @@ void TSerialChannel::discardInput() {
     if (isOpen() && !transport_->dropInput()) lose();
 }
 
-// Listens until the line is quiet - for the late-start bound after a silent
-// window, else until no byte has come for the inter-character bound since
-// the failed exchange ended or the last byte heard - and drops what came.
-// A late reply heard meanwhile is heard out like a reply in progress; a line
+// Listens until no byte has come for the inter-character bound since the
+// failed exchange ended or the last byte heard, and drops what came. A line
 // that never falls quiet holds the next request back for at most one window
 // and the longest reply's wire time.
 void TSerialChannel::awaitQuiet() {
     const auto gap = interCharacterBound(settings_.baud, bitsPerCharacter());
     auto lastHeard = *unsettledSince_;
-    auto quietAfter =
-        lastReadHeardBytes_ ? gap : lateStartBound(settings_.baud, bitsPerCharacter());
     unsettledSince_.reset();
     const auto cap = SteadyClock::now() + std::chrono::milliseconds(readTimeoutMs_) +
                      wireTime(kReadMax, settings_.baud, bitsPerCharacter());
     const int fd = transport_->descriptor();
     uint8_t scrap[64];
     for (;;) {
-        const auto deadline = std::min(lastHeard + quietAfter, cap);
+        const auto deadline = std::min(lastHeard + gap, cap);
         if (SteadyClock::now() >= deadline) return;
         pollfd p{fd, POLLIN, 0};
         const int ready = poll(&p, 1, remainingMs(deadline));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) continue; // the clock decides
         const LineTransport::Step step = transport_->receive(scrap, sizeof scrap);
-        if (step.outcome == LineTransport::Step::Moved && step.bytes > 0) {
+        if (step.outcome == LineTransport::Step::Moved && step.bytes > 0)
             lastHeard = SteadyClock::now();
-            quietAfter = gap;
-        } else if (step.outcome == LineTransport::Step::Gone || (p.revents & kHangUp)) {
+        else if (step.outcome == LineTransport::Step::Gone || (p.revents & kHangUp)) {
             lose();
             return;
         } else if (step.outcome == LineTransport::Step::Failed)

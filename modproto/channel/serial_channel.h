@@ -13,19 +13,19 @@
 // left the line: on a local device once the driver's output queue has
 // drained, and never before the request's own wire time at the port's
 // settings has passed since the write began (all a pseudo-terminal or a
-// network line can tell). A reply that has begun is read to its end while
-// its bytes keep coming within the inter-character bound (line_timing.h),
-// past the window if need be, but no longer than the longest reply's wire
-// time past it; a whole reply ends the read at once. After an exchange that
-// got no complete, sound reply, the next request first waits until the line
-// is quiet and drops what came: after a silent window it listens for the
-// late-start bound (a reply that began as the window closed shows its first
-// byte by then); after bytes, until none has come for the inter-character
-// bound. A late reply heard meanwhile is heard out, within the same bound as
-// a reply in progress. So a late answer is not taken for the next request's.
-// A plain read (PRead) is one window from the call, as before. Every wait
-// ends at its deadline by the clock, whatever arrives: a network line's
-// telnet commands are no data and extend nothing.
+// network line can tell). A reply begun by then shows its first byte up to
+// the late-start bound later (line_timing.h), which the read waits for too.
+// A reply that has begun is read to its end while its bytes keep coming
+// within the inter-character bound, past the window if need be, but no
+// longer than the longest reply's wire time past it; a whole reply ends the
+// read at once. After an exchange whose reply began but was not complete and
+// sound (cut short, garbled, another module's, refused), the next request
+// first waits until the line is quiet (no byte for the inter-character
+// bound; a line that never falls quiet, at most one window and the longest
+// reply's wire time) and drops what came, so the rest of it is never taken
+// for the next request's reply. A plain read (PRead) is one window from the
+// call, as before. Every wait ends at its deadline by the clock, whatever
+// arrives: a network line's telnet commands are no data and extend nothing.
 //
 // A line whose device hangs up or vanishes (an unplugged USB adapter, the far
 // end of a pseudo-terminal closed, a connection the server closed or reset)
@@ -128,10 +128,8 @@ private:
     uint32_t readTimeoutMs_ = 100;
     // When the request written last left the line, while its reply is due.
     std::optional<SteadyClock::time_point> requestEnd_;
-    // Since when a late answer may be on its way (a failed exchange ended),
-    // and whether the failed read heard bytes at all (then more of them may
-    // follow at the inter-character bound; else a late reply's first byte
-    // shows within the late-start bound).
+    // Since when the rest of a failed reply may be on its way, and whether
+    // the last reply read began at all.
     std::optional<SteadyClock::time_point> unsettledSince_;
     bool lastReadHeardBytes_ = false;
     LineTransport* transport_ = nullptr; // the open line's, while one is open

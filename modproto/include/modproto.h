@@ -26,26 +26,28 @@
  *    line: on a local device once the driver has drained it, and never
  *    before the request's own time on the wire (its characters at the port's
  *    settings) has passed since the write began - all a pseudo-terminal or a
- *    network line can tell. So a window does not have to hold the request's
- *    transmission, nor the reply's: a reply that has begun is read to its
- *    end, past the window, while its bytes keep coming with gaps below the
- *    inter-character bound (one and a half characters plus 20 ms, room for
- *    a USB adapter whose latency timer stayed at its default), and at most
- *    the wire time of 349 characters past the window. A module operation
- *    stops listening as soon as its reply is whole - DCON at the reply's CR,
- *    MODBUS once the length its request implies has arrived (5 bytes for an
- *    exception) and ends in its CRC - so an answered exchange lasts about
- *    its time on the line, and silence costs the request's wire time plus
- *    one window. A reply not whole when the read ends is taken as it is (and
- *    fails as silence, a bad checksum or a short reply). Before every
- *    request the operation drops whatever the line still holds; after an
- *    exchange that got no complete, sound reply (17, 18, 19, 21, or a reply
- *    cut short) it first waits until the line is quiet - after a silent
- *    window for one character and 2 ms (a reply that began as the window
- *    closed shows its first byte by then), after bytes until none has come
- *    for the inter-character bound; a late reply heard meanwhile is heard
- *    out - so a late reply to an earlier request, or bytes that followed a
- *    reply, are not taken for this one's. PSend and
+ *    network line can tell. A reply begun by the window's end shows its
+ *    first byte up to one character and 2 ms later, which the read waits
+ *    for too. So a window does not have to hold the request's transmission,
+ *    nor the reply's: a reply that has begun is read to its end, past the
+ *    window, while its bytes keep coming with gaps below the inter-character
+ *    bound (one and a half characters plus 20 ms, room for a USB adapter
+ *    whose latency timer stayed at its default), and at most the wire time
+ *    of 349 characters past the window. A module operation stops listening
+ *    as soon as its reply is whole - DCON at the reply's CR, MODBUS once the
+ *    length its request implies has arrived (5 bytes for an exception) and
+ *    ends in its CRC - so an answered exchange lasts about its time on the
+ *    line, and silence costs the request's wire time, the window, and one
+ *    character and 2 ms. A reply not whole when the read ends is taken as it
+ *    is (and fails as silence, a bad checksum or a short reply). Before
+ *    every request the operation drops whatever the line still holds; after
+ *    an exchange whose reply began but was not complete and sound (cut
+ *    short, garbled, another module's, refused: 18, 19, 21) it first waits
+ *    until the line is quiet - no byte for the inter-character bound - so
+ *    the rest of that reply, or bytes that followed it, are not taken for
+ *    this one's. A module that begins its answer later than its window (and
+ *    that character and 2 ms) cannot be told by its timing from the next
+ *    request's answer: its time-out must cover it. PSend and
  *    PRead are raw: PRead listens for one whole window from its call and
  *    nothing is dropped before PSend.
  *  - MODBUS: a reply counts only when it ends in its own CRC (else 19), so a

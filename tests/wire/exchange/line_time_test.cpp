@@ -1,7 +1,8 @@
 // Time on the line: a module operation's window counts from the moment its
 // request has left the line (on a pseudo-terminal: its wire time after the
-// write), a reply that has begun is read to its end past the window, and a
-// reply that comes after its window is never taken for the next request's.
+// write), a reply that has begun is read to its end past the window, and
+// neither a reply starting as the window closes nor the rest of one cut
+// short is taken for the next request's.
 //
 // The slow rate makes every span long (a character is 33 ms at 300 bit/s),
 // so the peer's thread has tens of milliseconds of room on a busy machine.
@@ -148,33 +149,57 @@ TEST(LineTime, AReplyThatStopsComingEndsTheRead) {
     }
 }
 
-TEST(LineTime, AReplyAfterItsWindowIsNotTakenForTheNextRequest) {
+TEST(LineTime, AReplyStartingAsItsWindowClosesIsTakenForItsOwnRequest) {
     constexpr int kWindowMs = 100;
     struct Lateness {
         const char* what;
         milliseconds afterWindow;
     };
-    // The late reply starts after its window has closed (within a
-    // character and 2 ms: 35 ms at 300 bit/s) and is still trickling in when
-    // the next operation would send its request.
+    // Its first byte comes after the window (within a character and 2 ms:
+    // 35 ms at 300 bit/s), and it trickles on while a next request could
+    // already be out: it is this request's answer, not the next one's.
     for (Lateness late : {Lateness{"just after the window", milliseconds(5)},
                           Lateness{"some time after the window", milliseconds(20)}}) {
         for (const Protocol& p : kProtocols) {
             LibrarySession s(p.number, kWindowMs, kSlowBaud);
-            const auto start = Clock::now();
-            LateSender sender(s.peer(), start,
-                              trickle(p.reply,
-                                      requestWire(p) + milliseconds(kWindowMs) + late.afterWindow,
-                                      milliseconds(20)));
-            EXPECT_EQ(p.call(s.handle()).result, 17) << p.name << ", " << late.what;
+            s.peer().answerNextRequest(
+                trickle(p.reply, requestWire(p) + milliseconds(kWindowMs) + late.afterWindow,
+                        milliseconds(20)));
+            const Outcome first = p.call(s.handle());
+            EXPECT_EQ(first.result, 0) << p.name << ", " << late.what;
+            EXPECT_EQ(first.decoded, p.decoded) << p.name << ", " << late.what;
 
-            // Answered a while after the request, when the late bytes would
-            // be mixed into it.
             s.peer().answerNextRequest({{milliseconds(60), p.otherReply}});
             const Outcome next = p.call(s.handle());
             EXPECT_EQ(next.result, 0) << p.name << ", " << late.what;
             EXPECT_EQ(next.decoded, p.otherDecoded) << p.name << ", " << late.what;
         }
+    }
+}
+
+TEST(LineTime, TheRestOfAReplyCutShortIsNotTakenForTheNextRequest) {
+    constexpr int kWindowMs = 100;
+    // Half a reply at the end of its window, then a pause longer than the
+    // inter-character bound (one and a half characters and 20 ms: 70 ms at
+    // 300 bit/s) ends the read; the other half comes 30 ms after that, while
+    // the next operation would already be sending its request.
+    for (const Protocol& p : kProtocols) {
+        LibrarySession s(p.number, kWindowMs, kSlowBaud);
+        const std::size_t half = p.reply.size() / 2;
+        const auto start = Clock::now();
+        const auto firstHalfAt = requestWire(p) + milliseconds(kWindowMs - 10);
+        s.peer().answerNextRequest({{firstHalfAt, p.reply.substr(0, half)}});
+        LateSender rest(
+            s.peer(), start,
+            trickle(p.reply.substr(half), firstHalfAt + milliseconds(100), milliseconds(20)));
+        EXPECT_NE(p.call(s.handle()).result, 0) << p.name;
+
+        // Answered a while after the request, when the rest would be mixed
+        // into it.
+        s.peer().answerNextRequest({{milliseconds(60), p.otherReply}});
+        const Outcome next = p.call(s.handle());
+        EXPECT_EQ(next.result, 0) << p.name;
+        EXPECT_EQ(next.decoded, p.otherDecoded) << p.name;
     }
 }
 
