@@ -6,6 +6,7 @@
 
 #include <tracedecode/frame_text.h>
 #include <tracedecode/trace_decoder.h>
+#include <tracedecode/trace_line_reader.h>
 
 #include <cerrno>
 #include <chrono>
@@ -68,24 +69,31 @@ private:
     std::optional<int64_t> startUs_;
 };
 
-// Reads `fd` to its end (or, following, forever), printing every line.
+// Reads `fd` to its end (or, following, forever), printing every line. Lines
+// too long to be records are skipped; their count goes to standard error
+// once the input at hand has been read, when it has grown.
 void printLines(int fd, RecordPrinter& printer, bool follow) {
-    std::string pending;
+    tracedecode::TraceLineReader reader;
+    uint64_t skippedTold = 0;
+    const auto tellSkipped = [&] {
+        const uint64_t skipped = reader.linesSkipped();
+        if (skipped == skippedTold) return;
+        skippedTold = skipped;
+        std::fprintf(stderr, "modctl: monitor: %llu over-long %s skipped\n",
+                     static_cast<unsigned long long>(skipped), skipped == 1 ? "line" : "lines");
+    };
+    const auto printLine = [&printer](std::string_view line) { printer.line(line); };
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return;
-        if (n == 0) {
-            if (!follow) return;
+        if (n <= 0) {
+            tellSkipped();
+            if (n < 0 || !follow) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             continue;
         }
-        pending.append(chunk, static_cast<std::size_t>(n));
-        std::size_t from = 0;
-        for (std::size_t end; (end = pending.find('\n', from)) != std::string::npos; from = end + 1)
-            printer.line(std::string_view(pending).substr(from, end - from));
-        pending.erase(0, from);
+        reader.feed(std::string_view(chunk, static_cast<std::size_t>(n)), printLine);
     }
 }
 

@@ -2,17 +2,23 @@
 
 #include <cp1251.h>
 
+#include <iterator>
+
 namespace tracedecode {
 
 namespace {
 
 constexpr char kDigits[] = "0123456789ABCDEF";
 
-// The ASCII names of the control characters 0..31.
-const char* const kControlNames[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
-                                       "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
-                                       "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "ETB", "CAN",
-                                       "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+// The ASCII names of the control characters 0..31, indexed by the byte: the
+// size check makes a missing name a compile error, not a read past the end.
+constexpr std::string_view kControlNames[] = {
+    "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",
+    "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+    "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+static_assert(std::size(kControlNames) == 32, "one name per control character 0..31");
+
+constexpr unsigned char kDelete = 0x7F;
 
 } // namespace
 
@@ -36,10 +42,10 @@ std::string frameText(std::string_view bytes) {
     };
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte >= 32 && byte != 127) continue;
+        if (byte >= std::size(kControlNames) && byte != kDelete) continue;
         flushPrintable(i);
         text += '<';
-        text += byte == 127 ? "DEL" : kControlNames[byte];
+        text += byte == kDelete ? std::string_view("DEL") : kControlNames[byte];
         text += '>';
         printableFrom = i + 1;
     }

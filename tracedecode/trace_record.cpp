@@ -1,6 +1,7 @@
 #include "tracedecode/trace_record.h"
 
 #include <charconv>
+#include <limits>
 #include <vector>
 
 namespace tracedecode {
@@ -33,15 +34,19 @@ template <typename Number> std::optional<Number> parseNumber(std::string_view fi
     return value;
 }
 
-// "123.456789" -> microseconds.
+// "123.456789" -> microseconds; nullopt for a time past what int64
+// microseconds hold (no clock reaches it: the line is not a record).
 std::optional<int64_t> parseTime(std::string_view field) {
+    constexpr int64_t kMicrosPerSecond = 1000000;
     const std::size_t dot = field.find('.');
     if (dot == 0 || dot == std::string_view::npos || field.size() - dot - 1 != 6)
         return std::nullopt;
     const auto seconds = parseNumber<int64_t>(field.substr(0, dot));
     const auto micros = parseNumber<int64_t>(field.substr(dot + 1));
     if (!seconds || !micros || *seconds < 0 || *micros < 0) return std::nullopt;
-    return *seconds * 1000000 + *micros;
+    constexpr int64_t kLargest = std::numeric_limits<int64_t>::max();
+    if (*seconds > (kLargest - *micros) / kMicrosPerSecond) return std::nullopt;
+    return *seconds * kMicrosPerSecond + *micros;
 }
 
 std::optional<int> parsePort(std::string_view field) {

@@ -41,6 +41,7 @@ TBusMonitor::TBusMonitor(QWidget* parent)
     updateTimer_->setInterval(kUpdateMs);
     connect(updateTimer_, &QTimer::timeout, this, &TBusMonitor::catchUp);
     connect(pipe_, &TTracePipe::recordsArrived, this, &TBusMonitor::collect);
+    connect(pipe_, &TTracePipe::linesSkippedChanged, this, &TBusMonitor::showCounts);
     connect(model_, &TTrafficModel::countsChanged, this, &TBusMonitor::showCounts);
     connect(form_->pauseButton, &QPushButton::toggled, this, [this](bool paused) {
         catchUp(); // what came before the click is shown
@@ -48,6 +49,7 @@ TBusMonitor::TBusMonitor(QWidget* parent)
     });
     connect(form_->clearButton, &QPushButton::clicked, this, [this] {
         arrived_.clear();
+        linesSkippedAtClear_ = pipe_->linesSkipped();
         model_->clear();
     });
     connect(form_->addressFilterBox, &QCheckBox::toggled, this, &TBusMonitor::applyFilter);
@@ -101,10 +103,11 @@ void TBusMonitor::applyFilter() {
 void TBusMonitor::showCounts() {
     form_->countsLabel->setText(
         QStringLiteral("Удалено старых строк: %1; пропущено на паузе: %2; не записано "
-                       "библиотекой: %3")
+                       "библиотекой: %3; слишком длинных строк трассы: %4")
             .arg(model_->rowsRemoved())
             .arg(model_->recordsSkipped())
-            .arg(model_->recordsLost()));
+            .arg(model_->recordsLost())
+            .arg(pipe_->linesSkipped() - linesSkippedAtClear_));
 }
 
 bool TBusMonitor::save(const QString& path, TrafficFormat format) {

@@ -61,5 +61,6 @@ private:
     TTrafficModel* model_;
     TTrafficFilter* filter_;
     QTimer* updateTimer_;
-    QList<TraceRecord> arrived_; // not yet in the table
+    QList<TraceRecord> arrived_;      // not yet in the table
+    quint64 linesSkippedAtClear_ = 0; // the pipe's count when the table was last cleared
 };

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -15,7 +16,6 @@ constexpr const char* kTraceVariable = "MODPROTO_TRACE";
 // Room for the records of a long run between two turns of the event loop
 // (a silent probe of the search takes two windows); the system may give less.
 constexpr int kPipeBytes = 1 << 20;
-constexpr qsizetype kLongestLine = 8192;
 
 } // namespace
 
@@ -59,21 +59,20 @@ qint64 TTracePipe::nowUs() {
 void TTracePipe::readAvailable() {
     if (!isOn()) return;
     QList<TraceRecord> records;
+    const auto parseLine = [&records](std::string_view line) {
+        // A line the format does not allow is passed over.
+        if (auto record = ParseTraceRecord(
+                QByteArray::fromRawData(line.data(), static_cast<qsizetype>(line.size()))))
+            records.append(std::move(*record));
+    };
+    const quint64 skippedBefore = linesSkipped();
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::read(readEnd_, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break; // empty now (EAGAIN); the write end is ours, so never at its end
-        partialLine_.append(chunk, n);
-        qsizetype from = 0;
-        for (qsizetype end; (end = partialLine_.indexOf('\n', from)) >= 0; from = end + 1) {
-            // A line the format does not allow is passed over.
-            if (auto record = ParseTraceRecord(partialLine_.mid(from, end - from)))
-                records.append(std::move(*record));
-        }
-        partialLine_.remove(0, from);
-        // Records are short; a "line" this long is nothing the library wrote.
-        if (partialLine_.size() > kLongestLine) partialLine_.clear();
+        lineReader_.feed(std::string_view(chunk, static_cast<std::size_t>(n)), parseLine);
     }
     if (!records.isEmpty()) emit recordsArrived(records);
+    if (linesSkipped() != skippedBefore) emit linesSkippedChanged();
 }

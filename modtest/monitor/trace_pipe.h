@@ -2,7 +2,8 @@
 // before the program opens its first port: the write end is handed to the
 // library as MODPROTO_TRACE=fd:N in the program's own environment (the
 // library looks at it at every open), the read end is read whenever the
-// event loop runs, without blocking, and its lines become TraceRecords.
+// event loop runs, without blocking, and its lines become TraceRecords. A
+// line too long to be a record is skipped and counted.
 //
 // A MODPROTO_TRACE the user set already is left alone (it sends the trace
 // elsewhere) and the monitor stays off, as it does when no pipe can be made.
@@ -14,6 +15,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <tracedecode/trace_line_reader.h>
 
 class QSocketNotifier;
 
@@ -31,15 +33,18 @@ public:
 
     // Reads everything the pipe holds now (the notifier does it too).
     void readAvailable();
+    // Lines passed over as too long to be records.
+    quint64 linesSkipped() const { return lineReader_.linesSkipped(); }
 
 signals:
     void recordsArrived(const QList<TraceRecord>& records);
+    void linesSkippedChanged();
 
 private:
     int readEnd_ = -1;
     int writeEnd_ = -1;
     QByteArray ownValue_; // "fd:N", to know the variable is still ours
     QSocketNotifier* notifier_ = nullptr;
-    QByteArray partialLine_;
+    tracedecode::TraceLineReader lineReader_;
     QString offReason_;
 };

@@ -1,10 +1,14 @@
 // The bus monitor: what it makes of known frames, the library's trace
 // reaching it through the program's pipe while the program talks to
-// simulated modules (a module search included), pause, clear, the address
-// filter, the bound on its rows, saving as text and CSV; and the module
-// search's list saved as CSV.
+// simulated modules (a module search included; the window open while DCON
+// and MODBUS operations run), every byte value in its text column, lines too
+// long to be records skipped and counted, pause, clear, the address filter,
+// the bound on its rows, saving as text and CSV; and the module search's list
+// saved as CSV.
+#include "codec.h"
 #include "gui_bench.h"
 #include "monitor/bus_monitor.h"
+#include "monitor/trace_pipe.h"
 #include "monitor/trace_record.h"
 #include "monitor/traffic_filter.h"
 #include "monitor/traffic_model.h"
@@ -14,16 +18,19 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <modsim/bus.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 using namespace guitest;
 
@@ -56,6 +63,42 @@ int ReadName(TFmain& fmain, uint8_t address) {
     return result;
 }
 
+// Writes `bytes` into the trace pipe as the library would: MODPROTO_TRACE
+// names its write end ("fd:N").
+void WriteTrace(const QByteArray& bytes) {
+    const QByteArray value = qgetenv("MODPROTO_TRACE");
+    if (!value.startsWith("fd:")) qFatal("no trace pipe: %s", value.constData());
+    const int fd = value.mid(3).toInt();
+    for (qsizetype at = 0; at < bytes.size();) {
+        const ssize_t n =
+            ::write(fd, bytes.constData() + at, static_cast<size_t>(bytes.size() - at));
+        if (n <= 0) qFatal("trace pipe write failed");
+        at += n;
+    }
+}
+
+// The names the text column gives the control characters, by byte.
+const char* const kControlNames[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
+                                       "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
+                                       "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
+                                       "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+
+// What the text column shows for one byte; Windows-1251 by the program's
+// own codec, the byte the set leaves unassigned as '?'.
+QString ByteText(int byte) {
+    if (byte < 32) return QStringLiteral("<%1>").arg(QLatin1String(kControlNames[byte]));
+    if (byte == 0x7F) return QStringLiteral("<DEL>");
+    if (byte == 0x98) return QStringLiteral("?");
+    return Cp1251::Decode(QByteArray(1, static_cast<char>(byte)));
+}
+
+// Every cell of every row, as a view asks for them.
+void ReadAllCells(const QAbstractItemModel& model) {
+    for (int r = 0; r < model.rowCount(); ++r)
+        for (int c = 0; c < model.columnCount(); ++c)
+            model.data(model.index(r, c), Qt::DisplayRole);
+}
+
 } // namespace
 
 class MonitorTest : public QObject {
@@ -70,10 +113,14 @@ private slots:
     void exchangesOnTheLineAppear();
     void pauseClearFilterAndSave();
     void aSearchIsMonitoredAndItsListSaved();
+    void theOpenWindowShowsOperations_data();
+    void theOpenWindowShowsOperations();
+    void everyByteValueReachesTheTextColumn();
+    void overLongLinesAreSkippedAndCounted();
     void aTraceSetElsewhereTurnsTheMonitorOff();
 
 private:
-    FmainPtr Start();
+    FmainPtr Start(const QByteArray& protocol = "DCON");
     TTrafficModel& Model(TFmain& fmain) { return fmain.busMonitor()->trafficModel(); }
 
     std::unique_ptr<modsim::Bus> bus_;
@@ -91,11 +138,11 @@ void MonitorTest::cleanup() {
 }
 
 // COM1 on the bus at 9600 bit/s, a short read window, the port open.
-FmainPtr MonitorTest::Start() {
+FmainPtr MonitorTest::Start(const QByteArray& protocol) {
     bus_->start();
     bench_->WriteSettings(
         SettingsLines({"Port=1", "Speed=5", "AutoOpen=1", "PortI702x=1", "SpeedI702x=5",
-                       "PortTimeout=20", "PortTimeoutI702x=20", "Protocol=DCON",
+                       "PortTimeout=20", "PortTimeoutI702x=20", "Protocol=" + protocol,
                        "COM1=" + QByteArray::fromStdString(bus_->devicePath())}));
     FmainPtr fmain = bench_->Start();
     fmain->statusClearTimer()->stop();
@@ -331,6 +378,120 @@ void MonitorTest::aSearchIsMonitoredAndItsListSaved() {
 
     search.stopClear();
     QVERIFY(!save->isEnabled());
+}
+
+void MonitorTest::theOpenWindowShowsOperations_data() {
+    QTest::addColumn<QByteArray>("protocol");
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QString>("identityText"); // the identity reply's text column begins so
+    QTest::addColumn<QString>("identitySummary");
+    // The MODBUS panel's identity reply carries 0x1F, its byte count.
+    QTest::newRow("MODBUS") << QByteArray("MODBUS") << "hmi@1,modbus"
+                            << QStringList{"hmiReadIdentityButton", "readConfigButton",
+                                           "runDiagnosticButton"}
+                            << "<SOH><DC1><US>"
+                            << "модуль 01, функция 11 Report Slave ID, байтов 31; CRC верна";
+    QTest::newRow("DCON") << QByteArray("DCON") << "hmi@1"
+                          << QStringList{"hmiReadIdentityButton", "readConfigButton"}
+                          << "!01OPXDISP<CR>"
+                          << "ответ ! (принято), модуль 01, данные «OPXDISP»; без КС";
+}
+
+// The window open and drawn while operations run on the line: every row's
+// cells made, the identity read's reply decoded.
+void MonitorTest::theOpenWindowShowsOperations() {
+    QFETCH(QByteArray, protocol);
+    QFETCH(QString, module);
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, identityText);
+    QFETCH(QString, identitySummary);
+    bus_->addModule(module.toStdString());
+    FmainPtr fmain = Start(protocol);
+    TBusMonitor* monitor = fmain->busMonitor();
+    Control<QAction>(*fmain, "busMonitorAction")->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(monitor));
+    Selector(*fmain, "hmiModule")->setAddress(1);
+    Selector(*fmain, "generalModule")->setAddress(1);
+    if (protocol == "MODBUS") Control<QListWidget>(*fmain, "diagnosticList")->setCurrentRow(0);
+    TTrafficModel& model = Model(*fmain);
+    for (const QString& button : buttons) {
+        const int rowsBefore = model.rowCount();
+        Control<QPushButton>(*fmain, button.toLatin1().constData())->click();
+        monitor->catchUp();
+        QVERIFY2(model.rowCount() > rowsBefore, qPrintable(button));
+        QTest::qWait(1); // the table repaints
+        monitor->grab();
+    }
+    QCOMPARE(Control<QLineEdit>(*fmain, "hmiNameEdit")->text(), QStringLiteral("OPXDISP"));
+
+    ReadAllCells(monitor->shownRows());
+    int identityReplies = 0;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        const QStringList cells = RowCells(model, r);
+        QVERIFY2(!cells[4].isEmpty(), qPrintable(cells.join(u'|')));         // decoded
+        if (cells[1] == QStringLiteral("<") && cells[2].isEmpty()) continue; // silence
+        QVERIFY2(!cells[3].isEmpty(), qPrintable(cells.join(u'|')));
+        if (cells[1] == QStringLiteral("<") && cells[3].startsWith(identityText)) {
+            QCOMPARE(cells[4], identitySummary);
+            ++identityReplies;
+        }
+    }
+    QVERIFY(identityReplies >= 1);
+    QVERIFY(monitor->isVisible());
+    monitor->close();
+}
+
+// Each byte value alone, then all of them in one frame, written into the
+// trace pipe as records and shown in the open window's text column.
+void MonitorTest::everyByteValueReachesTheTextColumn() {
+    FmainPtr fmain = Start();
+    TBusMonitor* monitor = fmain->busMonitor();
+    monitor->showWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(monitor));
+    TTrafficModel& model = Model(*fmain);
+    model.clear();
+    QByteArray trace, allHex;
+    QString allText;
+    for (int byte = 0; byte < 256; ++byte) {
+        const QByteArray hex = QByteArray::number(byte, 16).toUpper().rightJustified(2, '0');
+        trace += "1.000000 COM1 < MODBUS 0 " + hex + "\n";
+        allHex += (byte == 0 ? "" : " ") + hex;
+        allText += ByteText(byte);
+    }
+    trace += "2.000000 COM1 < DCON 0 " + allHex + "\n";
+    WriteTrace(trace);
+    QTRY_COMPARE(model.rowCount(), 257);
+    monitor->catchUp();
+    monitor->findChild<QTableView*>("trafficTable")->scrollToTop();
+    monitor->grab();
+    for (int byte = 0; byte < 256; ++byte)
+        QCOMPARE(model.data(model.index(byte, TTrafficModel::TextColumn)).toString(),
+                 ByteText(byte));
+    QCOMPARE(model.data(model.index(256, TTrafficModel::TextColumn)).toString(), allText);
+    QCOMPARE(model.data(model.index(256, TTrafficModel::HexColumn)).toString(),
+             QString::fromLatin1(allHex));
+}
+
+// A line far past any record's length, even one without an end yet, is
+// skipped without keeping it, counted in the window, and the records after
+// it still arrive.
+void MonitorTest::overLongLinesAreSkippedAndCounted() {
+    FmainPtr fmain = Start();
+    TBusMonitor* monitor = fmain->busMonitor();
+    TTrafficModel& model = Model(*fmain);
+    auto* counts = monitor->findChild<QLabel*>("countsLabel");
+    QVERIFY(counts->text().endsWith(QStringLiteral("слишком длинных строк трассы: 0")));
+    WriteTrace(QByteArray(100000, 'x'));
+    QTRY_VERIFY(counts->text().endsWith(QStringLiteral("слишком длинных строк трассы: 1")));
+    QCOMPARE(monitor->tracePipe().linesSkipped(), 1u);
+    WriteTrace("\n3.000000 COM1 < DCON 0 1F 0D\n" + QByteArray(5000, 'y') + "\n");
+    QTRY_COMPARE(model.rowCount(), 1);
+    QCOMPARE(RowCells(model, 0),
+             (QStringList{"COM1", "<", "1F 0D", "<US><CR>", "ответ, данные «<US>»; без КС"}));
+    QTRY_VERIFY(counts->text().endsWith(QStringLiteral("слишком длинных строк трассы: 2")));
+    monitor->findChild<QPushButton*>("clearButton")->click();
+    QVERIFY(counts->text().endsWith(QStringLiteral("слишком длинных строк трассы: 0")));
 }
 
 // A user who sends the trace elsewhere keeps it there: the monitor is off and

@@ -1,7 +1,8 @@
 // modctl against simulated modules, both protocols: each command family
 // prints what the module holds and leaves its mark in the module's state;
 // JSON output parses back; search finds the demo bus; monitor decodes a
-// request and its reply.
+// request and its reply, names every control character and skips lines too
+// long to be records.
 #include "scoped_lock_folder.h"
 #include "tool_run.h"
 
@@ -395,4 +396,24 @@ TEST(ModctlSystem, MonitorShowsARequestAndItsReplyDecoded) {
     EXPECT_EQ(silence["decoded"], "silence: no reply; result 17");
     EXPECT_EQ(silence["module"], 1);
     EXPECT_DOUBLE_EQ(silence["time_ms"].get<double>(), 100.0);
+}
+
+// 0x1F once had no name and crashed the monitor; a line past the bound on a
+// record's length is skipped, told once on standard error, and the records
+// after it still decoded.
+TEST(ModctlSystem, MonitorNamesUnitSeparatorAndSkipsOverLongLines) {
+    const auto path = std::filesystem::temp_directory_path() / "modctl-monitor-bounds-test.log";
+    std::ofstream(path) << "1.000000 COM1 < DCON 0 1F 0D\n"
+                        << std::string(10000, ' ') << "\n"
+                        << "9223372036854.775808 COM1 > DCON 0 41\n"
+                        << "1.100000 COM1 < MODBUS 0 07 11 1F 01 FF\n";
+    const ToolRun run = runModctl({"monitor", path.string()});
+    std::filesystem::remove(path);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(lines(run.out),
+              (std::vector<std::string>{
+                  "     0.000 COM1 < 1F 0D  <US><CR>  reply, data \"<US>\"; no checksum",
+                  "   100.000 COM1 < 07 11 1F 01 FF  <BEL><DC1><US><SOH>я  module 07, function "
+                  "11 Report Slave ID, bytes 31; CRC wrong"}));
+    EXPECT_EQ(run.err, "modctl: monitor: 1 over-long line skipped\n");
 }
