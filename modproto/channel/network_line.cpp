@@ -151,6 +151,12 @@ template <typename Done> bool TNetworkLine::exchangeUntil(Clock::time_point dead
     for (;;) {
         if (codec_.outgoingLength() > 0 && pushOutgoing() < 0) return false;
         if (codec_.outgoingLength() == 0 && done()) return true;
+        // The clock, asked after every receive, ends the wait: poll's time-out
+        // alone never comes while the server keeps sending, be it only NOPs.
+        if (Clock::now() >= deadline) {
+            errno = ETIMEDOUT;
+            return false;
+        }
         const short events = codec_.outgoingLength() > 0 ? POLLIN | POLLOUT : POLLIN;
         pollfd p{fd_, events, 0};
         const int ready = poll(&p, 1, remainingMs(deadline));
