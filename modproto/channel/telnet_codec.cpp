@@ -108,7 +108,10 @@ void TelnetCodec::negotiate(uint8_t verb, uint8_t option) {
         state.asked = false;
         return;
     }
-    if (ours && option == kComPortOption && comPort_) comPortRefused_ = true;
+    // Port control refused: DONT to our offer, or WONT from a server that
+    // has not taken it up (wrong way round, but a no all the same).
+    if (option == kComPortOption && comPort_ && (ours || !local_[kComPortOption].on))
+        comPortRefused_ = true;
     if (state.asked) { // our request refused: nothing to answer
         state.asked = false;
         state.on = false;

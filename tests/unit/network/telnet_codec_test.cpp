@@ -137,6 +137,10 @@ TEST(TelnetCodec, NegotiationStates) {
     EXPECT_TRUE(refused.comPortRefused());
     EXPECT_FALSE(refused.comPortAgreed());
     EXPECT_EQ(takeOutgoing(refused), "") << "a refusal of our request is not answered";
+    TelnetCodec refusedWrongWayRound = openedSession();
+    decode(refusedWrongWayRound, bytes({IAC, WONT, COMPORT}), false);
+    EXPECT_TRUE(refusedWrongWayRound.comPortRefused());
+    EXPECT_EQ(takeOutgoing(refusedWrongWayRound), "");
 
     // A plain telnet session never offers port control, and takes no
     // server's word for it.
