@@ -35,7 +35,8 @@ constexpr auto kOpenBound = std::chrono::milliseconds(5);
 constexpr auto kSlack = std::chrono::seconds(1);
 
 [[noreturn]] void fail(const ServerScript& script, const char* what) {
-    std::fprintf(stderr, "rfc2217_server: %s\nsettings: %ld bit/s, %u data bits, parity %u, stop %u\n",
+    std::fprintf(stderr,
+                 "rfc2217_server: %s\nsettings: %ld bit/s, %u data bits, parity %u, stop %u\n",
                  what, static_cast<long>(script.settings.baud), script.settings.dataBits,
                  script.settings.parityCode, script.settings.stopBitCode);
     static const char* const kKinds[] = {"send", "await", "flood", "hold"};

@@ -62,8 +62,7 @@ struct Token {
 // The settings' fate from token `from` on: taken once all four are answered
 // with the values asked, refused at the first other answer, and, with
 // `frozen`, kept as first decided (an open stops reading there).
-Verdict verdictOf(const std::vector<Token>& tokens, std::size_t from, std::size_t to,
-                  bool frozen) {
+Verdict verdictOf(const std::vector<Token>& tokens, std::size_t from, std::size_t to, bool frozen) {
     std::array<bool, 4> confirmed{};
     Verdict verdict = Verdict::Pending;
     for (std::size_t i = from; i < to; ++i) {

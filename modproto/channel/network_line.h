@@ -3,19 +3,23 @@
 //
 // rfc2217:// speaks telnet with the COM-PORT-OPTION: the open sets the
 // remote line to the port's settings and returns once the server has
-// confirmed them, so the first request already goes out at the new rate.
-// tcp:// is the raw stream; the server's line keeps the settings it was
-// configured with, whatever the port asks for.
+// confirmed each with the value asked (com_port_settings.h), so the first
+// request already goes out at the new rate; a server that answers with
+// another value, or none, fails the open. tcp:// is the raw stream; the
+// server's line keeps the settings it was configured with, whatever the port
+// asks for.
 //
 // The open is bounded: connecting (every address the name resolves to, in
 // turn) and, for RFC 2217, the negotiation must be done within kOpenBoundMs,
 // by the clock: whatever the server sends (telnet commands, subnegotiations,
 // data) never holds the open past it. Name resolution itself is the system
 // resolver's (numeric addresses and /etc/hosts answer at once). A failed open
-// keeps a reason a person can read (failureReason()). A connection the server closes or resets is a
-// lost line; one that goes silent is found by TCP keep-alive probes and a
-// user time-out (kDeadAfterMs) and is then lost too. No lock file: the
-// server arbitrates who holds its line.
+// keeps a reason a person can read (failureReason()).
+//
+// A connection the server closes or resets is a lost line; one that goes
+// silent is found by TCP keep-alive probes and a user time-out (kDeadAfterMs)
+// and is then lost too. No lock file: the server arbitrates who holds its
+// line.
 #pragma once
 
 #include <chrono>
