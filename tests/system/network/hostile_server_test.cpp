@@ -173,7 +173,7 @@ TEST_P(HostileServerOpen, FailsWithinItsBoundAndSaysWhy) {
 
 // A server that does everything right between commands, notifications and
 // NOPs is taken, and its line says nothing against it.
-TEST(HostileServerOpen, ASoundServerAmidNoiseIsTaken) {
+TEST(NoisyServerOpen, ASoundServerAmidNoiseIsTaken) {
     const std::string noise = b({IAC, NOP, IAC, SB, COMPORT, 107, 0x30, IAC, SE, IAC, NOP});
     ScriptedTelnetServer server(
         {{Kind::Send, noise + kAgree + noise},
@@ -191,6 +191,19 @@ TEST(HostileServerOpen, ASoundServerAmidNoiseIsTaken) {
 
     LibraryOnNetwork library(server.address("rfc2217"));
     EXPECT_EQ(library.open(), MODPROTO_OK);
+}
+
+// Nobody listening: the reason names the address.
+TEST(NoServerOpen, TheReasonNamesTheAddress) {
+    std::string address;
+    {
+        ScriptedTelnetServer gone;
+        address = gone.address("rfc2217");
+    }
+    TNetworkLine line;
+    EXPECT_EQ(line.open(LineAddress::parse(address), {9600, 8, 0, 0}), -1);
+    EXPECT_EQ(std::string(line.failureReason()).rfind("no connection to 127.0.0.1:", 0), 0u)
+        << line.failureReason();
 }
 
 // A request answered by an endless stream: NOPs on a telnet line (no data:
