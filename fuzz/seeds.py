@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of both fuzz targets: for every operation the
+"""Writes the seed corpus of the fuzz targets: for every operation the
 sound reply a module sends (with and without the DCON checksum), and the
-malformed replies the reply checks exist for. Input format: scripted_line.h."""
+malformed replies the reply checks exist for (input format:
+scripted_line.h); for rfc2217_server, sound and hostile device servers
+(input format: server_script.h)."""
 import os
+import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -112,6 +115,73 @@ def modbus_seeds():
     return seeds
 
 
+def rfc2217_seeds():
+    WILL, WONT, DO, DONT, NOP, COMPORT = 251, 252, 253, 254, 241, 44
+    BREAK, AWAIT, HOLD = b"\x05", b"\x06", b"\x08"
+
+    def settings(baud=9600, data=8, parity=0, stop=0):
+        return struct.pack("<I", baud) + bytes([data, parity, stop])
+
+    def data(b):
+        return bytes([0, len(b)]) + b
+
+    def command(c):
+        return bytes([1, c - 240])
+
+    def negotiate(verb, option):
+        return bytes([2, verb - WILL, option])
+
+    def answer(setting, kind=0, value=b""):
+        head = bytes([3, setting - 1, kind])
+        return head + (bytes([len(value)]) if kind == 3 else b"") + value
+
+    def sub(option, code, body=b""):
+        return bytes([4, option, code, len(body)]) + body
+
+    def flood(pattern):
+        return bytes([7, len(pattern) - 1]) + pattern
+
+    def raw(b):
+        return bytes([9, len(b)]) + b
+
+    agree = negotiate(DO, COMPORT) + BREAK + AWAIT
+    sound = b"".join(answer(n) for n in (1, 2, 3, 4))
+    nop = command(NOP)
+    ser2net = b"".join(negotiate(v, o) for v, o in [
+        (WILL, 3), (DO, 3), (WILL, 1), (DONT, 1), (DO, 0), (WILL, 0), (DO, COMPORT), (DO, 3)
+    ]) + sub(COMPORT, 107, b"\x00")
+    return {
+        "sound": settings() + agree + sound,
+        "sound_amid_noise": settings() + nop + agree + data(b"stale") + answer(1) + nop +
+        sub(COMPORT, 107, b"\x30") + BREAK + answer(2) + sub(COMPORT, 105, b"\x01") +
+        answer(3) + answer(4) + data(b"!01OPXDISP\r") + HOLD,
+        "ser2net_greeting": settings(19200) + ser2net + BREAK + AWAIT + sound,
+        "escaped_values": settings(0xFFFA2C04, 7, 2, 2) + agree + sound +
+        data(b"\xff\x01\xff\xff"),
+        "odd_one_and_a_half": settings(115200, 7, 1, 1) + agree + sound,
+        "another_rate": settings() + agree + answer(1, 1, b"\x00\x00\x01\x2c") + sound,
+        "another_data_size": settings() + agree + answer(1) + answer(2, 1, b"\x05") + sound,
+        "another_parity": settings() + agree + answer(1) + answer(2) + answer(3, 1, b"\x05"),
+        "another_stop_size": settings() + agree + answer(1) + answer(2) + answer(3) +
+        answer(4, 1, b"\x02"),
+        "no_values": settings() + agree + b"".join(answer(n, 2) for n in (1, 2, 3, 4)),
+        "rate_of_two_bytes": settings() + agree + answer(1, 3, b"\x25\x80") + sound,
+        "right_after_wrong": settings() + agree + answer(1, 1, b"\x00\x00\x4b\x00") + sound,
+        "answered_before_asked": settings() + negotiate(DO, COMPORT) + sound + HOLD,
+        "asked_twice": settings() + agree + answer(1) + AWAIT + sound,
+        "refused": settings() + negotiate(DONT, COMPORT) + HOLD,
+        "refused_wrong_way_round": settings() + negotiate(WONT, COMPORT) + HOLD,
+        "nops_from_the_connect": settings() + flood(bytes([255, NOP])),
+        "nops_once_agreed": settings() + negotiate(DO, COMPORT) + flood(bytes([255, NOP])),
+        "silent_once_agreed": settings() + agree + answer(1) + HOLD,
+        "subnegotiation_without_end": settings() + agree +
+        raw(b"\xff\xfa\x2c\x65\x00\x00\x25\x80") + flood(b"z"),
+        "subnegotiation_cut_by_a_command": settings() + agree +
+        raw(b"\xff\xfa\x2c\x65\x00\x00\x25\x80\xff\xf1") + sound,
+        "data_flood": settings() + agree + sound + flood(b"\x01\x03"),
+    }
+
+
 def write(folder, seeds):
     path = os.path.join(HERE, "corpus", folder)
     os.makedirs(path, exist_ok=True)
@@ -123,4 +193,5 @@ def write(folder, seeds):
 if __name__ == "__main__":
     write("dcon_replies", dcon_seeds())
     write("modbus_replies", modbus_seeds())
+    write("rfc2217_server", rfc2217_seeds())
     sys.exit(0)

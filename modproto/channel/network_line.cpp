@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "posix_steps.h"
 
@@ -51,8 +53,10 @@ int connectOutcome(int fd, SteadyClock::time_point deadline) {
 
 } // namespace
 
-int TNetworkLine::open(const LineAddress& address, const LineSettings& settings) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kOpenBoundMs);
+int TNetworkLine::open(const LineAddress& address, const LineSettings& settings,
+                       std::chrono::milliseconds bound) {
+    reason_[0] = '\0';
+    const auto deadline = Clock::now() + bound;
     fd_ = connectWithin(address, deadline);
     if (fd_ < 0) return -1;
     tuneSocket(fd_);
@@ -66,6 +70,13 @@ int TNetworkLine::open(const LineAddress& address, const LineSettings& settings)
     return fd_;
 }
 
+void TNetworkLine::fail(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(reason_, sizeof reason_, format, arguments);
+    va_end(arguments);
+}
+
 int TNetworkLine::connectWithin(const LineAddress& address, Clock::time_point deadline) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -75,6 +86,7 @@ int TNetworkLine::connectWithin(const LineAddress& address, Clock::time_point de
     std::snprintf(service, sizeof service, "%u", static_cast<unsigned>(address.port));
     addrinfo* found = nullptr;
     if (getaddrinfo(address.host.c_str(), service, &hints, &found) != 0) {
+        fail("the name %s was not found", address.host.c_str());
         errno = EHOSTUNREACH;
         return -1;
     }
@@ -95,22 +107,43 @@ int TNetworkLine::connectWithin(const LineAddress& address, Clock::time_point de
             ::close(s);
     }
     freeaddrinfo(found);
-    if (fd < 0) errno = error;
+    if (fd < 0) {
+        fail("no connection to %s:%s: %s", address.host.c_str(), service, std::strerror(error));
+        errno = error;
+    }
     return fd;
 }
 
-// The server must take the COM-PORT-OPTION and then confirm every setting:
-// only then is the remote line known to run at the port's rate.
+// The server must take the COM-PORT-OPTION and then confirm every setting
+// with the value asked: only then is the remote line known to run as the
+// port says.
 bool TNetworkLine::setRemoteLine(const LineSettings& settings, Clock::time_point deadline) {
     codec_.start(true);
-    if (!exchangeUntil(deadline, [&] { return codec_.comPortAgreed() || codec_.comPortRefused(); }))
+    if (!exchangeUntil(deadline,
+                       [&] { return codec_.comPortAgreed() || codec_.comPortRefused(); })) {
+        if (errno == ETIMEDOUT)
+            fail("the server did not take up port control in time");
+        else
+            fail("the connection was lost while setting up the line: %s", std::strerror(errno));
         return false;
+    }
     if (codec_.comPortRefused()) {
+        fail("the server refused port control (RFC 2217)");
         errno = EPROTONOSUPPORT;
         return false;
     }
     codec_.queuePortSettings(settings);
-    return exchangeUntil(deadline, [&] { return codec_.portSettingsConfirmed(); });
+    const ComPortSettings& asked = codec_.portSettings();
+    const bool answered = exchangeUntil(
+        deadline, [&] { return asked.verdict() != ComPortSettings::Verdict::Pending; });
+    if (answered && asked.verdict() == ComPortSettings::Verdict::Confirmed) return true;
+    if (!answered && errno != ETIMEDOUT) {
+        fail("the connection was lost while setting up the line: %s", std::strerror(errno));
+        return false;
+    }
+    asked.describeFailure(reason_, sizeof reason_);
+    if (answered) errno = EPROTONOSUPPORT;
+    return false;
 }
 
 template <typename Done> bool TNetworkLine::exchangeUntil(Clock::time_point deadline, Done done) {
@@ -118,6 +151,12 @@ template <typename Done> bool TNetworkLine::exchangeUntil(Clock::time_point dead
     for (;;) {
         if (codec_.outgoingLength() > 0 && pushOutgoing() < 0) return false;
         if (codec_.outgoingLength() == 0 && done()) return true;
+        // The clock, asked after every receive, ends the wait: poll's time-out
+        // alone never comes while the server keeps sending, be it only NOPs.
+        if (Clock::now() >= deadline) {
+            errno = ETIMEDOUT;
+            return false;
+        }
         const short events = codec_.outgoingLength() > 0 ? POLLIN | POLLOUT : POLLIN;
         pollfd p{fd_, events, 0};
         const int ready = poll(&p, 1, remainingMs(deadline));
@@ -194,7 +233,8 @@ LineTransport::Step TNetworkLine::send(const uint8_t* data, std::size_t length) 
 bool TNetworkLine::dropInput() {
     uint8_t scrap[256];
     // Bounded, so a server that never stops sending cannot hold a request
-    // back; what arrives later is the window's to judge.
+    // back: a few non-blocking reads, none of which waits; what arrives
+    // later is the window's to judge.
     for (int reads = 0; reads < 64; ++reads) {
         const Step step = receive(scrap, sizeof scrap);
         if (step.outcome == Step::Gone) return false;

@@ -3,17 +3,23 @@
 //
 // rfc2217:// speaks telnet with the COM-PORT-OPTION: the open sets the
 // remote line to the port's settings and returns once the server has
-// confirmed them, so the first request already goes out at the new rate.
-// tcp:// is the raw stream; the server's line keeps the settings it was
-// configured with, whatever the port asks for.
+// confirmed each with the value asked (com_port_settings.h), so the first
+// request already goes out at the new rate; a server that answers with
+// another value, or none, fails the open. tcp:// is the raw stream; the
+// server's line keeps the settings it was configured with, whatever the port
+// asks for.
 //
 // The open is bounded: connecting (every address the name resolves to, in
-// turn) and, for RFC 2217, the negotiation must be done within kOpenBoundMs.
-// Name resolution itself is the system resolver's (numeric addresses and
-// /etc/hosts answer at once). A connection the server closes or resets is a
-// lost line; one that goes silent is found by TCP keep-alive probes and a
-// user time-out (kDeadAfterMs) and is then lost too. No lock file: the
-// server arbitrates who holds its line.
+// turn) and, for RFC 2217, the negotiation must be done within kOpenBoundMs,
+// by the clock: whatever the server sends (telnet commands, subnegotiations,
+// data) never holds the open past it. Name resolution itself is the system
+// resolver's (numeric addresses and /etc/hosts answer at once). A failed open
+// keeps a reason a person can read (failureReason()).
+//
+// A connection the server closes or resets is a lost line; one that goes
+// silent is found by TCP keep-alive probes and a user time-out (kDeadAfterMs)
+// and is then lost too. No lock file: the server arbitrates who holds its
+// line.
 #pragma once
 
 #include <chrono>
@@ -28,6 +34,7 @@ class TNetworkLine final : public LineTransport {
 public:
     static constexpr int kOpenBoundMs = 2000;
     static constexpr int kDeadAfterMs = 10000;
+    static constexpr std::size_t kReasonMax = 160;
 
     TNetworkLine() = default;
     ~TNetworkLine() = default; // an open connection stays open, like the port record
@@ -35,9 +42,14 @@ public:
     TNetworkLine& operator=(const TNetworkLine&) = delete;
 
     // Connects to `address` (rfc2217:// or tcp://) and, for RFC 2217, sets
-    // the remote line; the descriptor, or -1 (errno tells why: refused,
-    // unreachable, timed out, or EHOSTUNREACH for a name not found).
-    int open(const LineAddress& address, const LineSettings& settings);
+    // the remote line, all within `bound`; the descriptor, or -1 (errno tells
+    // why: refused, unreachable, timed out, EHOSTUNREACH for a name not
+    // found, EPROTONOSUPPORT for a server that refuses port control or
+    // confirms other settings than asked; failureReason() in words).
+    int open(const LineAddress& address, const LineSettings& settings,
+             std::chrono::milliseconds bound = std::chrono::milliseconds(kOpenBoundMs));
+    // Why the last open failed; empty after one that succeeded.
+    const char* failureReason() const { return reason_; }
     void release() override;
 
     int descriptor() const override { return fd_; }
@@ -54,16 +66,20 @@ private:
 
     int connectWithin(const LineAddress& address, Clock::time_point deadline);
     bool setRemoteLine(const LineSettings& settings, Clock::time_point deadline);
+    // Keeps the reason of a failing open (printf-style).
+    [[gnu::format(printf, 2, 3)]] void fail(const char* format, ...);
     // Sends what the codec has queued, as far as the socket takes it now;
     // the bytes sent, or -1 when the connection is gone.
     long pushOutgoing();
     // Everything queued out, then incoming bytes handled (their data
-    // dropped) until `done` holds; false at the deadline or a lost line.
+    // dropped) until `done` holds; false at the deadline (errno ETIMEDOUT)
+    // or a lost line (ECONNRESET).
     template <typename Done> bool exchangeUntil(Clock::time_point deadline, Done done);
 
     int fd_ = -1;
     bool telnet_ = false;
     TelnetCodec codec_;
+    char reason_[kReasonMax] = "";
 };
 
 } // namespace modproto

@@ -20,6 +20,7 @@ std::size_t TelnetCodec::decode(uint8_t* bytes, std::size_t count) {
     std::size_t data = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const uint8_t byte = bytes[i];
+        if (state_ == State::SubData && subBytes_ >= kSubAbandon) state_ = State::Data;
         switch (state_) {
         case State::Data:
             if (byte == kIac)
@@ -37,18 +38,20 @@ std::size_t TelnetCodec::decode(uint8_t* bytes, std::size_t count) {
         case State::SubOption:
             subOption_ = byte;
             subLength_ = 0;
+            subBytes_ = 0;
             state_ = State::SubData;
             break;
         case State::SubData:
-            if (byte == kIac) {
+            ++subBytes_;
+            if (byte == kIac)
                 state_ = State::SubCommand;
-            } else if (subLength_ < kSubMax) {
-                sub_[subLength_++] = byte;
-            }
+            else
+                keepSubByte(byte);
             break;
         case State::SubCommand:
+            ++subBytes_;
             if (byte == kIac) {
-                if (subLength_ < kSubMax) sub_[subLength_++] = kIac;
+                keepSubByte(kIac);
                 state_ = State::SubData;
                 break;
             }
@@ -105,7 +108,10 @@ void TelnetCodec::negotiate(uint8_t verb, uint8_t option) {
         state.asked = false;
         return;
     }
-    if (ours && option == kComPortOption && comPort_) comPortRefused_ = true;
+    // Port control refused: DONT to our offer, or WONT from a server that
+    // has not taken it up (wrong way round, but a no all the same).
+    if (option == kComPortOption && comPort_ && (ours || !local_[kComPortOption].on))
+        comPortRefused_ = true;
     if (state.asked) { // our request refused: nothing to answer
         state.asked = false;
         state.on = false;
@@ -116,14 +122,19 @@ void TelnetCodec::negotiate(uint8_t verb, uint8_t option) {
     }
 }
 
+void TelnetCodec::keepSubByte(uint8_t byte) {
+    if (subLength_ < kSubMax) sub_[subLength_] = byte;
+    ++subLength_;
+}
+
+// Only the answers to our settings matter; notifications (line and modem
+// state) and answers to the control commands are taken and dropped.
 void TelnetCodec::subnegotiation() {
     if (subOption_ != kComPortOption || subLength_ == 0) return;
-    const uint8_t answered = static_cast<uint8_t>(sub_[0] - kServerReply);
-    if (sub_[0] <= kServerReply || answered > kSetStopSize) return; // notifications and the like
-    settingsAnswered_ |= static_cast<uint8_t>(1u << (answered - 1));
-    if (answered == kSetBaudRate && subLength_ >= 5)
-        confirmedBaud_ = static_cast<int32_t>(uint32_t{sub_[1]} << 24 | uint32_t{sub_[2]} << 16 |
-                                              uint32_t{sub_[3]} << 8 | uint32_t{sub_[4]});
+    const uint8_t code = sub_[0];
+    if (code > kServerReply && code <= kServerReply + kSetStopSize)
+        portSettings_.answer(static_cast<uint8_t>(code - kServerReply), sub_.data() + 1,
+                             subLength_ - 1);
 }
 
 void TelnetCodec::request(uint8_t verb, uint8_t option) {
@@ -165,22 +176,13 @@ bool TelnetCodec::queueComPortCommand(uint8_t command, const uint8_t* value, std
 }
 
 bool TelnetCodec::queuePortSettings(const LineSettings& settings) {
-    settingsAnswered_ = 0;
-    confirmedBaud_ = 0;
-    const auto baud = static_cast<uint32_t>(settings.baud);
-    const uint8_t rate[] = {static_cast<uint8_t>(baud >> 24), static_cast<uint8_t>(baud >> 16),
-                            static_cast<uint8_t>(baud >> 8), static_cast<uint8_t>(baud)};
-    const uint8_t dataSize = settings.dataBits;
-    // The port's codes 0..4 (none, odd, even, mark, space) are RFC 2217's 1..5.
-    const uint8_t parity = static_cast<uint8_t>(settings.parityCode + 1);
-    // One, one and a half, two: RFC 2217 numbers them 1, 3, 2.
-    static constexpr uint8_t kStopSizes[] = {1, 3, 2};
-    const uint8_t stopSize = kStopSizes[settings.stopBitCode < 3 ? settings.stopBitCode : 0];
+    portSettings_.ask(settings);
+    bool fits = true;
+    for (uint8_t command = kSetBaudRate; command <= kSetStopSize; ++command) {
+        const ComPortSettings::Value& value = portSettings_.asked(command);
+        fits = fits && queueComPortCommand(command, value.bytes.data(), value.length);
+    }
     static constexpr uint8_t kControls[] = {kNoFlowControl, kDtrOff, kRtsOff};
-    bool fits = queueComPortCommand(kSetBaudRate, rate, sizeof rate) &&
-                queueComPortCommand(kSetDataSize, &dataSize, 1) &&
-                queueComPortCommand(kSetParity, &parity, 1) &&
-                queueComPortCommand(kSetStopSize, &stopSize, 1);
     for (uint8_t control : kControls)
         fits = fits && queueComPortCommand(kSetControl, &control, 1);
     return fits;

@@ -7,18 +7,25 @@
 // telnet commands are taken out of the data: option requests are answered
 // (BINARY and SUPPRESS-GO-AHEAD accepted, COM-PORT-OPTION offered by us,
 // everything else - ECHO included - refused), and the server's answers to
-// COM-PORT-OPTION settings (RFC 2217) are kept, so the open can wait until
-// the remote line runs with the port's settings.
+// COM-PORT-OPTION settings (RFC 2217) are held against what was asked
+// (com_port_settings.h), so the open can wait until the remote line runs
+// with the port's settings.
 //
 // Everything the codec wants to send (answers, settings, escaped data) waits
 // in one outgoing queue, in order, so a reply can never cut into an escaped
 // pair.
+//
+// A subnegotiation that runs on for kSubAbandon bytes without its IAC SE is
+// given up and what follows is data again: a server whose stream is broken
+// (an unescaped 0xFF in its data, say) then costs the bytes up to that
+// point, not every byte it will ever send.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "com_port_settings.h"
 #include "line_transport.h"
 
 namespace modproto {
@@ -82,10 +89,8 @@ public:
     // The server agreed to COM-PORT-OPTION / refused it.
     bool comPortAgreed() const { return local_[telnet::kComPortOption].on; }
     bool comPortRefused() const { return comPortRefused_; }
-    // The server has answered all four settings queued last.
-    bool portSettingsConfirmed() const { return settingsAnswered_ == kAllSettings; }
-    // The baud rate the server said it runs at (0 before it said).
-    int32_t confirmedBaud() const { return confirmedBaud_; }
+    // The settings queued last and the server's answers to them.
+    const ComPortSettings& portSettings() const { return portSettings_; }
 
 private:
     enum class State { Data, Command, Option, SubOption, SubData, SubCommand };
@@ -93,8 +98,8 @@ private:
         bool on = false;
         bool asked = false; // our request is out, its answer not yet in
     };
-    static constexpr uint8_t kAllSettings = 0x0F;
-    static constexpr std::size_t kSubMax = 16; // longer subnegotiations are cut
+    static constexpr std::size_t kSubMax = 16;     // longer subnegotiations are cut
+    static constexpr std::size_t kSubAbandon = 64; // and this long, given up
 
     // One byte after an IAC (outside a subnegotiation, or ending one).
     void command(uint8_t byte, uint8_t* bytes, std::size_t& data);
@@ -103,17 +108,18 @@ private:
     bool accepts(bool ours, uint8_t option) const;
     void request(uint8_t verb, uint8_t option);
     bool queue(const uint8_t* bytes, std::size_t length);
+    void keepSubByte(uint8_t byte);
     bool queueComPortCommand(uint8_t command, const uint8_t* value, std::size_t length);
 
     State state_ = State::Data;
     uint8_t verb_ = 0;
     uint8_t subOption_ = 0;
     std::array<uint8_t, kSubMax> sub_{};
-    std::size_t subLength_ = 0;
+    std::size_t subLength_ = 0; // as sent, unescaped; only kSubMax kept
+    std::size_t subBytes_ = 0;  // on the wire, escapes included
     bool comPort_ = false;
     bool comPortRefused_ = false;
-    uint8_t settingsAnswered_ = 0; // bit n-1: setting command n answered
-    int32_t confirmedBaud_ = 0;
+    ComPortSettings portSettings_;
     std::array<OptionState, 256> local_{};  // options we perform (WILL)
     std::array<OptionState, 256> remote_{}; // options the server performs (DO)
     std::array<uint8_t, kOutgoingMax> outgoing_{};

@@ -2,8 +2,8 @@
 // (0xFF doubled on the wire), commands are taken out of the data whichever
 // way the network splits them, option requests get the answers that keep
 // both parties agreed without looping, and the RFC 2217 settings go out in
-// the form the server expects and count as confirmed only once all four are
-// answered.
+// the form the server expects and are taken only once all four are answered
+// with the values asked.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +12,7 @@
 
 using modproto::LineSettings;
 using modproto::TelnetCodec;
+using Verdict = modproto::ComPortSettings::Verdict;
 
 namespace {
 
@@ -136,6 +137,10 @@ TEST(TelnetCodec, NegotiationStates) {
     EXPECT_TRUE(refused.comPortRefused());
     EXPECT_FALSE(refused.comPortAgreed());
     EXPECT_EQ(takeOutgoing(refused), "") << "a refusal of our request is not answered";
+    TelnetCodec refusedWrongWayRound = openedSession();
+    decode(refusedWrongWayRound, bytes({IAC, WONT, COMPORT}), false);
+    EXPECT_TRUE(refusedWrongWayRound.comPortRefused());
+    EXPECT_EQ(takeOutgoing(refusedWrongWayRound), "");
 
     // A plain telnet session never offers port control, and takes no
     // server's word for it.
@@ -219,24 +224,151 @@ TEST(TelnetCodec, PortSettingsOnTheWire) {
     }
 }
 
-TEST(TelnetCodec, SettingsConfirmedOnlyWhenAllFourAreAnswered) {
+// What the server answers to setting command `code` - 100: the value it
+// now uses, as ser2net sends it (19200 = 00 00 4B 00).
+Bytes answer(int code, const Bytes& value) {
+    return bytes({IAC, SB, COMPORT, code}) + value + bytes({IAC, SE});
+}
+
+const Bytes k9600Rate = bytes({0, 0, 0x25, 0x80});
+
+TelnetCodec askedFor(const LineSettings& settings) {
     TelnetCodec codec = openedSession();
-    codec.queuePortSettings({19200, 8, 0, 0});
+    codec.queuePortSettings(settings);
     codec.sent(codec.outgoingLength());
-    // The server's answers as ser2net sends them (19200 = 00 00 4B 00).
-    const Bytes answers[] = {bytes({IAC, SB, COMPORT, 101, 0, 0, 0x4B, 0, IAC, SE}),
-                             bytes({IAC, SB, COMPORT, 102, 8, IAC, SE}),
-                             bytes({IAC, SB, COMPORT, 103, 1, IAC, SE}),
-                             bytes({IAC, SB, COMPORT, 105, 1, IAC, SE}), // a control answer
-                             bytes({IAC, SB, COMPORT, 104, 1, IAC, SE})};
-    for (const Bytes& answer : answers) {
-        EXPECT_FALSE(codec.portSettingsConfirmed());
-        decode(codec, answer, true);
+    return codec;
+}
+
+std::string reason(const TelnetCodec& codec) {
+    char text[160];
+    codec.portSettings().describeFailure(text, sizeof text);
+    return text;
+}
+
+TEST(TelnetCodec, SettingsTakenOnceAllFourAnswerWithTheValuesAsked) {
+    TelnetCodec codec = askedFor({19200, 8, 0, 0});
+    const Bytes answers[] = {answer(101, bytes({0, 0, 0x4B, 0})), answer(102, bytes({8})),
+                             answer(103, bytes({1})), answer(105, bytes({1})), // a control answer
+                             answer(104, bytes({1}))};
+    for (const Bytes& a : answers) {
+        EXPECT_EQ(codec.portSettings().verdict(), Verdict::Pending);
+        decode(codec, a, true);
     }
-    EXPECT_TRUE(codec.portSettingsConfirmed());
-    EXPECT_EQ(codec.confirmedBaud(), 19200);
+    EXPECT_EQ(codec.portSettings().verdict(), Verdict::Confirmed);
     // New settings wait for new answers.
     codec.queuePortSettings({9600, 8, 0, 0});
-    EXPECT_FALSE(codec.portSettingsConfirmed());
-    EXPECT_EQ(codec.confirmedBaud(), 0);
+    EXPECT_EQ(codec.portSettings().verdict(), Verdict::Pending);
+
+    // A value byte of 0xFF comes doubled, as the request sent it.
+    TelnetCodec escaped = askedFor({0x0000FFFF, 7, 2, 2});
+    decode(escaped,
+           answer(101, bytes({0, 0, 255, 255, 255, 255})) + answer(102, bytes({7})) +
+               answer(103, bytes({3})) + answer(104, bytes({2})),
+           false);
+    EXPECT_EQ(escaped.portSettings().verdict(), Verdict::Confirmed);
+}
+
+TEST(TelnetCodec, AnAnswerWithAnotherValueOrNoneRejectsTheSettings) {
+    const Bytes rest = answer(102, bytes({8})) + answer(103, bytes({1})) + answer(104, bytes({1}));
+    struct Case {
+        const char* what;
+        LineSettings settings;
+        Bytes answers;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"another rate",
+         {9600, 8, 0, 0},
+         answer(101, bytes({0, 0, 1, 0x2C})) + rest,
+         "the server set 300 bit/s"},
+        {"another data size",
+         {9600, 8, 0, 0},
+         answer(101, k9600Rate) + answer(102, bytes({5})) + answer(103, bytes({1})) +
+             answer(104, bytes({1})),
+         "the server set 5 data bits"},
+        {"another parity",
+         {9600, 8, 0, 0},
+         answer(101, k9600Rate) + answer(102, bytes({8})) + answer(103, bytes({5})) +
+             answer(104, bytes({1})),
+         "the server set space parity"},
+        {"a parity code RFC 2217 does not know",
+         {9600, 8, 1, 1},
+         answer(101, k9600Rate) + answer(102, bytes({8})) + answer(103, bytes({9})),
+         "the server set parity code 9"},
+        {"another stop size",
+         {9600, 8, 0, 0},
+         answer(101, k9600Rate) + answer(102, bytes({8})) + answer(103, bytes({1})) +
+             answer(104, bytes({2})),
+         "the server set 2 stop bits"},
+        {"one and a half for two",
+         {9600, 8, 2, 2},
+         answer(101, k9600Rate) + answer(102, bytes({8})) + answer(103, bytes({3})) +
+             answer(104, bytes({3})),
+         "the server set 1.5 stop bits"},
+        {"answers without values",
+         {9600, 8, 0, 0},
+         answer(101, "") + answer(102, "") + answer(103, "") + answer(104, ""),
+         "the server confirmed the rate without a value"},
+        {"a rate of two bytes",
+         {9600, 8, 0, 0},
+         answer(101, bytes({0x25, 0x80})) + rest,
+         "the server confirmed the rate with a 2-byte value"},
+        {"an answer longer than the codec keeps",
+         {9600, 8, 0, 0},
+         answer(101, k9600Rate) + answer(102, Bytes(20, char(8))) + rest,
+         "the server confirmed the data size with a 20-byte value"},
+        {"the right value after a wrong one",
+         {9600, 8, 0, 0},
+         answer(101, bytes({0, 0, 1, 0x2C})) + answer(101, k9600Rate) + rest,
+         "the server set 300 bit/s"},
+        {"a wrong value after the right one",
+         {9600, 8, 0, 0},
+         answer(101, k9600Rate) + answer(102, bytes({8})) + answer(101, bytes({0, 0, 0x4B, 0})) +
+             answer(103, bytes({1})) + answer(104, bytes({1})),
+         "the server set 19200 bit/s"},
+    };
+    for (const Case& c : cases) {
+        for (bool byteByByte : {false, true}) {
+            TelnetCodec codec = askedFor(c.settings);
+            decode(codec, c.answers, byteByByte);
+            EXPECT_EQ(codec.portSettings().verdict(), Verdict::Rejected) << c.what;
+            EXPECT_EQ(reason(codec), c.reason) << c.what;
+        }
+    }
+}
+
+TEST(TelnetCodec, OnlyAnswersToTheSettingsAskedCount) {
+    const Bytes sound = answer(101, k9600Rate) + answer(102, bytes({8})) + answer(103, bytes({1})) +
+                        answer(104, bytes({1}));
+    TelnetCodec early = openedSession();
+    decode(early, sound, false);
+    early.queuePortSettings({9600, 8, 0, 0});
+    EXPECT_EQ(early.portSettings().verdict(), Verdict::Pending) << "answered before being asked";
+    EXPECT_EQ(reason(early), "the server did not confirm the rate");
+
+    TelnetCodec half = askedFor({9600, 8, 0, 0});
+    decode(half, answer(101, k9600Rate) + answer(102, bytes({8})), false);
+    EXPECT_EQ(half.portSettings().verdict(), Verdict::Pending);
+    EXPECT_EQ(reason(half), "the server did not confirm the parity");
+
+    // A plain telnet session asks nothing and takes no answer.
+    TelnetCodec plain;
+    plain.start(false);
+    decode(plain, sound, false);
+    EXPECT_EQ(plain.portSettings().verdict(), Verdict::Pending);
+}
+
+// A subnegotiation whose IAC SE never comes (a server's unescaped 0xFF
+// followed by 0xFA is one) is given up: the data after it gets through, and
+// what it held is no answer.
+TEST(TelnetCodec, ASubnegotiationThatNeverEndsGivesTheStreamBack) {
+    for (bool byteByByte : {false, true}) {
+        TelnetCodec codec = askedFor({9600, 8, 0, 0});
+        const Bytes input = answer(101, k9600Rate).substr(0, 8) + Bytes(300, 'z') + "!01OPXDISP\r";
+        const Bytes data = decode(codec, input, byteByByte);
+        ASSERT_GE(data.size(), 11u);
+        EXPECT_EQ(data.substr(data.size() - 11), "!01OPXDISP\r");
+        EXPECT_LT(data.size(), 300u + 11u) << "the subnegotiation's first bytes are not data";
+        EXPECT_EQ(codec.portSettings().verdict(), Verdict::Pending);
+    }
 }
