@@ -28,19 +28,23 @@ int32_t LibraryLine::readName(uint8_t address, uint8_t checksum, char* name) {
 
 // PRead is raw: it drops nothing and listens for its whole window (the
 // port's read time-out), so reads one after another hear the line without a
-// gap.
+// gap. They go on past the duration while bytes keep coming, so the line is
+// quiet when the listen ends.
 int32_t LibraryLine::listen(std::chrono::milliseconds duration, bool& heard) {
     heard = false;
     const auto end = Clock::now() + duration;
-    do {
+    for (;;) {
         uint8_t buffer[MODPROTO_READ_MAX];
         int32_t length = 0;
         int32_t result = -1;
         PRead(handle_, buffer, &length, 0, &result);
         if (result == MODPROTO_PORT_NOT_OPEN) return result;
         // MODBUS reports bytes that do not end in a CRC as 19, with the bytes.
-        if (length > 0) heard = true;
-    } while (!heard && Clock::now() < end);
+        if (length > 0)
+            heard = true;
+        else if (Clock::now() >= end)
+            break;
+    }
     return heard ? MODPROTO_OK : MODPROTO_NO_REPLY;
 }
 

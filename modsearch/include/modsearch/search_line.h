@@ -23,9 +23,9 @@ public:
     // One ReadModuleName exchange: the name goes into `name` (30 bytes),
     // written only on success. The library's result code.
     virtual int32_t readName(uint8_t address, uint8_t checksum, char* name) = 0;
-    // Listens to the open line without sending anything, until the first
-    // bytes come (`heard` true) or `duration` has passed. The library's
-    // result code (0 heard, 17 silence; 15 when the line was lost).
+    // Listens to the open line without sending anything for `duration`, and
+    // on while bytes keep coming; `heard` tells whether any came. The
+    // library's result code (0 heard, 17 silence; 15 when the line was lost).
     virtual int32_t listen(std::chrono::milliseconds duration, bool& heard) = 0;
     // The time the search measures its probes by.
     virtual Clock::time_point now() const = 0;

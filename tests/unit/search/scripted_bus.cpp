@@ -72,9 +72,11 @@ int32_t ScriptedBus::readName(uint8_t address, uint8_t checksum, char* name) {
 
 int32_t ScriptedBus::listen(milliseconds duration, bool& heard) {
     calls_.push_back({LineCall::Listen, baud_, windowMs_});
-    Answer answer;
-    heard = takeAnswer(now_ + duration, answer);
-    now_ = heard ? std::max(now_, answer.arrival + kReplyTime) : now_ + duration;
+    heard = false;
+    auto end = now_ + duration;
+    for (Answer answer; takeAnswer(end, answer); heard = true)
+        end = std::max(end, answer.arrival + kReplyTime + milliseconds(windowMs_));
+    now_ = end;
     return heard ? MODPROTO_OK : MODPROTO_NO_REPLY;
 }
 
