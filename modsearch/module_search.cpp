@@ -118,7 +118,11 @@ void ModuleSearch::sweepStep() {
         const int32_t result = line_.readName(static_cast<uint8_t>(address_), checksumFlag_, name);
         if (isLineFailure(result)) return fail(result);
         recordProbe(address_, start, result);
+        // An address that answered is a candidate already: the other form
+        // would only draw a refusal, which reads like another module's late
+        // answer and sends the addresses before it back for confirmation.
         checksumFlag_ = static_cast<uint8_t>((checksumFlag_ + 1) % readsPerAddress());
+        if (result == MODPROTO_OK) checksumFlag_ = 0;
         addressDone = checksumFlag_ == 0;
     } else {
         addressDone = readBoth(address_);

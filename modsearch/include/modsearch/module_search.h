@@ -14,8 +14,9 @@
 // may take to begin its answer once the request has left the line - so a
 // silent address costs its request's time on the line and the bound instead
 // of the whole window. DCON asks in both forms, since a module with its
-// checksum on ignores a request without one and the other way round; MODBUS
-// asks once (the checksum flag changes nothing on its wire). Every address
+// checksum on ignores a request without one and the other way round (once an
+// address has answered, it is not asked in the other form); MODBUS asks once
+// (the checksum flag changes nothing on its wire). Every address
 // that answers, and every address whose late answer may be what a later probe
 // heard, becomes a candidate; after the sweep, the candidates get the two reads
 // of the thorough search at the full window, so names and checksum marks come
