@@ -1,12 +1,16 @@
 // The module search: every address of a range at every rate asked for, the
 // name read (under DCON without and with checksum); found modules listed as
 // a table, CSV or JSON as they turn up, with a progress bar on standard error
-// when that is a terminal.
+// when that is a terminal. The search itself is the shared engine: a quick
+// sweep at the turnaround bound with the answers read back at the full
+// window, or with --thorough every read at the full window.
 #include "arguments.h"
 #include "commands.h"
 #include "exit_codes.h"
 #include "module_text.h"
 
+#include <modsearch/library_line.h>
+#include <modsearch/module_search.h>
 #include <tracedecode/frame_text.h>
 
 #include <cstdio>
@@ -22,13 +26,6 @@ enum class ListFormat { Table, Csv, Json };
 
 constexpr const char* kTableRow = "%-7s  %6s  %-8s  %s\n";
 
-struct FoundModule {
-    int address;
-    int32_t baud;
-    bool checksum;
-    std::string name;
-};
-
 std::string csvField(const std::string& text) {
     if (text.find_first_of(",\"\n") == std::string::npos) return text;
     std::string quoted = "\"";
@@ -37,22 +34,22 @@ std::string csvField(const std::string& text) {
     return quoted + "\"";
 }
 
-void printFound(const FoundModule& m, ListFormat format) {
+void printFound(const modsearch::FoundModule& m, ListFormat format) {
+    const std::string name = moduleBufferText(m.name.data(), m.name.size());
     switch (format) {
     case ListFormat::Table:
         std::printf(kTableRow, ("0x" + tracedecode::hexText(m.address, 2)).c_str(),
-                    std::to_string(m.baud).c_str(), m.checksum ? "yes" : "no", m.name.c_str());
+                    std::to_string(m.baud).c_str(), m.checksum ? "yes" : "no", name.c_str());
         break;
     case ListFormat::Csv:
-        std::printf("%d,%d,%d,%s\n", m.address, m.baud, m.checksum ? 1 : 0,
-                    csvField(m.name).c_str());
+        std::printf("%d,%d,%d,%s\n", m.address, m.baud, m.checksum ? 1 : 0, csvField(name).c_str());
         break;
     case ListFormat::Json:
         Output::printJson({{"command", "search"},
                            {"address", m.address},
                            {"baud", m.baud},
                            {"checksum", m.checksum},
-                           {"name", m.name},
+                           {"name", name},
                            {"result", 0},
                            {"meaning", resultMeaning(0)}});
         break;
@@ -90,6 +87,8 @@ void addSearchCommand(CLI::App& app, Session& session) {
         std::vector<int32_t> rates;
         bool allRates = false;
         int from = 0, to = 255;
+        int turnaroundMs = modsearch::kDefaultTurnaroundMs;
+        bool thorough = false;
         ListFormat format = ListFormat::Table;
     };
     auto a = std::make_shared<Args>();
@@ -101,6 +100,13 @@ void addSearchCommand(CLI::App& app, Session& session) {
     search->add_flag("--all-rates", a->allRates, "Try all ten rates");
     addNumber(*search, "--from", a->from, 0, 255, "First address (default 0)");
     addNumber(*search, "--to", a->to, 0, 255, "Last address (default 255)");
+    addNumber(*search, "--turnaround", a->turnaroundMs, modsearch::kMinTurnaroundMs,
+              modsearch::kMaxTurnaroundMs,
+              "How long a module may take to begin its answer in the quick sweep, in ms "
+              "(default " +
+                  std::to_string(modsearch::kDefaultTurnaroundMs) + ")");
+    search->add_flag("--thorough", a->thorough,
+                     "Every read at the full --timeout window: slow, as searches always were");
     search->add_option("--format", a->format, "How found modules are listed (--json: json)")
         ->transform(CLI::CheckedTransformer(
             std::map<std::string, ListFormat>{
@@ -110,45 +116,47 @@ void addSearchCommand(CLI::App& app, Session& session) {
         if (a->to < a->from)
             throw CLI::ValidationError("--to", "must not be below --from (" +
                                                    std::to_string(a->from) + ")");
-        std::vector<int32_t> rates = a->rates;
-        if (a->allRates) rates.assign(std::begin(kBaudRates), std::end(kBaudRates));
-        if (rates.empty()) rates.push_back(session.options.baud);
+        modsearch::SearchSettings settings;
+        settings.protocol =
+            session.modbus() ? modsearch::Protocol::Modbus : modsearch::Protocol::Dcon;
+        settings.rates = a->rates;
+        if (a->allRates) settings.rates.assign(std::begin(kBaudRates), std::end(kBaudRates));
+        if (settings.rates.empty()) settings.rates.push_back(session.options.baud);
+        settings.firstAddress = a->from;
+        settings.lastAddress = a->to;
+        settings.windowMs = session.options.timeoutMs;
+        settings.turnaroundMs = a->turnaroundMs;
+        settings.thorough = a->thorough;
+
+        // The session maps the port, selects the protocol and shows that the
+        // line opens (or says why not); the search then opens it at its own
+        // windows.
+        if (!session.openAt(settings.rates.front())) return;
+        session.close();
+
         const ListFormat format = session.output.json() ? ListFormat::Json : a->format;
         if (format == ListFormat::Table)
             std::printf(kTableRow, "address", "baud", "checksum", "name");
         if (format == ListFormat::Csv) std::printf("address,baud,checksum,name\n");
 
-        const long total = static_cast<long>(rates.size()) * (a->to - a->from + 1);
-        long done = 0;
-        int found = 0;
-        ProgressBar progress(total);
-        for (const int32_t baud : rates) {
-            const auto h = session.openAt(baud);
-            if (!h) return;
-            for (int address = a->from; address <= a->to; ++address, ++done) {
-                progress.show(done, address, baud);
-                // MODBUS always checks its CRC: one read is enough.
-                for (uint8_t checksum : {0, 1}) {
-                    if (checksum && session.modbus()) break;
-                    char name[MODPROTO_TEXT_MAX] = {};
-                    const int32_t result = call([&](int32_t* r) {
-                        ReadModuleName(*h, static_cast<uint8_t>(address), name, checksum, r);
-                    });
-                    if (exitCodeFor(result) == kExitPort) {
-                        std::cerr << "modctl: search: " << resultMeaning(result) << " (result "
-                                  << result << ")\n";
-                        session.fail(kExitPort);
-                        return;
-                    }
-                    if (result != MODPROTO_OK) continue;
-                    printFound({address, baud, checksum != 0, moduleBufferText(name, sizeof name)},
-                               format);
-                    ++found;
-                    break;
-                }
-            }
+        modsearch::LibraryLine line(session.portNumber());
+        modsearch::ModuleSearch engine(line, settings);
+        engine.onFound = [format](const modsearch::FoundModule& m, std::size_t) {
+            printFound(m, format);
+        };
+        {
+            ProgressBar progress(engine.progress().cellsTotal);
+            engine.run([&](const modsearch::Progress& p) {
+                progress.show(p.cellsDone, p.address, p.baud);
+            });
         }
-        if (found == 0) {
+        if (const int32_t result = engine.failure(); result != MODPROTO_OK) {
+            std::cerr << "modctl: search: " << resultMeaning(result) << " (result " << result
+                      << ")\n";
+            session.fail(exitCodeFor(result));
+            return;
+        }
+        if (engine.found().empty()) {
             std::cerr << "modctl: search: no module answered\n";
             session.fail(kExitNoReply);
         }

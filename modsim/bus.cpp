@@ -55,12 +55,23 @@ struct Bus::Impl {
     Clock::time_point heardUntil;
     std::string dconCarry; // a DCON line not yet ended by its CR
     Clock::time_point carriedAt;
-    // With wire time, the converter's echo of each byte and when it is due.
-    struct EchoedByte {
+    // A byte waiting for its time on the line.
+    struct TimedByte {
         Clock::time_point due;
         char byte;
     };
-    std::deque<EchoedByte> echoQueue;
+    // With wire time, the converter's echo of each byte and when it is due.
+    std::deque<TimedByte> echoQueue;
+    // Replies waiting for their time on the line, in the order they go out:
+    // a slow module's reply waits here while the bus goes on hearing
+    // requests and other modules answer, as on a real line.
+    std::deque<TimedByte> replyQueue;
+    // When each queued reply holds the line (first to last byte): a reply
+    // that would overlap one of them waits for its end.
+    struct LineUse {
+        Clock::time_point first, last;
+    };
+    std::vector<LineUse> lineUses;
     Module& module(ModuleId id) const {
         if (id >= modules.size()) throw std::out_of_range("no such module");
         return *modules[id];
@@ -68,11 +79,12 @@ struct Bus::Impl {
     void serve();
     void take(const char* bytes, std::size_t count);
     void echo(const char* bytes, std::size_t count);
-    void sendDueEcho(Clock::time_point now);
+    // Writes the bytes of `queue` that are due by `now`.
+    void sendDue(std::deque<TimedByte>& queue, Clock::time_point now);
     Clock::time_point frameEnd() const;
     void dispatch(const std::string& frame, Clock::time_point heardAt);
-    void transmit(const std::string& reply, Clock::time_point start, int32_t baud);
-    bool waitUntil(Clock::time_point when) const;
+    Clock::duration turnaroundOf(const Module& m) const;
+    void schedule(const std::string& reply, Clock::time_point start, int32_t baud);
     bool modbusAt(int32_t baud) const;
 };
 
@@ -109,11 +121,11 @@ void Bus::Impl::echo(const char* bytes, std::size_t count) {
     }
 }
 
-void Bus::Impl::sendDueEcho(Clock::time_point now) {
+void Bus::Impl::sendDue(std::deque<TimedByte>& queue, Clock::time_point now) {
     std::string due;
-    while (!echoQueue.empty() && echoQueue.front().due <= now) {
-        due += echoQueue.front().byte;
-        echoQueue.pop_front();
+    while (!queue.empty() && queue.front().due <= now) {
+        due += queue.front().byte;
+        queue.pop_front();
     }
     if (!due.empty()) pty->write(due);
 }
@@ -129,49 +141,59 @@ Clock::time_point Bus::Impl::frameEnd() const {
     return heardUntil + line::frameGap(baud.value_or(19200));
 }
 
-bool Bus::Impl::waitUntil(Clock::time_point when) const {
-    for (;;) {
-        const auto left = when - Clock::now();
-        if (left <= Clock::duration::zero()) return running;
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-        const timespec timeout{static_cast<time_t>(seconds.count()),
-                               static_cast<long>((left - seconds) / std::chrono::nanoseconds(1))};
-        pollfd p{wake[0], POLLIN, 0};
-        if (ppoll(&p, 1, &timeout, nullptr) > 0) return false; // the bus is stopping
-    }
+// The time from a request's end to the module's first reply byte: its own
+// when it was given one, else 1 ms with wire time and none without.
+Clock::duration Bus::Impl::turnaroundOf(const Module& m) const {
+    if (const auto& own = m.state().args.turnaround) return *own;
+    return options.wireTime ? std::chrono::duration_cast<Clock::duration>(line::kTurnaround)
+                            : Clock::duration::zero();
 }
 
-void Bus::Impl::transmit(const std::string& reply, Clock::time_point start, int32_t baud) {
+// Queues a reply to start at `start`, or after any reply queued before it
+// that would hold the line then. With wire time each byte is due when its
+// last bit would have reached the other end; without, the reply is due whole
+// (a reply pause splits it in two).
+void Bus::Impl::schedule(const std::string& reply, Clock::time_point start, int32_t baud) {
     const auto pause = std::chrono::duration_cast<Clock::duration>(options.replyPause);
     const std::size_t firstHalf =
         pause > Clock::duration::zero() && reply.size() > 1 ? reply.size() / 2 : reply.size();
-    const std::string_view bytes(reply);
-    if (!options.wireTime) {
-        pty->write(bytes.substr(0, firstHalf));
-        if (firstHalf < bytes.size() && waitUntil(Clock::now() + pause))
-            pty->write(bytes.substr(firstHalf));
-        return;
-    }
-    // Each byte goes out when its last bit would have reached the other end;
-    // whatever fell due while the thread slept goes out together.
-    const auto character = line::characterTime(baud);
+    const auto character =
+        options.wireTime ? std::chrono::duration_cast<Clock::duration>(line::characterTime(baud))
+                         : Clock::duration::zero();
+    const auto gap = options.wireTime
+                         ? std::chrono::duration_cast<Clock::duration>(line::kTurnaround)
+                         : Clock::duration::zero();
     const auto due = [&](std::size_t i) {
         return start + static_cast<long>(i + 1) * character +
                (i >= firstHalf ? pause : Clock::duration::zero());
     };
-    for (std::size_t sent = 0; sent < bytes.size();) {
-        if (!waitUntil(due(sent))) return;
-        const auto now = Clock::now();
-        std::size_t end = sent + 1;
-        while (end < bytes.size() && due(end) <= now)
-            ++end;
-        pty->write(bytes.substr(sent, end - sent));
-        sent = end;
+    const auto now = Clock::now();
+    std::erase_if(lineUses, [&](const LineUse& use) { return use.last < now; });
+    for (bool moved = true; moved && !reply.empty();) {
+        moved = false;
+        for (const LineUse& use : lineUses)
+            if (due(0) <= use.last && due(reply.size() - 1) >= use.first) {
+                start = use.last + gap;
+                moved = true;
+            }
+    }
+    if (reply.empty()) return;
+    lineUses.push_back({due(0), due(reply.size() - 1)});
+    for (std::size_t i = 0; i < reply.size(); ++i) {
+        const TimedByte byte{due(i), reply[i]};
+        replyQueue.insert(
+            std::upper_bound(replyQueue.begin(), replyQueue.end(), byte,
+                             [](const TimedByte& a, const TimedByte& b) { return a.due < b.due; }),
+            byte);
     }
 }
 
 void Bus::Impl::dispatch(const std::string& frame, Clock::time_point heardAt) {
-    std::vector<std::string> replies;
+    struct Reply {
+        std::string bytes;
+        Clock::duration turnaround;
+    };
+    std::vector<Reply> replies;
     std::vector<ModuleId> changed;
     int32_t baud = 0;
     {
@@ -196,7 +218,8 @@ void Bus::Impl::dispatch(const std::string& frame, Clock::time_point heardAt) {
             begin = cr + 1;
             for (const auto& m : modules)
                 if (!m->speaksModbus() && m->baud() == baud)
-                    if (auto reply = m->hear(line, now)) replies.push_back(std::move(*reply));
+                    if (auto reply = m->hear(line, now))
+                        replies.push_back({std::move(*reply), turnaroundOf(*m)});
         }
         if (text.size() - begin <= kMaxCarry) {
             dconCarry = text.substr(begin);
@@ -204,18 +227,15 @@ void Bus::Impl::dispatch(const std::string& frame, Clock::time_point heardAt) {
         }
         for (const auto& m : modules)
             if (m->speaksModbus() && m->baud() == baud)
-                if (auto reply = m->hear(frame, now)) replies.push_back(std::move(*reply));
+                if (auto reply = m->hear(frame, now))
+                    replies.push_back({std::move(*reply), turnaroundOf(*m)});
 
         for (ModuleId id = 0; id < modules.size(); ++id)
             if (displaySignature(modules[id]->state()) != before[id]) changed.push_back(id);
     }
-    // With wire time the module answers a turnaround after it heard the
-    // request, and a second reply waits for the line to be free.
-    auto start = heardAt + line::kTurnaround;
-    for (const std::string& reply : replies) {
-        transmit(reply, start, baud);
-        start = std::max(start, Clock::now()) + line::kTurnaround;
-    }
+    // A module answers its turnaround after it heard the request.
+    for (const Reply& reply : replies)
+        schedule(reply.bytes, heardAt + reply.turnaround, baud);
     if (listener)
         for (ModuleId id : changed)
             listener(id);
@@ -229,6 +249,7 @@ void Bus::Impl::serve() {
         Clock::duration wait = std::chrono::milliseconds(10);
         if (!pending.empty()) wait = std::min(wait, frameEnd() - Clock::now());
         if (!echoQueue.empty()) wait = std::min(wait, echoQueue.front().due - Clock::now());
+        if (!replyQueue.empty()) wait = std::min(wait, replyQueue.front().due - Clock::now());
         const timespec timeout{0, static_cast<long>(std::max(wait, Clock::duration::zero()) /
                                                     std::chrono::nanoseconds(1))};
         pollfd fds[2] = {{pty->masterFd(), POLLIN, 0}, {wake[0], POLLIN, 0}};
@@ -250,12 +271,13 @@ void Bus::Impl::serve() {
         // so, sent up to the same moment the frame's end is judged at, all
         // of it is out ahead of the reply.
         const auto judgedAt = Clock::now();
-        sendDueEcho(judgedAt);
+        sendDue(echoQueue, judgedAt);
         if (!pending.empty()) {
             const auto end = frameEnd();
             if (judgedAt >= end) dispatch(std::exchange(pending, std::string{}), end);
         }
-        if (pending.empty() && echoQueue.empty()) busy = false;
+        sendDue(replyQueue, Clock::now());
+        if (pending.empty() && echoQueue.empty() && replyQueue.empty()) busy = false;
         std::lock_guard lock(mutex);
         const auto now = Clock::now();
         for (const auto& m : modules)
@@ -305,6 +327,8 @@ void Bus::start() {
     impl_->pending.clear();
     impl_->dconCarry.clear();
     impl_->echoQueue.clear();
+    impl_->replyQueue.clear();
+    impl_->lineUses.clear();
     impl_->running = true;
     impl_->thread = std::thread([this] { impl_->serve(); });
 }

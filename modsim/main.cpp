@@ -1,7 +1,7 @@
 // modsim: simulated modules on a pseudo-terminal.
 //
 //   modsim [--link PATH] [--wire-time] [--reply-pause MS] [--show] [--local-echo]
-//   kind@address[:baud][,crc][,modbus][,small][,nocfg]...
+//   kind@address[:baud][,crc][,modbus][,small][,nocfg][,turnaround=MS]...
 //
 // The first line of output is the device path to open; then the modules, one
 // a line. Commands are read from standard input (type "help"); SIGINT or
@@ -33,11 +33,13 @@ void requestStop(int) {
 void usage(std::ostream& out) {
     out << "usage: modsim [--link PATH] [--wire-time] [--reply-pause MS] [--show] [--local-echo] "
            "MODULE...\n"
-           "  MODULE is kind@address[:baud][,crc][,modbus][,small][,nocfg]\n"
+           "  MODULE is kind@address[:baud][,crc][,modbus][,small][,nocfg][,turnaround=MS]\n"
            "    kinds: hmi (OPXDISP), keys (OPXKEYS), adc (QLEX-ADC), dio (QLEX-DIO), dac (7024)\n"
            "    address 0..255 (0x.. for hexadecimal), baud 300..115200 (default 9600)\n"
            "    crc     DCON checksum on         modbus  panel with MODBUS RTU firmware\n"
            "    small   MODBUS panel with 2x16 display   nocfg  dio without $AADC\n"
+           "    turnaround=MS  a slow module: each reply starts MS ms (0..10000) after\n"
+           "            its request (with or without --wire-time)\n"
            "  --link PATH   make a symbolic link PATH to the device\n"
            "  --wire-time   pace requests and replies like a real line at the module's rate\n"
            "  --reply-pause MS  stop every reply for MS milliseconds after its first half\n"

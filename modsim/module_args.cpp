@@ -56,7 +56,13 @@ bool applyOption(ModuleArgs& args, std::string_view option, std::string* error) 
         args.smallDisplay = true;
     else if (option == "nocfg")
         args.noDioConfig = true;
-    else
+    else if (option.starts_with("turnaround=")) {
+        const auto ms = number(option.substr(option.find('=') + 1));
+        if (!ms || *ms < 0 || *ms > kMaxTurnaround.count())
+            return fail(error,
+                        "turnaround takes 0 to " + std::to_string(kMaxTurnaround.count()) + " ms");
+        args.turnaround = std::chrono::milliseconds(*ms);
+    } else
         return fail(error, "unknown option '" + std::string(option) + "'");
     return true;
 }
@@ -154,6 +160,7 @@ std::string formatModuleArgs(const ModuleArgs& args) {
     if (args.modbus) out += ",modbus";
     if (args.smallDisplay) out += ",small";
     if (args.noDioConfig) out += ",nocfg";
+    if (args.turnaround) out += ",turnaround=" + std::to_string(args.turnaround->count());
     return out;
 }
 

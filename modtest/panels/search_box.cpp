@@ -11,12 +11,16 @@
 #include "text_format.h"
 #include "whole_file.h"
 
-#include <QCoreApplication>
+#include <modsearch/library_line.h>
+#include <modsearch/module_search.h>
+
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,6 +41,11 @@ TSearchBox::TSearchBox(const PageContext& context, QWidget* parent)
         item->setCheckState(Qt::Unchecked);
     }
     rateList_->setFixedHeight(5 * 18 + 6);
+    thoroughBox_ =
+        Named<QCheckBox>(QStringLiteral("thoroughSearchBox"), QStringLiteral("Тщательно"), this);
+    thoroughBox_->setToolTip(
+        QStringLiteral("Ждать ответа по каждому адресу весь тайм-аут порта: медленно. Без "
+                       "отметки поиск идёт со скоростью линии и находит те же модули"));
     startLabel_ = new TClickLabel(QStringLiteral("searchStartLabel"),
                                   QStringLiteral("Старт поиска модулей"), this);
     startLabel_->setToolTip(QStringLiteral("Нажмите , чтобы начать / остановить поиск"));
@@ -56,16 +65,29 @@ TSearchBox::TSearchBox(const PageContext& context, QWidget* parent)
 
     auto* column = new QVBoxLayout(this);
     column->addWidget(rateList_);
+    column->addWidget(thoroughBox_);
     column->addWidget(startLabel_);
     column->addWidget(progress_);
     column->addWidget(foundGrid_, 1);
     column->addWidget(saveButton_);
+
+    // One exchange a tick; the events between ticks (a stop among them) are
+    // handled by the window's own loop.
+    stepTimer_ = new QTimer(this);
+    stepTimer_->setInterval(0);
+    connect(stepTimer_, &QTimer::timeout, this, &TSearchBox::scanStep);
 
     connect(startLabel_, &TClickLabel::clicked, this, &TSearchBox::startOrStop);
     connect(foundGrid_, &QTableWidget::currentCellChanged, this,
             [this](int row) { selectedRow_ = row; });
     connect(foundGrid_, &QTableWidget::cellDoubleClicked, this, &TSearchBox::openSelectedRow);
     connect(saveButton_, &QPushButton::clicked, this, &TSearchBox::saveFoundModulesAs);
+}
+
+TSearchBox::~TSearchBox() = default;
+
+bool TSearchBox::isScanning() const {
+    return search_ != nullptr;
 }
 
 QString TSearchBox::cell(int row, int column) const {
@@ -87,6 +109,9 @@ void TSearchBox::startOrStop() {
 }
 
 void TSearchBox::stopClear() {
+    // A scan under way is stopped before its next exchange; its line closes.
+    if (search_) search_->cancel();
+    endScan();
     active_ = false;
     foundGrid_->hide();
     updateSaveButton();
@@ -98,7 +123,6 @@ void TSearchBox::stopClear() {
 void TSearchBox::scan() {
     if (!connection_.beginRun(this, Connection::Run::OpensAndCloses))
         return; // another run holds the line
-    const int generation = ++scanGeneration_;
     active_ = true;
     foundGrid_->show();
     const int widths[] = {35, 55, foundGrid_->width() - 25 - 120, 30};
@@ -112,71 +136,82 @@ void TSearchBox::scan() {
     found_.clear();
     updateSaveButton();
 
-    QList<int> rates; // 300 bit/s first
+    modsearch::SearchSettings settings;
+    settings.protocol = connection_.protocol() == Connection::Modbus ? modsearch::Protocol::Modbus
+                                                                     : modsearch::Protocol::Dcon;
     for (int i = 0; i < rateList_->count(); ++i)
-        if (rateList_->item(i)->checkState() == Qt::Checked) rates.append(BaudTable(i + 1));
+        if (rateList_->item(i)->checkState() == Qt::Checked)
+            settings.rates.push_back(BaudTable(i + 1));
+    settings.firstAddress = 0;
+    settings.lastAddress = kAddressCount - 1;
+    settings.windowMs = connection_.timeout();
+    settings.thorough = thoroughBox_->isChecked();
     progress_->setProgress(0);
-    progress_->setMaxValue(static_cast<int>(rates.size()) * kAddressCount);
+    progress_->setMaxValue(static_cast<int>(settings.rates.size()) * kAddressCount);
 
     // The search opens the line at each rate itself; the line stays closed after it.
     if (!call_.settle(connection_.close())) {
         stopClear();
         return;
     }
+    if (settings.rates.empty()) {
+        // Nothing to probe: the headers stay, finished at once.
+        connection_.endRun(this);
+        return;
+    }
+    // The probes' windows differ from the main line's time-out, so the search
+    // opens the port itself; the run keeps every other opener away meanwhile.
+    searchLine_ = std::make_unique<modsearch::LibraryLine>(connection_.port());
+    search_ = std::make_unique<modsearch::ModuleSearch>(*searchLine_, settings);
+    search_->onFound = [this](const modsearch::FoundModule& module, std::size_t position) {
+        showFound(module, position);
+    };
+    stepTimer_->start();
+}
 
-    for (int address = 0; address < kAddressCount; ++address) {
-        for (int rate : rates) {
-            if (generation != scanGeneration_) return; // a newer scan owns the box now
-            if (!active_) return stopClear();
-            probeAddress(address, rate);
-            if (generation != scanGeneration_) return;
-            if (!active_) return stopClear();
-        }
+void TSearchBox::scanStep() {
+    if (!search_) return;
+    const bool more = search_->step();
+    const modsearch::Progress progress = search_->progress();
+    const int32_t failure = search_->failure();
+    if (!more) endScan();
+    // Showing the progress may run a click on the start text (a stop); the
+    // scan's state above is settled before.
+    startLabel_->setText(
+        QStringLiteral("Адр:%1, Скор:%2").arg(HexText(progress.address, 2)).arg(progress.baud));
+    progress_->setProgress(static_cast<int>(progress.cellsDone));
+    if (more) return;
+    if (failure != 0) {
+        // A port that did not open or close ends the scan, reported.
+        call_.settle(failure);
+        stopClear();
+        return;
     }
     // Finished: the list, the full gauge and the last progress text stay; the
     // line is free again.
     connection_.endRun(this);
 }
 
-// One probe: open at the rate, ask the name without and with checksum, close.
-// A failure to open or close ends the scan.
-void TSearchBox::probeAddress(int address, int rate) {
-    if (!call_.settle(connection_.openAt(rate))) {
-        active_ = false;
-        return;
-    }
-    startLabel_->setText(QStringLiteral("Адр:%1, Скор:%2").arg(HexText(address, 2)).arg(rate));
-
-    // The buffer is not cleared between the two reads: the name shown is what
-    // the last successful read wrote.
-    char name[30] = {};
-    bool found = false;
-    bool withChecksum = false;
-    for (uint8_t checksum : {0, 1}) {
-        if (call_.sendOnLine(ReadModuleName, static_cast<uint8_t>(address), name, checksum) == 0) {
-            found = true;
-            withChecksum = checksum != 0;
-        }
-    }
-    if (found) addFoundRow(address, rate, Cp1251::DecodeBuffer(name, sizeof name), withChecksum);
-
-    if (!call_.settle(connection_.close())) {
-        active_ = false;
-        return;
-    }
-    progress_->addProgress(1);
-    QCoreApplication::processEvents(); // a second click on the start text is handled here
+void TSearchBox::endScan() {
+    stepTimer_->stop();
+    search_.reset();
+    searchLine_.reset();
 }
 
-void TSearchBox::addFoundRow(int address, int rate, const QString& name, bool withChecksum) {
-    const int row = foundGrid_->rowCount() - 1;
-    setCell(row, 0, HexText(address, 2));
-    setCell(row, 1, QString::number(rate));
+// A found module takes its place in the list, sorted by address and rate,
+// and is selected.
+void TSearchBox::showFound(const modsearch::FoundModule& module, std::size_t position) {
+    const int row = static_cast<int>(position) + 1; // below the header row
+    foundGrid_->insertRow(row);
+    const QString name =
+        Cp1251::DecodeBuffer(module.name.data(), static_cast<int>(module.name.size()));
+    setCell(row, 0, HexText(module.address, 2));
+    setCell(row, 1, QString::number(module.baud));
     setCell(row, 2, name);
-    setCell(row, 3, withChecksum ? QStringLiteral("Есть") : QString());
+    setCell(row, 3, module.checksum ? QStringLiteral("Есть") : QString());
     foundGrid_->setCurrentCell(row, 0);
-    foundGrid_->setRowCount(row + 2);
-    found_.append({address, rate, name, withChecksum});
+    found_.insert(static_cast<qsizetype>(position),
+                  {module.address, module.baud, name, module.checksum});
     updateSaveButton();
 }
 

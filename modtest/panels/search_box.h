@@ -1,5 +1,12 @@
 // The module search of the Main page ("Поиск модулей"): scans every address at
 // the ticked rates, lists what answers, and opens a listed module on its page.
+//
+// The scan is the shared search engine, one exchange per tick of a zero-
+// interval timer, so the window stays responsive without a nested event loop
+// and a stop takes effect before the next exchange. It is quick by default
+// (a sweep at the engine's turnaround bound, the answers read back at the
+// port's time-out); "Тщательно" reads every address at the full time-out.
+// Either way the list is the same, sorted by address, then rate.
 #pragma once
 
 #include "found_modules_csv.h"
@@ -8,9 +15,18 @@
 #include <QGroupBox>
 #include <QList>
 #include <cstdint>
+#include <memory>
+
+namespace modsearch {
+class LibraryLine;
+class ModuleSearch;
+struct FoundModule;
+} // namespace modsearch
 
 class Connection;
+class QCheckBox;
 class QListWidget;
+class QTimer;
 class QPushButton;
 class QTableWidget;
 class TClickLabel;
@@ -21,9 +37,12 @@ class TSearchBox : public QGroupBox {
     Q_OBJECT
 public:
     TSearchBox(const PageContext& context, QWidget* parent);
+    ~TSearchBox() override;
 
     // A scan runs, or a finished scan's list is shown (the next click clears it).
     bool isActive() const { return active_; }
+    // A scan runs (it has neither finished nor been stopped).
+    bool isScanning() const;
     int selectedRow() const { return selectedRow_; }
 
     // The start/stop text was clicked: starts a scan, or ends or clears one.
@@ -42,8 +61,10 @@ signals:
 
 private:
     void scan();
-    void probeAddress(int address, int rate);
-    void addFoundRow(int address, int rate, const QString& name, bool withChecksum);
+    // One exchange of the scan (a timer tick).
+    void scanStep();
+    void endScan();
+    void showFound(const modsearch::FoundModule& module, std::size_t position);
     void openSelectedRow();
     void saveFoundModulesAs();
     void updateSaveButton();
@@ -54,6 +75,7 @@ private:
     // Each probe names its own address and checksum; failures of the line go here.
     TModuleCall call_;
     QListWidget* rateList_;
+    QCheckBox* thoroughBox_;
     TClickLabel* startLabel_;
     TGauge* progress_;
     QTableWidget* foundGrid_;
@@ -61,6 +83,8 @@ private:
     QList<FoundModule> found_;
     bool active_ = false;
     int selectedRow_ = 0;
-    // A click that starts a new scan inside a running one ends the old loop.
-    int scanGeneration_ = 0;
+    // The scan under way: its line, its engine and the timer that steps it.
+    std::unique_ptr<modsearch::LibraryLine> searchLine_;
+    std::unique_ptr<modsearch::ModuleSearch> search_;
+    QTimer* stepTimer_;
 };

@@ -28,7 +28,8 @@ struct BusOptions {
     // Behave like a real line at the module's rate: a request counts as heard
     // once its bytes would have arrived (10 bits a byte; a MODBUS frame also
     // needs its 3.5 characters of silence), the module answers after a 1 ms
-    // turnaround, and the reply's bytes leave one by one at the line's pace.
+    // turnaround (or its own, ModuleArgs::turnaround), and the reply's bytes
+    // leave one by one at the line's pace.
     bool wireTime = false;
     // Play an RS-485 converter with local echo: every byte the program sends
     // comes back, ahead of any module's reply (without modules, a line test

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <modsim/bus.h>
@@ -260,14 +261,21 @@ void ConnectionTest::aRunningSearchDisablesLineControls() {
                        "PortTimeout=20", "PortTimeoutI702x=20", "Protocol=DCON"}));
     FmainPtr fmain = bench.Start();
     Control<QListWidget>(*fmain, "searchRateList")->item(4)->setCheckState(Qt::Checked);
+    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
     QList<bool> openButtonEnabled;
     QList<bool> switchEnabled;
-    connect(&fmain->connection(), &Connection::stateChanged, this, [&] {
-        if (!fmain->connection().isOpen()) return;
+    const auto sample = [&] {
         openButtonEnabled.append(Control<QPushButton>(*fmain, "openButton")->isEnabled());
         switchEnabled.append(Control<QPushButton>(*fmain, "protocolSwitchButton")->isEnabled());
-    });
+    };
+    // Between the scan's probes, as the user would see the controls.
+    connect(Control<QProgressBar>(*fmain, "searchProgress"), &QProgressBar::valueChanged, this,
+            [&] {
+                if (search.isScanning()) sample();
+            });
     QTest::mouseClick(Control<QLabel>(*fmain, "searchStartLabel"), Qt::LeftButton);
+    sample(); // the scan runs from timer ticks: it holds the line already
+    QTRY_VERIFY_WITH_TIMEOUT(!search.isScanning(), 120000);
     QVERIFY(!openButtonEnabled.isEmpty());
     QVERIFY(!openButtonEnabled.contains(true));
     QVERIFY(!switchEnabled.contains(true));
@@ -281,9 +289,9 @@ void ConnectionTest::aRunningSearchDisablesLineControls() {
 // user may still close the line, which tells the run to stop.
 void ConnectionTest::anExchangingRunCanBeEndedByClosingTheLine() {
     TGuiBench bench;
-    bench.WriteSettings(SettingsLines({"Port=1", "Speed=5", "AutoOpen=1", "PortI702x=1",
-                                       "SpeedI702x=1", "PortTimeout=20", "PortTimeoutI702x=20",
-                                       "Protocol=DCON"}));
+    bench.WriteSettings(
+        SettingsLines({"Port=1", "Speed=5", "AutoOpen=1", "PortI702x=1", "SpeedI702x=1",
+                       "PortTimeout=20", "PortTimeoutI702x=20", "Protocol=DCON"}));
     FmainPtr fmain = bench.Start();
     QVERIFY(fmain->connection().isOpen());
     QObject loop;

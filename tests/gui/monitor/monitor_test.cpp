@@ -343,7 +343,10 @@ void MonitorTest::aSearchIsMonitoredAndItsListSaved() {
     auto* save = Control<QPushButton>(*fmain, "saveFoundModulesButton");
     QVERIFY(!save->isEnabled());
     Control<QListWidget>(*fmain, "searchRateList")->item(4)->setCheckState(Qt::Checked);
+    // Thorough: the two reads at every address, as the count below expects.
+    Control<QCheckBox>(*fmain, "thoroughSearchBox")->setChecked(true);
     QTest::mouseClick(Control<QLabel>(*fmain, "searchStartLabel"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!search.isScanning(), 120000);
     QVERIFY(save->isEnabled());
 
     QTemporaryDir dir;

@@ -1,5 +1,6 @@
 // The module search against a simulated bus: scans over one and two rates,
-// stop and clear, and the double-click that opens a found module on its page.
+// quick and thorough, stop and clear, and the double-click that opens a found
+// module on its page.
 #include "form_controls.h"
 #include "gauge.h"
 #include "gui_bench.h"
@@ -9,12 +10,14 @@
 #include "updown.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <modsim/bus.h>
 
@@ -58,6 +61,50 @@ void ClickStartLabel(TFmain& fmain) {
     QTest::mouseClick(Control<QLabel>(fmain, "searchStartLabel"), Qt::LeftButton);
 }
 
+// The scan runs from timer ticks: a click that starts one returns at once.
+// Clicks and waits until the scan has finished or been stopped.
+void ClickStartLabelAndAwaitTheEnd(TFmain& fmain, const TSearchBox& search) {
+    ClickStartLabel(fmain);
+    QTRY_VERIFY_WITH_TIMEOUT(!search.isScanning(), 120000);
+}
+
+// The library's trace of the line (MODPROTO_TRACE), written while it lives:
+// what the search sent and heard.
+class LineTrace {
+public:
+    LineTrace() : path_(dir_.filePath("trace.log")) { qputenv("MODPROTO_TRACE", path_.toUtf8()); }
+    ~LineTrace() { qunsetenv("MODPROTO_TRACE"); }
+    QList<QByteArray> records() const {
+        QFile file(path_);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return file.readAll().split('\n');
+    }
+    // Requests sent so far.
+    int requests() const {
+        int count = 0;
+        for (const QByteArray& record : records())
+            if (record.contains(" > ")) ++count;
+        return count;
+    }
+    // How long each request that met silence waited for it, in seconds.
+    QList<double> silentWaits() const {
+        QList<double> waits;
+        double sentAt = -1;
+        for (const QByteArray& record : records()) {
+            const QList<QByteArray> fields = record.split(' ');
+            if (fields.size() < 5) continue;
+            if (fields[2] == ">") sentAt = fields[0].toDouble();
+            if (fields[2] == "<" && record.endsWith("silence") && sentAt >= 0)
+                waits << fields[0].toDouble() - sentAt;
+        }
+        return waits;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+};
+
 void DoubleClickRow(TFmain& fmain, int row) {
     auto* grid = Control<QTableWidget>(fmain, "foundModulesGrid");
     const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
@@ -84,6 +131,8 @@ private slots:
     void twoRatesListEveryModuleOnceAndClosePort();
     void stopDuringAScanAndStartAgain();
     void noRateTicked();
+    void thoroughScanListsTheSameWithEveryReadAtTheFullWindow();
+    void stopEndsTheScanBeforeTheNextProbe();
     void doubleClickOpensTheModulesPage_data();
     void doubleClickOpensTheModulesPage();
 
@@ -125,7 +174,7 @@ void SearchTest::oneRateFindsModulesWithTheirChecksumMark() {
     FmainPtr fmain = Start();
     TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
     TickRates(*fmain, {4}); // 9600
-    ClickStartLabel(*fmain);
+    ClickStartLabelAndAwaitTheEnd(*fmain, search);
 
     QCOMPARE(GridRows(Grid(*fmain)), (Rows{{"05", "9600", "OPXDISP", QStringLiteral("Есть")},
                                            {"20", "9600", "OPXKEYS", ""},
@@ -171,7 +220,7 @@ void SearchTest::twoRatesListEveryModuleOnceAndClosePort() {
     Control<QPushButton>(*fmain, "openButton")->click(); // the scan closes an open port
     QVERIFY(fmain->connection().handle() != 0);
     TickRates(*fmain, {5, 4});
-    ClickStartLabel(*fmain);
+    ClickStartLabelAndAwaitTheEnd(*fmain, search);
 
     QCOMPARE(GridRows(Grid(*fmain)), (Rows{{"05", "9600", "OPXDISP", QStringLiteral("Есть")},
                                            {"05", "19200", "QLEX-ADC", ""},
@@ -209,7 +258,7 @@ void SearchTest::stopDuringAScanAndStartAgain() {
             }
         },
         Qt::QueuedConnection);
-    ClickStartLabel(*fmain);
+    ClickStartLabelAndAwaitTheEnd(*fmain, search);
     QCOMPARE(progressAtStop, 3);
     QVERIFY(!search.isActive());
     QVERIFY(!Shown(Grid(*fmain)));
@@ -219,7 +268,7 @@ void SearchTest::stopDuringAScanAndStartAgain() {
 
     stopAt = 1; // the click after a stop starts a new scan
     progressAtStop = -1;
-    ClickStartLabel(*fmain);
+    ClickStartLabelAndAwaitTheEnd(*fmain, search);
     QCOMPARE(progressAtStop, 1);
     QVERIFY(!search.isActive());
     QCOMPARE(StartLabel(*fmain)->text(), QStringLiteral("Начать поиск"));
@@ -240,6 +289,63 @@ void SearchTest::noRateTicked() {
     ClickStartLabel(*fmain);
     QVERIFY(!Shown(Grid(*fmain)));
     QCOMPARE(StartLabel(*fmain)->text(), QStringLiteral("Начать поиск"));
+}
+
+void SearchTest::thoroughScanListsTheSameWithEveryReadAtTheFullWindow() {
+    bus_->addModule("hmi@5:9600,crc");
+    bus_->addModule("keys@0x20:9600");
+    FmainPtr fmain = Start();
+    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
+    auto* thorough = Control<QCheckBox>(*fmain, "thoroughSearchBox");
+    QCOMPARE(thorough->text(), QStringLiteral("Тщательно"));
+    QVERIFY(!thorough->toolTip().isEmpty());
+    QVERIFY(!thorough->isChecked()); // quick unless asked
+    thorough->setChecked(true);
+    TickRates(*fmain, {4});
+    const LineTrace trace;
+    ClickStartLabelAndAwaitTheEnd(*fmain, search);
+
+    QCOMPARE(GridRows(Grid(*fmain)), (Rows{{"05", "9600", "OPXDISP", QStringLiteral("Есть")},
+                                           {"20", "9600", "OPXKEYS", ""},
+                                           {"", "", "", ""}}));
+    QCOMPARE(Gauge(*fmain)->progress(), 256);
+    QCOMPARE(StartLabel(*fmain)->text(), QStringLiteral("Адр:FF, Скор:9600"));
+    QCOMPARE(fmain->connection().handle(), modproto_handle(0));
+    // Two reads an address, each silent one waiting out the port's 20 ms.
+    const QList<double> waits = trace.silentWaits();
+    QCOMPARE(waits.size(), 2 * 256 - 3);
+    for (double wait : waits)
+        QVERIFY2(wait >= 0.0195, QByteArray::number(wait));
+}
+
+void SearchTest::stopEndsTheScanBeforeTheNextProbe() {
+    bus_->addModule("hmi@0");
+    FmainPtr fmain = Start();
+    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
+    TickRates(*fmain, {4, 5});
+    const LineTrace trace;
+    int requestsAtStop = -1;
+    // The user's click comes between two probes, as a window event does.
+    connect(
+        Gauge(*fmain), &QProgressBar::valueChanged, fmain.get(),
+        [&](int value) {
+            if (value == 40 && search.isScanning()) {
+                requestsAtStop = trace.requests();
+                ClickStartLabel(*fmain);
+            }
+        },
+        Qt::QueuedConnection);
+    ClickStartLabelAndAwaitTheEnd(*fmain, search);
+    QVERIFY(requestsAtStop > 0);
+    QVERIFY(!search.isActive());
+    QVERIFY(!Shown(Grid(*fmain)));
+    QCOMPARE(StartLabel(*fmain)->text(), QStringLiteral("Начать поиск"));
+    QTest::qWait(200);
+    QCOMPARE(trace.requests(), requestsAtStop); // nothing sent after the click
+    int32_t result = -1;
+    ClosePort(0, &result); // the library holds no port: the scan closed its own
+    QCOMPARE(result, int32_t(MODPROTO_NOTHING_TO_CLOSE));
+    QCOMPARE(fmain->connection().handle(), modproto_handle(0));
 }
 
 void SearchTest::doubleClickOpensTheModulesPage_data() {

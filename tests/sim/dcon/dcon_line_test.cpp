@@ -84,6 +84,27 @@ TEST(DconLine, AReplyPauseHoldsBackTheSecondHalfOfEveryReply) {
     EXPECT_EQ(line.receive(500), "XDISP\r");
 }
 
+// A slow module's reply waits out its turnaround while the bus goes on
+// serving the others, with and without wire time.
+TEST(DconLine, ASlowModuleAnswersItsTurnaroundAfterTheRequest) {
+    for (const bool wireTime : {false, true}) {
+        SCOPED_TRACE(wireTime ? "with wire time" : "without wire time");
+        modsim::BusOptions options;
+        options.wireTime = wireTime;
+        modsim::Bus bus(options);
+        bus.addModule("adc@2,turnaround=300");
+        bus.addModule("hmi@1");
+        bus.start();
+        RawLine line(bus.devicePath(), 9600);
+        const auto sent = std::chrono::steady_clock::now();
+        line.send("$02M\r");
+        // The quick module answers while the slow one is still turning round.
+        EXPECT_EQ(line.ask("$01M\r", 200), "!01OPXDISP\r");
+        EXPECT_EQ(line.receive(2000), "!02QLEX-ADC\r");
+        EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(300));
+    }
+}
+
 TEST(DconLine, AddressRateAndChecksumChangeTakeEffectOnRestart) {
     SimBus sim({"hmi@1", "adc@2"});
     sim.expectDcon({

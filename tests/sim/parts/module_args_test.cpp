@@ -35,11 +35,26 @@ TEST(ModuleArgs, ParsesKindAddressRateAndOptions) {
     }
 }
 
+TEST(ModuleArgs, TurnaroundIsOptionalAndSurvivesFormatting) {
+    EXPECT_FALSE(parseModuleArgs("adc@2")->turnaround);
+    for (const char* text : {"adc@2,turnaround=40", "hmi@7:19200,modbus,turnaround=0",
+                             "dio@3,turnaround=10000,nocfg"}) {
+        const auto args = parseModuleArgs(text);
+        ASSERT_TRUE(args) << text;
+        ASSERT_TRUE(args->turnaround) << text;
+        const auto again = parseModuleArgs(formatModuleArgs(*args));
+        ASSERT_TRUE(again) << formatModuleArgs(*args);
+        EXPECT_EQ(again->turnaround, args->turnaround) << text;
+    }
+    EXPECT_EQ(parseModuleArgs("adc@2,turnaround=40")->turnaround, std::chrono::milliseconds(40));
+}
+
 TEST(ModuleArgs, RefusesWhatNoModuleCouldBe) {
-    for (const char* text :
-         {"hmi", "lamp@1", "hmi@256", "hmi@-1", "hmi@1:14400", "hmi@1:9600x", "hmi@1,fast",
-          "adc@2,modbus", "hmi@0,modbus", "hmi@248,modbus", "hmi@1,modbus,crc", "hmi@1,small",
-          "hmi@1,nocfg", "hmi@1:300,modbus"}) {
+    for (const char* text : {"hmi", "lamp@1", "hmi@256", "hmi@-1", "hmi@1:14400", "hmi@1:9600x",
+                             "hmi@1,fast", "adc@2,modbus", "hmi@0,modbus", "hmi@248,modbus",
+                             "hmi@1,modbus,crc", "hmi@1,small", "hmi@1,nocfg", "hmi@1:300,modbus",
+                             "adc@2,turnaround", "adc@2,turnaround=", "adc@2,turnaround=-1",
+                             "adc@2,turnaround=10001", "adc@2,turnaround=4x"}) {
         std::string error;
         EXPECT_FALSE(parseModuleArgs(text, &error)) << text;
         EXPECT_FALSE(error.empty()) << text;

@@ -352,6 +352,14 @@ TEST(ModctlSystem, SearchFindsTheDemoBusModules) {
                                         "2,9600,0,QLEX-ADC", "3,9600,0,QLEX-DIO", "4,9600,0,7024",
                                         "5,9600,0,OPXKEYS"}));
 
+    // The thorough search (every read at the full window) lists the same.
+    const ToolRun thorough = sim.run({"search", "--thorough", "--rates", "9600,19200", "--from",
+                                      "0", "--to", "8", "--format", "csv"});
+    ASSERT_EQ(thorough.exitCode, 0) << thorough.err;
+    EXPECT_EQ(thorough.out, dcon.out);
+    for (const char* bound : {"4", "1001", "x"})
+        EXPECT_EQ(sim.run({"search", "--turnaround", bound}).exitCode, 64) << bound;
+
     const ToolRun modbus = sim.run({"--protocol", "modbus", "--json", "search", "--rates",
                                     "9600,19200", "--from", "6", "--to", "8"});
     ASSERT_EQ(modbus.exitCode, 0) << modbus.err;

@@ -1,0 +1,51 @@
+#include "modsearch/library_line.h"
+
+namespace modsearch {
+
+LibraryLine::~LibraryLine() {
+    if (handle_ != 0) close();
+}
+
+int32_t LibraryLine::open(int32_t baud, int windowMs) {
+    int32_t result = -1;
+    handle_ = OpenPort(static_cast<uint8_t>(port_), baud, 8, 0, 1, windowMs, &result);
+    if (result != MODPROTO_OK) handle_ = 0;
+    return result;
+}
+
+int32_t LibraryLine::close() {
+    int32_t result = -1;
+    ClosePort(handle_, &result);
+    handle_ = 0;
+    return result;
+}
+
+int32_t LibraryLine::readName(uint8_t address, uint8_t checksum, char* name) {
+    int32_t result = -1;
+    ReadModuleName(handle_, address, name, checksum, &result);
+    return result;
+}
+
+// PRead is raw: it drops nothing and listens for its whole window (the
+// port's read time-out), so reads one after another hear the line without a
+// gap. They go on past the duration while bytes keep coming, so the line is
+// quiet when the listen ends.
+int32_t LibraryLine::listen(std::chrono::milliseconds duration, bool& heard) {
+    heard = false;
+    const auto end = Clock::now() + duration;
+    for (;;) {
+        uint8_t buffer[MODPROTO_READ_MAX];
+        int32_t length = 0;
+        int32_t result = -1;
+        PRead(handle_, buffer, &length, 0, &result);
+        if (result == MODPROTO_PORT_NOT_OPEN) return result;
+        // MODBUS reports bytes that do not end in a CRC as 19, with the bytes.
+        if (length > 0)
+            heard = true;
+        else if (Clock::now() >= end)
+            break;
+    }
+    return heard ? MODPROTO_OK : MODPROTO_NO_REPLY;
+}
+
+} // namespace modsearch
