@@ -122,9 +122,9 @@ TEST(SearchSystem, ModbusQuickListsWhatThoroughLists) {
 }
 
 // Below 9600 bit/s a request takes longer on the line than the quick bound:
-// this needs the library to count the read window from the moment the
-// request has left the line (on a pseudo-terminal, its wire time added).
-TEST(SearchSystem, DISABLED_DconQuickFindsModulesAtTheSlowRates) {
+// the library counts the read window from the moment the request has left
+// the line (on a pseudo-terminal, its wire time added).
+TEST(SearchSystem, DconQuickFindsModulesAtTheSlowRates) {
     SearchBus sim(Protocol::Dcon, {"hmi@1:300", "adc@2:600,crc", "dio@0:1200" SLOW, "keys@3:2400",
                                    "dac@1:4800,crc" SLOW});
     const auto quick = sim.search(sim.settings({300, 600, 1200, 2400, 4800}, 3, false));
