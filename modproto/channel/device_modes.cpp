@@ -1,5 +1,7 @@
 #include "device_modes.h"
 
+#include "port_settings.h"
+
 #include <sys/ioctl.h>
 
 #include <cstdlib>
@@ -24,7 +26,12 @@ bool optionOn(const char* prefix, uint8_t port) {
 } // namespace
 
 PortOptions PortOptions::forPort(uint8_t port) {
-    return {optionOn("MODPROTO_ECHO", port), optionOn("MODPROTO_RS485", port)};
+    PortOptions options{optionOn("MODPROTO_ECHO", port), optionOn("MODPROTO_RS485", port)};
+    if (const PortSettings* set = portSettings(port)) {
+        options.echoSuppression = set->echoSuppression.value_or(options.echoSuppression);
+        options.rs485 = set->rs485.value_or(options.rs485);
+    }
+    return options;
 }
 
 bool DeviceModes::enter(int fd, const PortOptions& options) {

@@ -1,9 +1,10 @@
 // Per-port options the exported calls have no room for, and the driver modes
 // a local serial device is put in while it is open.
 //
-// The options come, like the device mapping (MODPROTO_COMn), from environment
-// variables looked at at every OpenPort, so a program or a test may change
-// them between opens:
+// The options come, like the device mapping (MODPROTO_COMn), from what a
+// program set through the extension interface (port_settings.h), else from
+// environment variables, looked at at every OpenPort, so a program or a test
+// may change them between opens:
 //
 //   MODPROTO_ECHOn=1    the line echoes every request (a 2-wire RS-485
 //                       converter): each module operation reads the echo back
@@ -25,7 +26,8 @@ struct PortOptions {
     bool echoSuppression = false;
     bool rs485 = false;
 
-    // The options of port 1..4 as the environment names them now.
+    // The options of port 1..4 as set now (the extension interface, else
+    // the environment).
     static PortOptions forPort(uint8_t port);
 };
 

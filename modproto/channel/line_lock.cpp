@@ -88,6 +88,7 @@ std::string TLineLock::lockName(const std::string& devicePath) {
 
 TLineLock::Outcome TLineLock::acquire(const std::string& devicePath) {
     release();
+    holder_ = 0;
     const std::string folder = lockFolder();
     if (::access(folder.c_str(), W_OK) != 0) return Outcome::Unlocked;
     const std::string temp = writeOwnLockText(folder);
@@ -109,14 +110,21 @@ TLineLock::Outcome TLineLock::acquire(const std::string& devicePath) {
         }
         // A lock naming no live process is stale (its owner died without
         // cleaning up, or the file is not a lock at all) and is taken over.
-        if (processExists(lockOwner(target))) {
+        if (const pid_t owner = lockOwner(target); processExists(owner)) {
             outcome = Outcome::HeldByOther;
+            holder_ = owner;
             break;
         }
         ::unlink(target.c_str());
     }
     ::unlink(temp.c_str());
     return outcome;
+}
+
+pid_t TLineLock::liveHolder(const std::string& devicePath) {
+    const std::string folder = lockFolder();
+    const pid_t owner = lockOwner(folder + "/" + lockName(devicePath));
+    return processExists(owner) ? owner : 0;
 }
 
 void TLineLock::release() {

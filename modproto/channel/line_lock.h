@@ -8,6 +8,8 @@
 // used without a lock, as it always was.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace modproto {
@@ -31,6 +33,11 @@ public:
     // Removes our lock file, if we hold one and it is still ours.
     void release();
     bool held() const { return !lockPath_.empty(); }
+    // The live process whose lock made the last acquire() say HeldByOther.
+    pid_t holder() const { return holder_; }
+    // The live process holding `devicePath`'s lock now, or 0 (no lock, or a
+    // stale one that an open would take over).
+    static pid_t liveHolder(const std::string& devicePath);
     const std::string& lockPath() const { return lockPath_; }
 
     // The lock file's name for a device: "LCK.." and the device's name below
@@ -42,6 +49,7 @@ public:
 
 private:
     std::string lockPath_;
+    pid_t holder_ = 0;
 };
 
 } // namespace modproto

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -25,24 +26,68 @@ bool lineGone(int error) {
 
 } // namespace
 
+namespace {
+
+// Why ::open refused `path`, with what the kind needs to be told.
+void explainOpenError(const std::string& path, int error, OpenFailure& why) {
+    why.error = error;
+    struct stat info {};
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        why.kind = OpenFailure::Missing;
+        return;
+    case EACCES:
+    case EPERM:
+        why.kind = OpenFailure::Permission;
+        why.groupId = exists ? info.st_gid : 0;
+        return;
+    case EBUSY:
+        why.kind = OpenFailure::Busy;
+        return;
+    default:
+        why.kind = OpenFailure::DeviceError;
+        return;
+    }
+}
+
+} // namespace
+
 int TLocalDevice::open(const std::string& path, const LineSettings& settings,
-                       const PortOptions& options) {
+                       const PortOptions& options, OpenFailure& why) {
     // Another program's lock: the line is in use, whether or not that program
     // asked for exclusive use of the device.
-    if (lock_.acquire(path) == TLineLock::Outcome::HeldByOther) return -1;
-    int fd = aboveStandardStreams(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (lock_.acquire(path) == TLineLock::Outcome::HeldByOther) {
+        why.kind = OpenFailure::Locked;
+        why.lockPid = lock_.holder();
+        return -1;
+    }
+    const int fd =
+        aboveStandardStreams(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (fd < 0) {
+        explainOpenError(path, errno, why);
+        lock_.release();
+        return -1;
+    }
     // Exclusive use: no second opener of the tty, no second program holding
     // the same device node.
-    if (fd >= 0 && (!isatty(fd) || ioctl(fd, TIOCEXCL) != 0 || flock(fd, LOCK_EX | LOCK_NB) != 0)) {
-        ::close(fd);
-        fd = -1;
+    if (!isatty(fd)) {
+        struct stat info {};
+        why.kind = OpenFailure::NotSerial;
+        why.fileType = fstat(fd, &info) == 0 ? (info.st_mode & S_IFMT) : 0;
+    } else if (ioctl(fd, TIOCEXCL) != 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        why.kind = OpenFailure::Busy;
+        why.error = errno;
     }
-    if (fd < 0) {
+    if (why.kind != OpenFailure::Succeeded) {
+        ::close(fd);
         lock_.release();
         return -1;
     }
     fd_ = fd;
     if (!modes_.enter(fd_, options)) {
+        why.kind = OpenFailure::Rs485Refused;
         release();
         return -1;
     }

@@ -9,6 +9,7 @@
 #include "device_modes.h"
 #include "line_lock.h"
 #include "line_transport.h"
+#include "open_failure.h"
 
 namespace modproto {
 
@@ -21,8 +22,9 @@ public:
 
     // Opens and sets up the device at `path` and enters the driver modes
     // `options` ask for; the descriptor, or -1 when the device is missing, in
-    // use, not a terminal, or refused a required mode.
-    int open(const std::string& path, const LineSettings& settings, const PortOptions& options);
+    // use, not a terminal, or refused a required mode (`why` says which).
+    int open(const std::string& path, const LineSettings& settings, const PortOptions& options,
+             OpenFailure& why);
     void release() override;
 
     int descriptor() const override { return fd_; }

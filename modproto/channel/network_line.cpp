@@ -56,6 +56,7 @@ int connectOutcome(int fd, SteadyClock::time_point deadline) {
 int TNetworkLine::open(const LineAddress& address, const LineSettings& settings,
                        std::chrono::milliseconds bound) {
     reason_[0] = '\0';
+    failedStep_ = FailedStep::None;
     const auto deadline = Clock::now() + bound;
     fd_ = connectWithin(address, deadline);
     if (fd_ < 0) return -1;
@@ -87,6 +88,7 @@ int TNetworkLine::connectWithin(const LineAddress& address, Clock::time_point de
     addrinfo* found = nullptr;
     if (getaddrinfo(address.host.c_str(), service, &hints, &found) != 0) {
         fail("the name %s was not found", address.host.c_str());
+        failedStep_ = FailedStep::NameLookup;
         errno = EHOSTUNREACH;
         return -1;
     }
@@ -109,6 +111,7 @@ int TNetworkLine::connectWithin(const LineAddress& address, Clock::time_point de
     freeaddrinfo(found);
     if (fd < 0) {
         fail("no connection to %s:%s: %s", address.host.c_str(), service, std::strerror(error));
+        failedStep_ = FailedStep::Connect;
         errno = error;
     }
     return fd;
@@ -118,6 +121,7 @@ int TNetworkLine::connectWithin(const LineAddress& address, Clock::time_point de
 // with the value asked: only then is the remote line known to run as the
 // port says.
 bool TNetworkLine::setRemoteLine(const LineSettings& settings, Clock::time_point deadline) {
+    failedStep_ = FailedStep::PortControl; // until the settings are confirmed
     codec_.start(true);
     if (!exchangeUntil(deadline,
                        [&] { return codec_.comPortAgreed() || codec_.comPortRefused(); })) {
@@ -136,7 +140,10 @@ bool TNetworkLine::setRemoteLine(const LineSettings& settings, Clock::time_point
     const ComPortSettings& asked = codec_.portSettings();
     const bool answered = exchangeUntil(
         deadline, [&] { return asked.verdict() != ComPortSettings::Verdict::Pending; });
-    if (answered && asked.verdict() == ComPortSettings::Verdict::Confirmed) return true;
+    if (answered && asked.verdict() == ComPortSettings::Verdict::Confirmed) {
+        failedStep_ = FailedStep::None;
+        return true;
+    }
     if (!answered && errno != ETIMEDOUT) {
         fail("the connection was lost while setting up the line: %s", std::strerror(errno));
         return false;
@@ -241,6 +248,24 @@ bool TNetworkLine::dropInput() {
         if (step.outcome != Step::Moved) return true;
     }
     return true;
+}
+
+OpenFailure::Kind networkFailureKind(TNetworkLine::FailedStep step, int error) {
+    switch (step) {
+    case TNetworkLine::FailedStep::NameLookup:
+        return OpenFailure::NameNotFound;
+    case TNetworkLine::FailedStep::Connect:
+        if (error == ECONNREFUSED) return OpenFailure::Refused;
+        if (error == ENETUNREACH || error == EHOSTUNREACH) return OpenFailure::Unreachable;
+        if (error == ETIMEDOUT) return OpenFailure::TimedOut;
+        return OpenFailure::NetworkError;
+    case TNetworkLine::FailedStep::PortControl:
+    case TNetworkLine::FailedStep::None:
+        break;
+    }
+    if (error == ETIMEDOUT) return OpenFailure::TimedOut;
+    if (error == EPROTONOSUPPORT) return OpenFailure::ServerRefused;
+    return OpenFailure::NetworkError;
 }
 
 } // namespace modproto

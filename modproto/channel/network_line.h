@@ -26,6 +26,7 @@
 
 #include "line_address.h"
 #include "line_transport.h"
+#include "open_failure.h"
 #include "telnet_codec.h"
 
 namespace modproto {
@@ -50,6 +51,9 @@ public:
              std::chrono::milliseconds bound = std::chrono::milliseconds(kOpenBoundMs));
     // Why the last open failed; empty after one that succeeded.
     const char* failureReason() const { return reason_; }
+    // Which step the last open failed at.
+    enum class FailedStep { None, NameLookup, Connect, PortControl };
+    FailedStep failedStep() const { return failedStep_; }
     void release() override;
 
     int descriptor() const override { return fd_; }
@@ -80,6 +84,11 @@ private:
     bool telnet_ = false;
     TelnetCodec codec_;
     char reason_[kReasonMax] = "";
+    FailedStep failedStep_ = FailedStep::None;
 };
+
+// What a failed open of a network line tells a user: by the step it failed
+// at and the error it ended with.
+OpenFailure::Kind networkFailureKind(TNetworkLine::FailedStep step, int error);
 
 } // namespace modproto

@@ -10,6 +10,8 @@
 #include "baud_rates.h"
 #include "line_address.h"
 #include "line_timing.h"
+#include "open_failure.h"
+#include "port_settings.h"
 #include "posix_steps.h"
 
 namespace modproto {
@@ -23,6 +25,7 @@ constexpr short kHangUp = POLLHUP | POLLERR | POLLNVAL;
 TSerialChannel::~TSerialChannel() = default;
 
 std::string TSerialChannel::devicePath(uint8_t port) {
+    if (const PortSettings* set = portSettings(port); set && set->line) return *set->line;
     const std::string var = "MODPROTO_COM" + std::to_string(port);
     if (const char* mapped = std::getenv(var.c_str()); mapped && *mapped) return mapped;
     return "/dev/ttyS" + std::to_string(port - 1);
@@ -30,6 +33,15 @@ std::string TSerialChannel::devicePath(uint8_t port) {
 
 int32_t TSerialChannel::open(uint8_t port, int32_t baud, uint8_t dataBits, uint8_t parity,
                              uint8_t stopBits, int32_t timeoutMs) {
+    OpenFailure& why = lastOpenFailure();
+    why.start(port >= 1 && port <= 4 ? port : 0, port >= 1 && port <= 4 ? devicePath(port) : "");
+    const int32_t code = openChecked(port, baud, dataBits, parity, stopBits, timeoutMs);
+    if (code != kOk && code != kOpenFailed) why.kind = OpenFailure::BadArgument;
+    return code;
+}
+
+int32_t TSerialChannel::openChecked(uint8_t port, int32_t baud, uint8_t dataBits, uint8_t parity,
+                                    uint8_t stopBits, int32_t timeoutMs) {
     if (port < 1 || port > 4) return kBadPortNumber;
     if (baudPosition(baud) == 0) return kBadBaud;
     if (dataBits != 7 && dataBits != 8) return kBadDataBits;
@@ -48,7 +60,7 @@ int32_t TSerialChannel::open(uint8_t port, int32_t baud, uint8_t dataBits, uint8
     unsettledSince_.reset();
     lastReadHeardBytes_ = false;
 
-    const int fd = openLine(devicePath(port), PortOptions::forPort(port));
+    const int fd = openLine(lastOpenFailure().line, PortOptions::forPort(port));
     if (fd < 0) {
         transport_ = nullptr;
         handle_ = kInvalidHandle;
@@ -59,20 +71,31 @@ int32_t TSerialChannel::open(uint8_t port, int32_t baud, uint8_t dataBits, uint8
 }
 
 int TSerialChannel::openLine(const std::string& path, const PortOptions& options) {
+    OpenFailure& why = lastOpenFailure();
     const LineAddress address = LineAddress::parse(path);
     switch (address.kind) {
     case LineAddress::Kind::LocalDevice:
         transport_ = &localDevice_;
-        return localDevice_.open(path, settings_, options);
+        return localDevice_.open(path, settings_, options, why);
     case LineAddress::Kind::Rfc2217:
-    case LineAddress::Kind::RawTcp:
+    case LineAddress::Kind::RawTcp: {
         transport_ = &networkLine_;
-        return networkLine_.open(address, settings_);
+        const int fd = networkLine_.open(address, settings_);
+        if (fd < 0) explainNetworkFailure(why);
+        return fd;
+    }
     case LineAddress::Kind::Malformed:
         break;
     }
+    why.kind = OpenFailure::BadAddress;
     errno = EINVAL;
     return -1;
+}
+
+void TSerialChannel::explainNetworkFailure(OpenFailure& why) const {
+    why.error = errno;
+    why.detail = networkLine_.failureReason();
+    why.kind = networkFailureKind(networkLine_.failedStep(), why.error);
 }
 
 void TSerialChannel::release() {

@@ -43,6 +43,7 @@
 #include "line_transport.h"
 #include "local_device.h"
 #include "network_line.h"
+#include "open_failure.h"
 #include "reply_boundary.h"
 
 namespace modproto {
@@ -104,13 +105,19 @@ public:
     // True while the open line is a network connection.
     bool onNetwork() const { return isOpen() && transport_ == &networkLine_; }
 
-    // What port 1..4 is mapped to: $MODPROTO_COMn (a device path or a
-    // network address), else /dev/ttyS{n-1}.
+    // What port 1..4 is mapped to: the line a program set for it, else
+    // $MODPROTO_COMn (a device path or a network address), else
+    // /dev/ttyS{n-1}.
     static std::string devicePath(uint8_t port);
 
 private:
-    // Opens the line `path` names; its descriptor, or -1.
+    // open() once the failure record has been started.
+    int32_t openChecked(uint8_t port, int32_t baud, uint8_t dataBits, uint8_t parity,
+                        uint8_t stopBits, int32_t timeoutMs);
+    // Opens the line `path` names; its descriptor, or -1 with the reason in
+    // lastOpenFailure().
     int openLine(const std::string& path, const PortOptions& options);
+    void explainNetworkFailure(OpenFailure& why) const;
     // Bytes into `buffer` until `windowEnd`, or, once `boundary` says its
     // reply has begun, on while the reply keeps coming (see the top).
     std::size_t gather(uint8_t* buffer, std::size_t capacity, SteadyClock::time_point windowEnd,

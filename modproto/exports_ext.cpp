@@ -1,0 +1,105 @@
+// The extension interface (modproto_ext.h): what a program sets for a port,
+// why the last open failed, the line-address grammar and lock holders.
+#include "include/modproto_ext.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "channel/line_address.h"
+#include "channel/line_lock.h"
+#include "channel/open_failure.h"
+#include "channel/port_settings.h"
+#include "channel/serial_channel.h"
+
+namespace {
+
+constexpr std::size_t kLineMax = 256;
+
+// `text` into `out` of `size` bytes, terminated and cut to fit.
+void copyText(const std::string& text, char* out, std::size_t size) {
+    if (!out || size == 0) return;
+    const std::size_t length = std::min(text.size(), size - 1);
+    std::memcpy(out, text.data(), length);
+    out[length] = '\0';
+}
+
+} // namespace
+
+extern "C" {
+
+int32_t modproto_set_port_line(uint8_t port, const char* line) {
+    modproto::PortSettings* settings = modproto::portSettings(port);
+    if (!settings) return 1;
+    if (!line || !*line) {
+        settings->line.reset();
+        return 0;
+    }
+    if (std::strlen(line) >= kLineMax) return 2;
+    settings->line = line;
+    return 0;
+}
+
+int32_t modproto_set_port_option(uint8_t port, int32_t option, int32_t state) {
+    modproto::PortSettings* settings = modproto::portSettings(port);
+    if (!settings) return 1;
+    if (state < -1 || state > 1) return 2;
+    std::optional<bool>* target = option == MODPROTO_OPTION_ECHO_SUPPRESSION
+                                      ? &settings->echoSuppression
+                                  : option == MODPROTO_OPTION_RS485 ? &settings->rs485
+                                                                    : nullptr;
+    if (!target) return 2;
+    if (state < 0)
+        target->reset();
+    else
+        *target = state == 1;
+    return 0;
+}
+
+int32_t modproto_port_line(uint8_t port, char* text, size_t size) {
+    if (!modproto::portSettings(port)) return -1;
+    const std::string line = modproto::TSerialChannel::devicePath(port);
+    copyText(line, text, size);
+    return static_cast<int32_t>(line.size());
+}
+
+int32_t modproto_line_kind(const char* text, char* host, size_t hostSize, uint16_t* tcpPort) {
+    const modproto::LineAddress address = modproto::LineAddress::parse(text ? text : "");
+    copyText(address.host, host, hostSize);
+    if (tcpPort) *tcpPort = address.port;
+    switch (address.kind) {
+    case modproto::LineAddress::Kind::LocalDevice:
+        return MODPROTO_LINE_DEVICE;
+    case modproto::LineAddress::Kind::Rfc2217:
+        return MODPROTO_LINE_RFC2217;
+    case modproto::LineAddress::Kind::RawTcp:
+        return MODPROTO_LINE_TCP;
+    case modproto::LineAddress::Kind::Malformed:
+        break;
+    }
+    return MODPROTO_LINE_MALFORMED;
+}
+
+int32_t modproto_last_open_failure(modproto_open_failure* failure) {
+    const modproto::OpenFailure& why = modproto::lastOpenFailure();
+    if (failure) {
+        *failure = modproto_open_failure{};
+        failure->kind = why.kind;
+        failure->port = why.port;
+        failure->error = why.error;
+        failure->lock_pid = static_cast<int32_t>(why.lockPid);
+        failure->group_id = why.groupId;
+        failure->file_type = why.fileType;
+        copyText(why.line, failure->line, sizeof failure->line);
+        copyText(why.detail, failure->detail, sizeof failure->detail);
+        copyText(why.text(), failure->text, sizeof failure->text);
+    }
+    return why.kind;
+}
+
+int32_t modproto_lock_holder(const char* device) {
+    if (!device || !*device) return 0;
+    return static_cast<int32_t>(modproto::TLineLock::liveHolder(device));
+}
+
+} // extern "C"

@@ -1,0 +1,109 @@
+/* modproto_ext.h - what a program needs of libmodproto beyond the module
+ * operations of modproto.h: a port's line and options set from code, the
+ * reason the last open failed as the library saw it, the network-address
+ * grammar, and who holds a device's lock.
+ *
+ * Everything here is additive: the operations of modproto.h and their
+ * behaviour are unchanged. Like them, these calls are made from one thread
+ * at a time.
+ *
+ * Precedence of a port's settings, looked at at every OpenPort: a value set
+ * here, else the environment (MODPROTO_COMn, MODPROTO_ECHOn,
+ * MODPROTO_RS485n), else the default (/dev/ttyS{n-1}, options off). */
+#ifndef MODPROTO_EXT_H
+#define MODPROTO_EXT_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "modproto.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- A port's line and options ------------------------------------------ */
+
+/* COM<port> (1..4) stands for `line` from the next OpenPort on: a device path
+ * or a network address (rfc2217://HOST:PORT, tcp://HOST:PORT, IPv6 hosts in
+ * brackets). NULL or "" forgets the setting. Returns 0, or 1 for a port
+ * outside 1..4, or 2 for a text of 256 bytes or more. */
+MODPROTO_API int32_t modproto_set_port_line(uint8_t port, const char* line);
+
+enum modproto_port_option {
+    MODPROTO_OPTION_ECHO_SUPPRESSION = 1, /* the line echoes every request */
+    MODPROTO_OPTION_RS485 = 2             /* the kernel's RS-485 mode (RTS) */
+};
+/* Sets an option of COM<port> from the next OpenPort on: `state` 1 on, 0 off,
+ * -1 forgets the setting (the environment decides again). Returns 0, 1 for a
+ * port outside 1..4, 2 for an unknown option or state. */
+MODPROTO_API int32_t modproto_set_port_option(uint8_t port, int32_t option, int32_t state);
+
+/* What COM<port> stands for now (the setting, the environment or the
+ * default), copied with a terminator into `text` of `size` bytes (cut to
+ * fit). Returns the full length, or -1 for a port outside 1..4. */
+MODPROTO_API int32_t modproto_port_line(uint8_t port, char* text, size_t size);
+
+/* ---- The line-address grammar -------------------------------------------- */
+
+enum modproto_line_kind {
+    MODPROTO_LINE_MALFORMED = -1, /* rfc2217:// or tcp:// that does not parse */
+    MODPROTO_LINE_DEVICE = 0,     /* anything else: a local device path */
+    MODPROTO_LINE_RFC2217 = 1,
+    MODPROTO_LINE_TCP = 2
+};
+/* How the library reads `text` as a port's line. For a network address the
+ * host (without brackets, with any zone id) goes to `host` (`hostSize`
+ * bytes, terminated, cut to fit; may be NULL) and the TCP port to *tcpPort
+ * (may be NULL). */
+MODPROTO_API int32_t modproto_line_kind(const char* text, char* host, size_t hostSize,
+                                        uint16_t* tcpPort);
+
+/* ---- Why the last open failed -------------------------------------------- */
+
+enum modproto_open_failure_kind {
+    MODPROTO_OPEN_SUCCEEDED = 0,      /* no open failed since the last one that succeeded */
+    MODPROTO_OPEN_BAD_ARGUMENT = 1,   /* OpenPort's results 1..5 */
+    MODPROTO_OPEN_MISSING = 2,        /* no such device */
+    MODPROTO_OPEN_PERMISSION = 3,     /* no read and write permission; group_id: the device's group */
+    MODPROTO_OPEN_LOCKED = 4,         /* another live process holds its lock file: lock_pid */
+    MODPROTO_OPEN_BUSY = 5,           /* another program holds the device for exclusive use */
+    MODPROTO_OPEN_NOT_SERIAL = 6,     /* not a terminal device; file_type: its st_mode & S_IFMT */
+    MODPROTO_OPEN_RS485_REFUSED = 7,  /* the driver has no RS-485 mode */
+    MODPROTO_OPEN_DEVICE_ERROR = 8,   /* any other error of the device: error */
+    MODPROTO_OPEN_BAD_ADDRESS = 9,    /* a network address that does not parse */
+    MODPROTO_OPEN_NAME_NOT_FOUND = 10, /* the host name was not found */
+    MODPROTO_OPEN_REFUSED = 11,       /* the host refused the connection */
+    MODPROTO_OPEN_UNREACHABLE = 12,   /* no route to the host */
+    MODPROTO_OPEN_TIMED_OUT = 13,     /* no connection, or no port control, within the open's bound */
+    MODPROTO_OPEN_SERVER_REFUSED = 14, /* the server refused port control or confirmed other settings */
+    MODPROTO_OPEN_NETWORK_ERROR = 15  /* any other error of the connection: error */
+};
+
+typedef struct modproto_open_failure {
+    int32_t kind;       /* enum modproto_open_failure_kind */
+    int32_t port;       /* 1..4, 0 when the port number itself was refused */
+    int32_t error;      /* the errno behind it, 0 when none */
+    int32_t lock_pid;   /* MODPROTO_OPEN_LOCKED */
+    uint32_t group_id;  /* MODPROTO_OPEN_PERMISSION */
+    uint32_t file_type; /* MODPROTO_OPEN_NOT_SERIAL */
+    char line[256];     /* the device path or network address tried */
+    char detail[160];   /* the server's part (MODPROTO_OPEN_SERVER_REFUSED, ..._TIMED_OUT), English */
+    char text[512];     /* the whole reason as one English sentence */
+} modproto_open_failure;
+
+/* Fills *failure (when not NULL) with why the last OpenPort failed; returns
+ * its kind. After an open that succeeded: MODPROTO_OPEN_SUCCEEDED. */
+MODPROTO_API int32_t modproto_last_open_failure(modproto_open_failure* failure);
+
+/* ---- Lock files ----------------------------------------------------------- */
+
+/* The live process holding `device`'s UUCP lock file (see "Lock files" in
+ * modproto.h's notes), or 0 when none does or the lock is stale. */
+MODPROTO_API int32_t modproto_lock_holder(const char* device);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* MODPROTO_EXT_H */
