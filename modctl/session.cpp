@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include <modproto_ext.h>
+
 #include "arguments.h"
 #include "exit_codes.h"
 
@@ -78,7 +80,12 @@ std::optional<modproto_handle> Session::openAt(int32_t baud) {
     const modproto_handle handle =
         OpenPort(static_cast<uint8_t>(portNumber_), baud, 8, 0, 1, options.timeoutMs, &result);
     if (result != 0 || handle == 0) {
-        std::cerr << "modctl: " << options.port << ": " << resultMeaning(result) << " (result "
+        // Why, as the library saw it: missing, permission, locked by whom...
+        modproto_open_failure why{};
+        const bool known = modproto_last_open_failure(&why) != MODPROTO_OPEN_SUCCEEDED &&
+                           result == MODPROTO_OPEN_FAILED;
+        std::cerr << "modctl: " << options.port << ": "
+                  << (known ? std::string(why.text) : resultMeaning(result)) << " (result "
                   << result << ")\n";
         fail(exitCodeFor(result));
         return std::nullopt;

@@ -1,5 +1,6 @@
 // The extension interface (modproto_ext.h): what a program sets for a port,
-// why the last open failed, the line-address grammar and lock holders.
+// why the last open failed, the line-address grammar, the frame checks and
+// lock holders.
 #include "include/modproto_ext.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include "channel/open_failure.h"
 #include "channel/port_settings.h"
 #include "channel/serial_channel.h"
+#include "dcon/checksum.h"
+#include "modbus/crc.h"
 
 namespace {
 
@@ -95,6 +98,14 @@ int32_t modproto_last_open_failure(modproto_open_failure* failure) {
         copyText(why.text(), failure->text, sizeof failure->text);
     }
     return why.kind;
+}
+
+uint16_t modproto_crc16(const uint8_t* bytes, size_t length) {
+    return bytes ? modproto::modbus::crc16(bytes, length) : 0;
+}
+
+uint8_t modproto_dcon_checksum(const uint8_t* bytes, size_t length) {
+    return bytes ? modproto::dcon::checksumOf(bytes, length) : 0;
 }
 
 int32_t modproto_lock_holder(const char* device) {

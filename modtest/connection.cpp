@@ -26,7 +26,7 @@ int32_t Connection::openLine(const LineSettings& line, int baud) {
         OpenPort(static_cast<uint8_t>(line.port), baud, 8, 0, 1, line.timeout, &result);
     handle_ = result == 0 ? handle : 0;
     openPort_ = line.port;
-    if (result != 0) failedOpenPort_ = line.port;
+    if (result != 0) modproto_last_open_failure(&lastOpenFailure_);
     emit stateChanged();
     return result;
 }

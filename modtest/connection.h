@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <modproto.h>
+#include <modproto_ext.h>
 
 class Connection : public QObject {
     Q_OBJECT
@@ -41,9 +42,10 @@ public:
     int port() const { return settings_.port; }
     int baud() const { return settings_.baud; }
     int timeout() const { return settings_.timeout; }
-    // The port of the last open that failed (0: none did), for its reason:
-    // a failed swap is reported after the main line is open again.
-    int failedOpenPort() const { return failedOpenPort_; }
+    // Why the last open that failed did (its kind MODPROTO_OPEN_SUCCEEDED:
+    // none did), taken from the library at the failure: a failed swap is
+    // reported after the main line is open again.
+    const modproto_open_failure& lastOpenFailure() const { return lastOpenFailure_; }
     void setPort(int port);
     void setBaud(int baud);
     void setTimeout(int timeout);
@@ -113,7 +115,7 @@ private:
 
     modproto_handle handle_ = 0;
     int openPort_ = 0; // the port handle_ belongs to
-    int failedOpenPort_ = 0;
+    modproto_open_failure lastOpenFailure_{};
     int protocol_ = Dcon;
     LineSettings settings_;
     bool swapped_ = false;

@@ -17,9 +17,9 @@ void TStatusBarReporter::report(int32_t code) {
     // the connection drops it and the user is told (lineLost).
     if (connection_.noticeLoss(code)) return;
     if (auto message = ResultMessage(code)) {
-        // Why the port did not open, found now that it has failed.
+        // Why the port did not open, as the library saw it.
         if (code == MODPROTO_OPEN_FAILED)
-            if (const QString detail = OpenFailureDetail(connection_.failedOpenPort());
+            if (const QString detail = OpenFailureDetail(connection_.lastOpenFailure());
                 !detail.isEmpty())
                 *message += QStringLiteral(" — ") + detail;
         statusBar_.showMessage(TimeStampText(QTime::currentTime()) + *message);

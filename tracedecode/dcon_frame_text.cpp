@@ -2,8 +2,8 @@
 
 #include "tracedecode/frame_text.h"
 
-#include <dcon/checksum.h>
 #include <modproto.h>
+#include <modproto_ext.h>
 
 namespace tracedecode {
 
@@ -29,9 +29,8 @@ const char* checksumVerdict(std::string_view& body, FrameDirection direction, in
     const std::size_t n = body.size();
     if (n >= 3 && isHexDigit(body[n - 2]) && isHexDigit(body[n - 1])) {
         const uint8_t sum =
-            modproto::dcon::checksumOf(reinterpret_cast<const uint8_t*>(body.data()), n - 2);
-        if (body[n - 2] == modproto::dcon::kHexDigits[sum >> 4] &&
-            body[n - 1] == modproto::dcon::kHexDigits[sum & 0x0F]) {
+            modproto_dcon_checksum(reinterpret_cast<const uint8_t*>(body.data()), n - 2);
+        if (body.substr(n - 2) == hexText(sum, 2)) {
             body.remove_suffix(2);
             return words.checksumRight;
         }

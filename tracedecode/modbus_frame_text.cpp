@@ -2,8 +2,8 @@
 
 #include "tracedecode/frame_text.h"
 
-#include <modbus/crc.h>
 #include <modbus/register_map.h>
+#include <modproto_ext.h>
 
 namespace tracedecode {
 
@@ -148,8 +148,10 @@ FrameSummary describeModbusFrame(std::string_view bytes, FrameDirection directio
         if (const std::string part = dataText(code, data, direction, words); !part.empty())
             text += ", " + part;
     }
-    const bool crcRight = modproto::modbus::crcChecksOut(
-        reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    // A frame that ends in its own CRC has a CRC of 0 over the whole of it.
+    const bool crcRight =
+        bytes.size() >= 2 &&
+        modproto_crc16(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) == 0;
     summary.text = text + "; " + (crcRight ? words.crcRight : words.crcWrong);
     return summary;
 }

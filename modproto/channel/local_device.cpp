@@ -46,6 +46,10 @@ void explainOpenError(const std::string& path, int error, OpenFailure& why) {
     case EBUSY:
         why.kind = OpenFailure::Busy;
         return;
+    case EISDIR:
+        why.kind = OpenFailure::NotSerial;
+        why.fileType = S_IFDIR;
+        return;
     default:
         why.kind = OpenFailure::DeviceError;
         return;

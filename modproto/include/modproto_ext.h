@@ -1,7 +1,7 @@
 /* modproto_ext.h - what a program needs of libmodproto beyond the module
  * operations of modproto.h: a port's line and options set from code, the
  * reason the last open failed as the library saw it, the network-address
- * grammar, and who holds a device's lock.
+ * grammar, the two frame checks, and who holds a device's lock.
  *
  * Everything here is additive: the operations of modproto.h and their
  * behaviour are unchanged. Like them, these calls are made from one thread
@@ -95,6 +95,15 @@ typedef struct modproto_open_failure {
 /* Fills *failure (when not NULL) with why the last OpenPort failed; returns
  * its kind. After an open that succeeded: MODPROTO_OPEN_SUCCEEDED. */
 MODPROTO_API int32_t modproto_last_open_failure(modproto_open_failure* failure);
+
+/* ---- Frame checks --------------------------------------------------------- */
+
+/* The MODBUS RTU CRC-16 of `length` bytes (the value whose low byte goes out
+ * first). */
+MODPROTO_API uint16_t modproto_crc16(const uint8_t* bytes, size_t length);
+/* The DCON checksum of `length` bytes: their sum modulo 256 (sent as two
+ * upper-case hexadecimal digits before the CR). */
+MODPROTO_API uint8_t modproto_dcon_checksum(const uint8_t* bytes, size_t length);
 
 /* ---- Lock files ----------------------------------------------------------- */
 

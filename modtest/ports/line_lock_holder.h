@@ -1,5 +1,5 @@
-// Which program holds a serial device by the UUCP lock-file convention the
-// library follows (LCK..ttyUSB0 in the lock folder, the owner's PID inside).
+// Which program holds a serial device by the UUCP lock-file convention, as
+// the library finds it (modproto_lock_holder), with the process's name.
 #pragma once
 
 #include <QString>
@@ -13,6 +13,8 @@ struct LockHolder {
 // The live process whose lock file names `devicePath`; nothing when the device
 // is not locked or its lock is stale (the library takes a stale lock over).
 std::optional<LockHolder> FindLockHolder(const QString& devicePath);
+// The command name of a process, empty when the system does not say.
+QString LockHolderCommand(qint64 pid);
 
 // "PID 1234 (minicom)", or "PID 1234" without a command name.
 QString LockHolderText(const LockHolder& holder);

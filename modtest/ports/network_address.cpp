@@ -1,25 +1,27 @@
 #include "network_address.h"
 
-#include <QRegularExpression>
+#include <modproto_ext.h>
+
+#include <QFile>
 
 namespace {
-const QRegularExpression kScheme(QStringLiteral("^(rfc2217|tcp)://"),
-                                 QRegularExpression::CaseInsensitiveOption);
-// A host name or IPv4 address without ':', or an IPv6 address in brackets.
-const QRegularExpression kAddress(QStringLiteral("^(rfc2217|tcp)://(?:\\[([0-9A-Fa-f:.]+)\\]|"
-                                                 "([^:/\\[\\]\\s]+)):(\\d{1,5})$"),
-                                  QRegularExpression::CaseInsensitiveOption);
+
+int32_t LineKind(const QString& target, char* host, std::size_t hostSize, uint16_t* port) {
+    return modproto_line_kind(QFile::encodeName(target).constData(), host, hostSize, port);
+}
+
 } // namespace
 
 bool IsNetworkAddress(const QString& target) {
-    return kScheme.match(target).hasMatch();
+    return LineKind(target, nullptr, 0, nullptr) != MODPROTO_LINE_DEVICE;
 }
 
 std::optional<NetworkAddress> ParseNetworkAddress(const QString& target) {
-    const QRegularExpressionMatch match = kAddress.match(target);
-    if (!match.hasMatch()) return std::nullopt;
-    const uint port = match.captured(4).toUInt();
-    if (port == 0 || port > 65535) return std::nullopt;
-    const QString host = match.captured(2).isEmpty() ? match.captured(3) : match.captured(2);
-    return NetworkAddress{match.captured(1).toLower(), host, static_cast<quint16>(port)};
+    char host[256] = {};
+    uint16_t port = 0;
+    const int32_t kind = LineKind(target, host, sizeof host, &port);
+    if (kind != MODPROTO_LINE_RFC2217 && kind != MODPROTO_LINE_TCP) return std::nullopt;
+    return NetworkAddress{kind == MODPROTO_LINE_RFC2217 ? QStringLiteral("rfc2217")
+                                                        : QStringLiteral("tcp"),
+                          QString::fromUtf8(host), port};
 }

@@ -1,5 +1,7 @@
 // A network line's address as the library takes it in place of a device path:
-// rfc2217://HOST:PORT or tcp://HOST:PORT, an IPv6 host in brackets.
+// rfc2217://HOST:PORT or tcp://HOST:PORT, an IPv6 host in brackets. The
+// grammar is the library's own (modproto_line_kind), so the dialog accepts
+// exactly what an open will.
 #pragma once
 
 #include <QString>

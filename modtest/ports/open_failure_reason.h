@@ -1,14 +1,16 @@
 // What the program adds to "Ошибка при открытии порта": which device or
-// address the port stands for and why it did not open, found after the failure.
+// address the port stands for and why it did not open, as the library saw it
+// at the step that failed (modproto_last_open_failure).
 #pragma once
 
 #include <QString>
 
-// The reason for `target` (a device path or a network address); the empty
-// text when no cause is found.
-QString OpenFailureReason(const QString& target, bool rs485);
+struct modproto_open_failure;
 
-// "COM1 (/dev/ttyUSB0): <reason>" for port `port` (1..4) as the library
-// opens it now; without the reason when none is found; empty for a number
-// that is no port.
-QString OpenFailureDetail(int port);
+// The reason in Russian, as it continues the open-failure message; the empty
+// text when the record says the open succeeded.
+QString OpenFailureReason(const modproto_open_failure& failure);
+
+// "COM1 (/dev/ttyUSB0): <reason>" for a failed open; empty for a record that
+// says the open succeeded.
+QString OpenFailureDetail(const modproto_open_failure& failure);

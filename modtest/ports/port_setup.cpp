@@ -2,9 +2,10 @@
 
 #include "settings_list.h"
 
+#include <modproto_ext.h>
+
 #include <QFile>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -20,13 +21,6 @@ QString Rs485Key(int n) {
 
 QByteArray Variable(const char* stem, int n) {
     return QByteArray("MODPROTO_") + stem + QByteArray::number(n);
-}
-
-void SetFlag(const QByteArray& variable, bool on) {
-    if (on)
-        setenv(variable.constData(), "1", 1);
-    else
-        unsetenv(variable.constData());
 }
 
 // Writes `key` when it is already there or says something other than the default.
@@ -69,23 +63,20 @@ void StorePortSetups(const PortSetups& setups, const PortSetups& previous,
 void ApplyPortSetups(const PortSetups& setups) {
     for (int n = 1; n <= kPortCount; ++n) {
         const PortSetup& setup = setups[n - 1];
-        const QByteArray device = Variable("COM", n);
-        if (setup.device.isEmpty())
-            unsetenv(device.constData());
-        else
-            setenv(device.constData(), QFile::encodeName(setup.device).constData(), 1);
-        SetFlag(Variable("ECHO", n), setup.echo);
-        SetFlag(Variable("RS485", n), setup.rs485);
+        const auto port = static_cast<uint8_t>(n);
+        // An empty device is the library's default, whatever the environment
+        // says (a setup loaded from the keys already holds the device the
+        // environment gave).
+        const QString device =
+            setup.device.isEmpty() ? QStringLiteral("/dev/ttyS%1").arg(n - 1) : setup.device;
+        modproto_set_port_line(port, QFile::encodeName(device).constData());
+        modproto_set_port_option(port, MODPROTO_OPTION_ECHO_SUPPRESSION, setup.echo ? 1 : 0);
+        modproto_set_port_option(port, MODPROTO_OPTION_RS485, setup.rs485 ? 1 : 0);
     }
 }
 
 QString PortTarget(int n) {
-    if (const char* device = std::getenv(Variable("COM", n).constData()); device && *device)
-        return QFile::decodeName(device);
-    return QStringLiteral("/dev/ttyS%1").arg(n - 1);
-}
-
-bool Rs485Requested(int n) {
-    const char* flag = std::getenv(Variable("RS485", n).constData());
-    return flag && std::strcmp(flag, "1") == 0;
+    char line[256] = {};
+    if (modproto_port_line(static_cast<uint8_t>(n), line, sizeof line) < 0) return {};
+    return QFile::decodeName(line);
 }

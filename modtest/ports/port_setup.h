@@ -3,8 +3,9 @@
 // (local echo suppression, RS-485 direction control by RTS).
 //
 // They live in optional settings.ini keys (COMn, EchoCOMn, RS485COMn) and
-// reach the library through environment variables it reads at every open
-// (MODPROTO_COMn, MODPROTO_ECHOn, MODPROTO_RS485n).
+// reach the library through its extension interface (modproto_ext.h), where
+// they win over the environment variables (MODPROTO_COMn, MODPROTO_ECHOn,
+// MODPROTO_RS485n) that remain the outside override for scripts.
 #pragma once
 
 #include <QString>
@@ -32,14 +33,14 @@ PortSetups LoadPortSetups(const TSettingsList& settings);
 // say "default" is not added. Every other line stays as it is.
 void StorePortSetups(const PortSetups& setups, const PortSetups& previous, TSettingsList& settings);
 
-// Sets the library's variables: MODPROTO_COMn to the device (removed when the
-// device is empty, so the default applies), MODPROTO_ECHOn / MODPROTO_RS485n
-// to 1 when the option is on, removed when it is off. A setup loaded from the
-// keys already holds a device the environment gave, so nothing is lost.
+// Hands the setups to the library: each port's line (an empty device leaves
+// the environment or the default to decide) and its two options. A setup
+// loaded from the keys already holds a device the environment gave, so
+// nothing is lost.
 void ApplyPortSetups(const PortSetups& setups);
 
 // Where the setups are kept and put into force (the main window: the settings
-// file and the library's variables). The "Порты" dialog edits through it.
+// file and the library). The "Порты" dialog edits through it.
 class PortSetupStore {
 public:
     virtual PortSetups portSetups() const = 0;
@@ -49,7 +50,5 @@ protected:
     ~PortSetupStore() = default;
 };
 
-// The device or address the library opens for port `n` (1..4) now, and
-// whether it opens it in RS-485 mode.
+// The device or address the library opens for port `n` (1..4) now.
 QString PortTarget(int n);
-bool Rs485Requested(int n);

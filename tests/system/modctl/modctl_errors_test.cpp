@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using modctltest::runModctl;
 using modctltest::ToolRun;
 using testsupport::dcon;
@@ -96,6 +98,17 @@ TEST(ModctlErrors, APortThatDoesNotOpenAndAFailedEchoArePortFailures) {
     const ToolRun missing = runModctl({"--port", "/dev/no-such-adapter", "info"});
     EXPECT_EQ(missing.exitCode, 5);
     EXPECT_NE(missing.err.find("/dev/no-such-adapter"), std::string::npos) << missing.err;
+    // The library's reason, not a guess covering every cause.
+    EXPECT_NE(missing.err.find("does not exist"), std::string::npos) << missing.err;
+    const std::string plainFile = ::testing::TempDir() + "modctl-plain-file";
+    std::FILE* file = std::fopen(plainFile.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    const ToolRun regularFile = runModctl({"--port", plainFile, "info"});
+    std::remove(plainFile.c_str());
+    EXPECT_EQ(regularFile.exitCode, 5);
+    EXPECT_NE(regularFile.err.find("a regular file, not a serial port"), std::string::npos)
+        << regularFile.err;
 
     testsupport::PtyPeer garbledLine; // something answers, but not the echo
     garbledLine.answerNextRequest("X");

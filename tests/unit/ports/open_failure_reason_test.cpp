@@ -1,4 +1,4 @@
-// Why an open failed, found by checking the device or address afterwards.
+// Why an open failed, as the library saw it, in the program's words.
 #include "ports/network_address.h"
 #include "ports/open_failure_reason.h"
 #include "pty_peer.h"
@@ -6,6 +6,7 @@
 #include "sleeping_lock_owner.h"
 
 #include <gtest/gtest.h>
+#include <modproto_ext.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -16,13 +17,39 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 namespace {
 
+// Opens COM1 standing for `target` through the library; the program's
+// reason for what the library recorded.
 std::string Reason(const std::string& target, bool rs485 = false) {
-    return OpenFailureReason(QString::fromStdString(target), rs485).toStdString();
+    modproto_set_port_line(1, target.c_str());
+    modproto_set_port_option(1, MODPROTO_OPTION_RS485, rs485 ? 1 : 0);
+    ProtocolSwitch(1);
+    ProtocolInit();
+    int32_t result = -1;
+    const modproto_handle h = OpenPort(1, 9600, 8, 0, 1, 100, &result);
+    modproto_open_failure failure{};
+    modproto_last_open_failure(&failure);
+    if (h != 0) ClosePort(h, &result);
+    ProtocolDone();
+    modproto_set_port_line(1, nullptr);
+    modproto_set_port_option(1, MODPROTO_OPTION_RS485, -1);
+    return OpenFailureReason(failure).toStdString();
+}
+
+// A record as the library fills it, for the kinds this machine cannot
+// bring about (a user without rights, hosts it may not reach).
+modproto_open_failure Record(int32_t kind, const char* line, const char* detail = "") {
+    modproto_open_failure failure{};
+    failure.kind = kind;
+    failure.port = 1;
+    std::snprintf(failure.line, sizeof failure.line, "%s", line);
+    std::snprintf(failure.detail, sizeof failure.detail, "%s", detail);
+    return failure;
 }
 
 // A folder of the test's own, removed with what is in it.
@@ -105,19 +132,15 @@ TEST(DeviceFailureReason, DeviceHeldExclusivelyIsBusy) {
 }
 
 TEST(DeviceFailureReason, PermissionDeniedNamesTheDevicesGroup) {
-    if (geteuid() == 0) GTEST_SKIP() << "root opens any device";
-    testsupport::ScopedLockFolder locks;
-    testsupport::PtyPeer pty;
-    struct stat info {};
-    ASSERT_EQ(stat(pty.slavePath().c_str(), &info), 0);
-    const group* owner = getgrgid(info.st_gid);
-    ASSERT_NE(owner, nullptr);
-    ASSERT_EQ(chmod(pty.slavePath().c_str(), 0), 0);
-    const std::string reason = Reason(pty.slavePath());
-    chmod(pty.slavePath().c_str(), 0620);
-    EXPECT_TRUE(Contains(reason, "нет прав на чтение и запись " + pty.slavePath() +
-                                     ". Устройство доступно группе " + owner->gr_name +
-                                     ": пользователь должен входить в нее"))
+    // The library's own test opens as a user without rights; here the
+    // record it then gives is put in words.
+    const group* dialout = getgrnam("root");
+    ASSERT_NE(dialout, nullptr);
+    modproto_open_failure failure = Record(MODPROTO_OPEN_PERMISSION, "/dev/ttyUSB0");
+    failure.group_id = dialout->gr_gid;
+    const std::string reason = OpenFailureReason(failure).toStdString();
+    EXPECT_TRUE(Contains(reason, "нет прав на чтение и запись /dev/ttyUSB0. Устройство доступно "
+                                 "группе root: пользователь должен входить в нее"))
         << reason;
     EXPECT_TRUE(Contains(reason, "заново войти в систему")) << reason;
 }
@@ -130,13 +153,31 @@ TEST(DeviceFailureReason, Rs485ModeRefusedByTheDriver) {
 }
 
 TEST(OpenFailureDetail, NamesThePortAndWhatItStandsFor) {
-    ScratchFolder folder;
-    const std::string path = folder.file("gone");
-    setenv("MODPROTO_COM3", path.c_str(), 1);
-    EXPECT_EQ(OpenFailureDetail(3).toStdString(),
-              "COM3 (" + path + "): устройства " + path +
-                  " нет (адаптер не подключен или имя неверно)");
-    unsetenv("MODPROTO_COM3");
+    modproto_open_failure failure = Record(MODPROTO_OPEN_MISSING, "/dev/ttyUSB7");
+    failure.port = 3;
+    EXPECT_EQ(OpenFailureDetail(failure).toStdString(),
+              "COM3 (/dev/ttyUSB7): устройства /dev/ttyUSB7 нет (адаптер не подключен или имя "
+              "неверно)");
+    EXPECT_EQ(OpenFailureDetail(Record(MODPROTO_OPEN_SUCCEEDED, "")), "");
+}
+
+TEST(NetworkFailureReason, KindsThisMachineCannotReach) {
+    struct Case {
+        int32_t kind;
+        const char* detail;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{MODPROTO_OPEN_NAME_NOT_FOUND, "", "имя узла gw.example не найдено"},
+          Case{MODPROTO_OPEN_UNREACHABLE, "",
+               "узел gw.example недоступен: нет пути к нему по сети"},
+          Case{MODPROTO_OPEN_SERVER_REFUSED, "the server set 300 bit/s",
+               "сервер rfc2217://gw.example:4001 не настроил линию: the server set 300 bit/s"}}) {
+        SCOPED_TRACE(c.reason);
+        EXPECT_EQ(
+            OpenFailureReason(Record(c.kind, "rfc2217://gw.example:4001", c.detail)).toStdString(),
+            c.reason);
+    }
 }
 
 namespace {

@@ -1,12 +1,28 @@
-// The per-port keys of settings.ini and the library's variables they become.
+// The per-port keys of settings.ini and the library settings they become.
 #include "ports/port_setup.h"
 #include "settings_list.h"
 
 #include <gtest/gtest.h>
+#include <modproto_ext.h>
+
+#include "pty_peer.h"
+#include "scoped_lock_folder.h"
 
 #include <cstdlib>
 
 namespace {
+
+// Opens port `n` through the library (DCON, 9600 8N1); why it failed.
+int32_t OpenFailureKind(int n) {
+    ProtocolSwitch(1);
+    ProtocolInit();
+    int32_t result = -1;
+    const modproto_handle h = OpenPort(static_cast<uint8_t>(n), 9600, 8, 0, 1, 100, &result);
+    const int32_t kind = modproto_last_open_failure(nullptr);
+    if (h != 0) ClosePort(h, &result);
+    ProtocolDone();
+    return kind;
+}
 
 const char* Variable(const char* name) {
     const char* value = std::getenv(name);
@@ -21,7 +37,15 @@ protected:
             for (int n = 1; n <= kPortCount; ++n)
                 unsetenv(("MODPROTO_" + std::string(stem) + std::to_string(n)).c_str());
     }
-    void TearDown() override { SetUp(); }
+    void TearDown() override {
+        SetUp();
+        for (int n = 1; n <= kPortCount; ++n) {
+            modproto_set_port_line(static_cast<uint8_t>(n), nullptr);
+            modproto_set_port_option(static_cast<uint8_t>(n), MODPROTO_OPTION_ECHO_SUPPRESSION, -1);
+            modproto_set_port_option(static_cast<uint8_t>(n), MODPROTO_OPTION_RS485, -1);
+        }
+    }
+    testsupport::ScopedLockFolder locks_;
 };
 
 } // namespace
@@ -61,22 +85,25 @@ TEST_F(PortSetupTest, StoreWritesChangedKeysAndKeepsEveryOtherLine) {
     EXPECT_EQ(settings.ToBytes(), saved);
 }
 
-TEST_F(PortSetupTest, ApplySetsAndClearsTheLibrarysVariables) {
+TEST_F(PortSetupTest, ApplyHandsEveryPortToTheLibraryOverTheEnvironment) {
+    testsupport::PtyPeer pty; // a pseudo-terminal has no RS-485 mode
     PortSetups setups;
-    setups[0] = {"/dev/ttyUSB0", true, false};
-    setups[2] = {"rfc2217://127.0.0.1:2217", false, true};
+    setups[0] = {QString::fromStdString(pty.slavePath()), false, true};
+    setups[2] = {"rfc2217://127.0.0.1:2217", true, false};
     setenv("MODPROTO_COM4", "/dev/pts/9", 1); // a device cleared in the dialog
-    setenv("MODPROTO_ECHO4", "1", 1);         // an option turned off
+    setenv("MODPROTO_RS4852", "1", 1);        // an option the setup leaves off
     ApplyPortSetups(setups);
-    EXPECT_STREQ(Variable("MODPROTO_COM1"), "/dev/ttyUSB0");
-    EXPECT_STREQ(Variable("MODPROTO_ECHO1"), "1");
-    EXPECT_STREQ(Variable("MODPROTO_RS4851"), "(unset)");
-    EXPECT_STREQ(Variable("MODPROTO_COM3"), "rfc2217://127.0.0.1:2217");
-    EXPECT_STREQ(Variable("MODPROTO_RS4853"), "1");
-    EXPECT_STREQ(Variable("MODPROTO_COM4"), "(unset)");
-    EXPECT_STREQ(Variable("MODPROTO_ECHO4"), "(unset)");
-    EXPECT_TRUE(Rs485Requested(3));
-    EXPECT_FALSE(Rs485Requested(1));
+    EXPECT_EQ(PortTarget(1).toStdString(), pty.slavePath());
     EXPECT_EQ(PortTarget(3), "rfc2217://127.0.0.1:2217");
     EXPECT_EQ(PortTarget(4), "/dev/ttyS3"); // the library's default
+    // The options took effect: RS-485 is asked of COM1's driver and refused,
+    // while COM2 (in RS-485 mode by the environment) opens on the same device.
+    EXPECT_EQ(OpenFailureKind(1), MODPROTO_OPEN_RS485_REFUSED);
+    setups[1] = setups[0];
+    setups[1].rs485 = false;
+    ApplyPortSetups(setups);
+    EXPECT_EQ(OpenFailureKind(2), MODPROTO_OPEN_SUCCEEDED);
+    // The settings go with the program: nothing is left in the environment.
+    EXPECT_STREQ(Variable("MODPROTO_COM1"), "(unset)");
+    EXPECT_STREQ(Variable("MODPROTO_COM4"), "/dev/pts/9");
 }
