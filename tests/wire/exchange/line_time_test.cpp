@@ -17,8 +17,10 @@
 #include "fake_panel.h"
 #include "library_session.h"
 #include "modproto.h"
+#include "operation_outcome.h"
 
 using namespace testsupport;
+using namespace exchangetest;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
@@ -26,27 +28,6 @@ namespace {
 
 constexpr int32_t kSlowBaud = 300;
 constexpr int kCharacterMs = 34; // 10 bits at 300 bit/s, rounded up
-
-struct Outcome {
-    int32_t result = -100;
-    std::string decoded;
-};
-
-Outcome readName(modproto_handle h) {
-    char name[MODPROTO_TEXT_MAX] = {};
-    Outcome o;
-    ReadModuleName(h, 1, name, 0, &o.result);
-    o.decoded = std::string(name, strnlen(name, MODPROTO_NAME_SIZE));
-    return o;
-}
-
-Outcome readInputs(modproto_handle h) {
-    uint8_t bits = 0xEE;
-    Outcome o;
-    HMIReadDI(h, 1, &bits, 0, &o.result);
-    o.decoded = hex(Bytes(1, static_cast<char>(bits)));
-    return o;
-}
 
 struct Protocol {
     const char* name;
@@ -58,7 +39,8 @@ struct Protocol {
 };
 
 const Protocol kProtocols[] = {
-    {"DCON", 1, 5, "!01FIRST\r", "!01SECOND\r", "FIRST", "SECOND", readName},
+    {"DCON", 1, 5, "!01FIRST\r", "!01SECOND\r", "FIRST", "SECOND",
+     [](modproto_handle h) { return readName(h); }},
     {"MODBUS", 2, 8, rtu(hexBytes("01 02 01 55")), rtu(hexBytes("01 02 01 AA")), "55", "AA",
      readInputs},
 };

@@ -12,8 +12,10 @@
 #include "fake_panel.h"
 #include "library_session.h"
 #include "modproto.h"
+#include "operation_outcome.h"
 
 using namespace testsupport;
+using namespace exchangetest;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
@@ -26,28 +28,7 @@ constexpr auto kWellBeforeTheWindow = milliseconds(kLongWindowMs / 2);
 
 constexpr int kDcon = 1, kModbus = 2;
 
-// One call of an operation: its result, and what it decoded as text.
-struct Outcome {
-    int32_t result = -100;
-    std::string decoded;
-};
 using Call = std::function<Outcome(modproto_handle)>;
-
-Outcome readName(modproto_handle h, uint8_t crc) {
-    char name[MODPROTO_TEXT_MAX] = {};
-    Outcome o;
-    ReadModuleName(h, 1, name, crc, &o.result);
-    o.decoded = std::string(name, strnlen(name, MODPROTO_NAME_SIZE));
-    return o;
-}
-
-Outcome readInputs(modproto_handle h) {
-    uint8_t bits = 0xEE;
-    Outcome o;
-    HMIReadDI(h, 1, &bits, 0, &o.result);
-    o.decoded = hex(Bytes(1, static_cast<char>(bits)));
-    return o;
-}
 
 struct Case {
     const char* what;
