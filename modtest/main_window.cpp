@@ -40,7 +40,10 @@ TFmain::TFmain(QWidget* parent)
 }
 
 // The pages go first: they hold the context, the reporter and the selections.
+// A run still going (a window destroyed without being closed) ends before
+// them, while every page can still hear of it.
 TFmain::~TFmain() {
+    poller_->stopAll();
     delete takeCentralWidget();
 }
 

@@ -2,11 +2,16 @@
 
 #include "connection.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 
 Poller::Poller(Connection& connection, QObject* parent)
     : QObject(parent), timer_(new QTimer(this)) {
     timer_->setObjectName(QStringLiteral("pollTimer"));
+    timer_->setSingleShot(true);
+    // Scripted pauses and poll periods are kept to the millisecond.
+    timer_->setTimerType(Qt::PreciseTimer);
     connect(timer_, &QTimer::timeout, this, &Poller::tick);
     connect(&connection, &Connection::aboutToClose, this, &Poller::stopAll);
 }
@@ -15,6 +20,8 @@ void Poller::start(QObject* owner, int intervalMs, std::function<void()> tick) {
     if (owner_ && owner_ != owner) stopAll();
     owner_ = owner;
     tick_ = std::move(tick);
+    interval_ = intervalMs;
+    suspended_ = false;
     timer_->start(intervalMs);
 }
 
@@ -25,17 +32,30 @@ void Poller::stop(QObject* owner) {
 void Poller::stopAll() {
     timer_->stop();
     tick_ = nullptr;
+    suspended_ = false;
     QObject* previous = owner_;
     owner_ = nullptr;
     if (previous) emit stopped(previous);
 }
 
-bool Poller::isRunning() const {
-    return timer_->isActive();
+void Poller::delayNextTick(int ms) {
+    if (isRunning() && !suspended_) timer_->start(std::max(0, ms));
 }
 
-int Poller::interval() const {
-    return timer_->interval();
+void Poller::suspend() {
+    if (!isRunning()) return;
+    suspended_ = true;
+    timer_->stop();
+}
+
+void Poller::resume() {
+    if (!isRunning() || !suspended_) return;
+    suspended_ = false;
+    timer_->start(0);
+}
+
+bool Poller::isRunning() const {
+    return static_cast<bool>(tick_);
 }
 
 void Poller::tick() {
@@ -44,5 +64,11 @@ void Poller::tick() {
         stopAll();
         return;
     }
-    tick_();
+    QElapsedTimer began;
+    began.start();
+    const std::function<void()> current = tick_; // the tick may end the poll that holds it
+    current();
+    // Armed again unless the tick ended or suspended the poll, or set the delay itself.
+    if (isRunning() && !suspended_ && !timer_->isActive())
+        timer_->start(static_cast<int>(std::max<qint64>(0, interval_ - began.elapsed())));
 }

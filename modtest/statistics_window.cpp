@@ -203,11 +203,13 @@ std::optional<int> TFStat::takeKey() {
     return m_lastKey;
 }
 
-int TFStat::waitKey() {
-    m_keyFlag = false;
-    // The operator answers in this window; if it was closed before the wait began it would
-    // otherwise wait for a key that nobody can press.
+void TFStat::expectKey() {
+    clearKey();
     if (isHidden()) show();
+}
+
+int TFStat::waitKey() {
+    expectKey();
 
     // A nested event loop processes messages like a polling loop would, without occupying the
     // processor. It ends on a reported key, and also when the application exits (exiting ends

@@ -38,6 +38,10 @@ public:
     // Returns Esc as well when the application quits meanwhile, so nothing hangs at exit.
     int waitKey();
 
+    // Before the test waits for an answer: clears the key and shows the window if it was
+    // closed, since nobody could answer otherwise. The answer comes as keyReported.
+    void expectKey();
+
     // The key state, for a test that polls for keys between its own requests.
     int lastKey() const { return m_lastKey; }
     bool keyFlag() const { return m_keyFlag; }

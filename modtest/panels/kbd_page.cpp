@@ -7,8 +7,8 @@
 #include "kbd/keypad_layouts.h"
 #include "kbd/keypad_view.h"
 #include "kbd/ui_keyboard_test_page.h"
+#include "line_run.h"
 #include "module_selector.h"
-#include "poller.h"
 #include "strict_int.h"
 #include "text_format.h"
 
@@ -44,7 +44,8 @@ TKbdPage::TKbdPage(const PageContext& context)
       moduleSelector_(
           new ModuleSelector(QStringLiteral("keyboardTestModule"), SelectorOptions(), this)),
       call_(context.connection, *moduleSelector_, context.reporter),
-      form_(std::make_unique<Ui::KeyboardTestPage>()) {
+      form_(std::make_unique<Ui::KeyboardTestPage>()),
+      run_(new LineRun(connection(), poller(), this, this)) {
     form_->setupUi(this);
     form_->selectorSlot->addWidget(moduleSelector_);
     form_->keyBufferGauge->setMaxValue(32);
@@ -70,12 +71,14 @@ TKbdPage::TKbdPage(const PageContext& context)
     connect(form_->toneResetButton, &QPushButton::clicked, this, &TKbdPage::resetTone);
 
     showSelectedLayout();
-    connect(&poller(), &Poller::stopped, this, [this](QObject* owner) {
-        if (owner == this) finishPolling();
-    });
+    connect(run_, &LineRun::ended, this, &TKbdPage::finishPolling);
 }
 
 TKbdPage::~TKbdPage() = default;
+
+bool TKbdPage::isPolling() const {
+    return run_->isRunning();
+}
 
 const KeypadLayout& TKbdPage::selectedLayout() const {
     for (int i = 0; i < kKeypadModels; ++i)
@@ -86,7 +89,7 @@ const KeypadLayout& TKbdPage::selectedLayout() const {
 // The keypad of the chosen model is shown while idle; a poll lays it out again
 // at its start.
 void TKbdPage::showSelectedLayout() {
-    if (!polling_ && keypad_) keypad_->layOut(selectedLayout());
+    if (keypad_ && !isPolling()) keypad_->layOut(selectedLayout());
 }
 
 void TKbdPage::selectFoundModule(uint8_t address, int /*speedIndex*/, uint8_t checksum) {
@@ -96,7 +99,7 @@ void TKbdPage::selectFoundModule(uint8_t address, int /*speedIndex*/, uint8_t ch
 
 // The search sends only keypad modules here.
 void TKbdPage::readFoundModule() {
-    if (!polling_) modelButtons_[kKeypadModels - 1]->setChecked(true);
+    if (!isPolling()) modelButtons_[kKeypadModels - 1]->setChecked(true);
     readModuleType();
 }
 
@@ -108,36 +111,29 @@ void TKbdPage::readModuleType() {
 }
 
 void TKbdPage::startPolling() {
-    if (polling_ || !connection().beginRun(this)) return; // another run holds the line
+    if (connection().isBusy()) return; // polling already, or another run holds the line
     activeLayout_ = &selectedLayout();
     keypad_->layOut(*activeLayout_);
-    form_->keyboardPollStartButton->setEnabled(false);
-    form_->keyboardPollStopButton->setEnabled(true);
     const std::optional<int> period = TakeInt(form_->keyboardPollPeriodEdit->text());
-    if (!period) { // the keys stay as laid out; Start is usable again
-        form_->keyboardPollStartButton->setEnabled(true);
-        form_->keyboardPollStopButton->setEnabled(false);
-        connection().endRun(this);
-        return;
-    }
+    if (!period) return; // the keys stay as laid out; Start stays usable
     const int interval = PollPeriod(*period);
     form_->keyboardPollPeriodEdit->setText(QString::number(interval));
+    if (!run_->start(interval, [this] { pollOnce(); })) return;
+    form_->keyboardPollStartButton->setEnabled(false);
+    form_->keyboardPollStopButton->setEnabled(true);
     form_->keyBufferGauge->setMaxValue(extraBuffer_ ? kExtraBufferKeys : kNormalBufferKeys);
     keypad_->setEnabled(true);
     form_->keypadModelBox->setEnabled(false);
     allKeysReleased_ = true;
     count_ = 0;
-    polling_ = true;
-    poller().start(this, interval, [this] { pollOnce(); });
 }
 
 void TKbdPage::stopPolling() {
-    poller().stop(this); // tells finishPolling()
+    run_->stop(); // tells finishPolling()
 }
 
 // One read of the key buffer; a failure ends the polling.
 void TKbdPage::pollOnce() {
-    if (!polling_) return;
     uint8_t count = 0;
     const int32_t result = call_.send(HMIReadKbd, codes_.data(), &count, static_cast<uint8_t>(0));
     if (result != 0) {
@@ -182,14 +178,11 @@ void TKbdPage::showKeys() {
 }
 
 void TKbdPage::finishPolling() {
-    if (!polling_) return;
-    polling_ = false;
     keypad_->finish();
     form_->keyboardPollStartButton->setEnabled(true);
     form_->keyboardPollStopButton->setEnabled(false);
     keypad_->setEnabled(false);
     form_->keypadModelBox->setEnabled(true);
-    connection().endRun(this);
 }
 
 void TKbdPage::setExtraBuffer(bool on) {

@@ -1,7 +1,7 @@
 // The "Тест KBD" page: the keyboard test of a panel or keypad module. Its tab
 // is hidden until the page is opened from the panel page or the search.
 //
-// The module's key buffer is polled on the program's poller; every key that
+// The module's key buffer is polled by a line run (line_run.h); every key that
 // arrives is pressed and coloured red on the on-screen keypad of the chosen
 // model, the last code and the buffer's fill are shown. Besides: the
 // module's extra-large key buffer, its key click and tone, and a click on
@@ -20,6 +20,7 @@
 #include <memory>
 #include <modproto.h>
 
+class LineRun;
 class ModuleSelector;
 class QRadioButton;
 class QToolButton;
@@ -38,7 +39,7 @@ public:
 
     ModuleSelector* moduleSelector() const { return moduleSelector_; }
     TKeypadView* keypad() const { return keypad_; }
-    bool isPolling() const { return polling_; }
+    bool isPolling() const;
 
     // "Получить": reads the module's name.
     void readModuleType();
@@ -73,9 +74,9 @@ private:
     std::unique_ptr<Ui::KeyboardTestPage> form_;
     std::array<QRadioButton*, 5> modelButtons_{};
     TKeypadView* keypad_ = nullptr; // made after the model choice
+    LineRun* run_;
 
     const KeypadLayout* activeLayout_ = nullptr;
-    bool polling_ = false;
     bool extraBuffer_ = false;
     bool allKeysReleased_ = true;
     std::array<uint8_t, MODPROTO_KEYS_MAX + 1> codes_{};

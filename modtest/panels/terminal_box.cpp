@@ -2,13 +2,13 @@
 
 #include "codec.h"
 #include "connection.h"
+#include "line_run.h"
 #include "message_box.h"
 #include "module_selector.h"
 #include "page_context.h"
 #include "text_format.h"
 #include "ui_terminal_box.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QTimer>
@@ -55,7 +55,9 @@ QString HexBytes(const uint8_t* bytes, int length) {
 
 TTerminalBox::TTerminalBox(const PageContext& context, const ModuleTarget& target, QWidget* parent)
     : QGroupBox(parent), target_(target), call_(context.connection, target, context.reporter),
-      ui_(std::make_unique<Ui::TerminalBox>()), rateTimer_(new QTimer(this)) {
+      ui_(std::make_unique<Ui::TerminalBox>()),
+      run_(new LineRun(context.connection, context.poller, this, this)),
+      rateTimer_(new QTimer(this)) {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("terminalBox"));
     setAutoFillBackground(true);
@@ -67,10 +69,18 @@ TTerminalBox::TTerminalBox(const PageContext& context, const ModuleTarget& targe
     connect(ui_->sendButton, &QPushButton::clicked, this, &TTerminalBox::sendCommand);
     connect(ui_->clearLogButton, &QPushButton::clicked, this, &TTerminalBox::clearLog);
     connect(rateTimer_, &QTimer::timeout, this, &TTerminalBox::showRate);
-    connect(&context.connection, &Connection::aboutToClose, this, &TTerminalBox::stop);
+    // Unticked, the loop makes no further exchange.
+    connect(ui_->repeatBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on) stop();
+    });
+    connect(run_, &LineRun::ended, this, &TTerminalBox::stopRate);
 }
 
 TTerminalBox::~TTerminalBox() = default;
+
+bool TTerminalBox::isRunning() const {
+    return run_->isRunning();
+}
 
 QList<QWidget*> TTerminalBox::lineControls() const {
     return {ui_->sendButton};
@@ -81,15 +91,14 @@ void TTerminalBox::clearLog() {
 }
 
 void TTerminalBox::stop() {
-    if (running_) stopRequested_ = true;
+    run_->stop(); // the rate stops with the run
 }
 
 void TTerminalBox::sendCommand() {
     Connection& line = call_.line();
     // One loop at a time, and none while another activity's run holds the line.
-    if (running_ || (line.isBusy() && line.runOwner() != this)) return;
+    if (line.isBusy()) return;
     const QString text = ui_->terminalCommandEdit->text();
-    // Taken once for the whole loop: the length check depends on it.
     const uint8_t checksum = target_.checksum();
     if (const std::optional<QString> problem = CommandProblem(text, checksum)) {
         ShowMessage(*problem);
@@ -100,25 +109,24 @@ void TTerminalBox::sendCommand() {
         return;
     }
     history_.add(text);
-    const QByteArray command = text.toLatin1() + '\r';
-
-    line.beginRun(this);
-    running_ = true;
-    stopRequested_ = false;
+    command_ = text.toLatin1() + '\r';
+    checksum_ = checksum;
+    // Exchanges follow each other without a pause; the window works between two.
+    if (!run_->start(0, [this] { exchangeStep(); })) return;
     startRate();
-    bool sent = true;
-    for (;;) {
-        if (ui_->clearBeforeSendBox->isChecked()) clearLog();
-        sent = exchange(command, checksum);
-        if (!sent) break;
-        QCoreApplication::processEvents(); // unticking "Циклически" is seen here
-        ++exchangeCount_;
-        if (stopRequested_ || !ui_->repeatBox->isChecked()) break;
+    exchangeStep(); // a single exchange is over when the click returns
+}
+
+void TTerminalBox::exchangeStep() {
+    if (ui_->clearBeforeSendBox->isChecked()) clearLog();
+    if (!exchange(command_, checksum_)) {
+        stop();
+        // No exchanges happen any more: the rate says so.
+        ui_->rateLabel->setText(QStringLiteral("CPS: 0.0"));
+        return;
     }
-    running_ = false;
-    line.endRun(this);
-    // After a failed send no exchanges happen any more: the rate says so.
-    stopRate(sent ? QString() : QStringLiteral("CPS: 0.0"));
+    ++exchangeCount_;
+    if (!ui_->repeatBox->isChecked()) stop();
 }
 
 bool TTerminalBox::exchange(const QByteArray& command, uint8_t checksum) {
@@ -174,9 +182,9 @@ void TTerminalBox::showRate() {
     ui_->rateLabel->setText(QStringLiteral("CPS: ") + QString::number(rate, 'f', 1));
 }
 
-void TTerminalBox::stopRate(const QString& lastText) {
+void TTerminalBox::stopRate() {
     rateTimer_->stop();
-    ui_->rateLabel->setText(lastText);
+    ui_->rateLabel->clear();
 }
 
 bool TTerminalBox::eventFilter(QObject* watched, QEvent* event) {

@@ -4,6 +4,7 @@
 #include "batch_csv.h"
 #include "connection.h"
 #include "histogram.h"
+#include "line_run.h"
 #include "message_box.h"
 #include "module_selector.h"
 #include "panels/page_context.h"
@@ -13,8 +14,6 @@
 #include "updown.h"
 #include "xy_plot.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <algorithm>
 #include <limits>
@@ -34,7 +33,9 @@ std::optional<int> LimitValue(const QString& text) {
 TOscilloscopeBox::TOscilloscopeBox(const PageContext& context, const ModuleTarget& module,
                                    QWidget* parent)
     : QGroupBox(parent), call_(context.connection, module, context.reporter),
-      ui_(std::make_unique<Ui::OscilloscopeBox>()), plotColours_(InitialPlotColours()) {
+      ui_(std::make_unique<Ui::OscilloscopeBox>()),
+      run_(new LineRun(context.connection, context.poller, this, this)),
+      plotColours_(InitialPlotColours()) {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("oscilloscopeBox"));
     ui_->scopeFirstChannelArrows->setRange(0, 15);
@@ -60,16 +61,14 @@ TOscilloscopeBox::TOscilloscopeBox(const PageContext& context, const ModuleTarge
     connect(ui_->scopeStartButton, &QPushButton::clicked, this, &TOscilloscopeBox::start);
     connect(ui_->scopeStopButton, &QPushButton::clicked, this, &TOscilloscopeBox::stop);
     connect(ui_->scopeSaveCsvButton, &QPushButton::clicked, this, &TOscilloscopeBox::saveBatchAs);
-
-    // A run never outlives the line it reads.
-    Connection& line = call_.line();
-    connect(&line, &Connection::aboutToClose, this, &TOscilloscopeBox::stop);
-    connect(&line, &Connection::stateChanged, this, [this, &line] {
-        if (!line.isOpen()) stop();
-    });
+    connect(run_, &LineRun::ended, this, &TOscilloscopeBox::finishRun);
 }
 
 TOscilloscopeBox::~TOscilloscopeBox() = default;
+
+bool TOscilloscopeBox::isRunning() const {
+    return run_->isRunning();
+}
 
 TXYPlot* TOscilloscopeBox::plot() const {
     return ui_->scopePlot;
@@ -138,90 +137,76 @@ void TOscilloscopeBox::limitChanged(bool upper) {
 // ---- The run.
 
 void TOscilloscopeBox::start() {
-    if (inLoop_) return;
     const std::optional<int> points = TakeInt(ui_->scopePointsEdit->text());
     if (!points) return; // reported; the page stays idle
-    if (!call_.line().beginRun(this)) return;
+    // Reads follow each other without a pause; the window works between two.
+    if (!run_->start(0, [this] { readCycle(); })) return; // running, or the line is held
     ui_->scopeStartButton->setEnabled(false);
     ui_->scopeStopButton->setEnabled(true);
-    const Run run{ui_->scopeFirstChannelArrows->position(), ui_->scopeLastChannelArrows->position(),
-                  std::clamp(*points, 1, TAdcSampleTable::kPoints)};
-    std::vector<double> plotBuffer(static_cast<std::size_t>(run.points)); // once per run
-    inLoop_ = true;
-    running_ = true;
-    const QPointer<TOscilloscopeBox> alive(this);
-    while (running_) {
-        samples_.beginBatch(run.first, run.channels());
-        QElapsedTimer clock;
-        clock.start();
-        int32_t failure = 0;
-        const int cycles = readBatch(run, failure, alive);
-        const qint64 elapsed = clock.nsecsElapsed();
-        if (!alive) return;
-        if (!call_.settle(failure)) break;
-        if (cycles == 0) break;
-        QCoreApplication::processEvents();
-        if (!alive) return;
-        drawBatch(run, cycles, plotBuffer);
-        if (const std::optional<QString> rate = RateText(cycles, elapsed))
-            ui_->scopeRateLabel->setText(*rate);
-        emit batchDrawn();
-        QCoreApplication::processEvents();
-        if (!alive) return;
-    }
-    finishRun();
+    range_ = {ui_->scopeFirstChannelArrows->position(), ui_->scopeLastChannelArrows->position(),
+              std::clamp(*points, 1, TAdcSampleTable::kPoints)};
+    plotBuffer_.assign(static_cast<std::size_t>(range_.points), 0.0);
+    beginBatch();
 }
 
-// Reads up to run.points cycles into the sample table and returns how many it
-// read; a failed read leaves its code in `failure`.
-int TOscilloscopeBox::readBatch(const Run& run, int32_t& failure,
-                                const QPointer<TOscilloscopeBox>& alive) {
+void TOscilloscopeBox::beginBatch() {
+    samples_.beginBatch(range_.first, range_.channels());
+    batchCycles_ = 0;
+    batchClock_.start();
+}
+
+// One cycle of the batch into the sample table; a whole batch is drawn and
+// the next one begins. A failed read ends the run with the batch undrawn.
+void TOscilloscopeBox::readCycle() {
     int16_t readings[MODPROTO_ANALOG_MAX] = {};
-    for (int p = 0; p < run.points; ++p) {
-        uint8_t count = 0;
-        const int32_t result = call_.send(TADCReadAnalog, readings, static_cast<uint8_t>(run.first),
-                                          static_cast<uint8_t>(run.last), &count);
-        if (result != 0) {
-            failure = result;
-            return p;
-        }
-        samples_.storeCycle(readings);
-        // Stop, leaving the page, the line or the window closing: here, after one read.
-        QCoreApplication::processEvents();
-        if (!alive || !running_) return p + 1;
+    uint8_t count = 0;
+    const int32_t result = call_.send(TADCReadAnalog, readings, static_cast<uint8_t>(range_.first),
+                                      static_cast<uint8_t>(range_.last), &count);
+    if (result != 0) {
+        batchCycles_ = 0;
+        run_->stop();
+        call_.settle(result);
+        return;
     }
-    return run.points;
+    samples_.storeCycle(readings);
+    if (++batchCycles_ < range_.points) return;
+    drawBatch();
+    beginBatch(); // before the news: a Stop on it finds no batch under way
+    emit batchDrawn();
 }
 
-void TOscilloscopeBox::drawBatch(const Run& run, int points, std::vector<double>& plotBuffer) {
-    const int channels = run.channels();
+// The batch read so far, with its rate.
+void TOscilloscopeBox::drawBatch() {
+    const qint64 elapsed = batchClock_.nsecsElapsed();
+    const int channels = range_.channels();
     for (int k = 0; k < channels; ++k) {
         const int16_t* row = samples_.row(k);
-        std::copy(row, row + points, plotBuffer.begin());
-        ui_->scopePlot->XYPlot(plotBuffer.data(), points, k,
+        std::copy(row, row + batchCycles_, plotBuffer_.begin());
+        ui_->scopePlot->XYPlot(plotBuffer_.data(), batchCycles_, k,
                                plotColours_[static_cast<std::size_t>(k)]);
         if (channels == 1) {
-            ui_->scopeHistogram->draw(HistogramOf(row, points));
+            ui_->scopeHistogram->draw(HistogramOf(row, batchCycles_));
             ui_->scopeHistogram->show();
         }
     }
+    if (const std::optional<QString> rate = RateText(batchCycles_, elapsed))
+        ui_->scopeRateLabel->setText(*rate);
 }
 
 void TOscilloscopeBox::stop() {
-    if (!inLoop_) return;
-    running_ = false;
-    ui_->scopeStopButton->setEnabled(false);
-    ui_->scopeHistogram->hide();
+    run_->stop(); // tells finishRun()
 }
 
-// Start comes back once the loop is off the stack, so a second run can never
-// nest inside the first.
+// However the run ended: a batch it cut short is drawn with what it holds.
 void TOscilloscopeBox::finishRun() {
-    running_ = false;
-    inLoop_ = false;
+    if (batchCycles_ > 0) {
+        drawBatch();
+        batchCycles_ = 0;
+        emit batchDrawn();
+    }
+    plotBuffer_ = {};
     ui_->scopeHistogram->hide();
     ui_->scopeStopButton->setEnabled(false);
-    call_.line().endRun(this);
     ui_->scopeStartButton->setEnabled(!call_.line().isBusy());
     ui_->scopeSaveCsvButton->setEnabled(samples_.points() > 0);
 }

@@ -3,10 +3,10 @@
 // of the range, with the acquisition rate and, for a single channel, the
 // histogram of its readings.
 //
-// A run is a loop inside the Start click. It holds the main line, lets the
-// window work after every read (so Stop, leaving the page, the line closing
-// or the window closing end it within one read), and reads each batch into
-// the fixed sample table. A batch cut short by a stop is drawn with the
+// A run is a line run (line_run.h): one read per tick, one tick after the
+// other, so Stop, leaving the page, the line closing or the window closing
+// end it within one read. Each batch is read into the fixed sample table and
+// drawn once whole. A batch cut short by the end of the run is drawn with the
 // cycles it holds; a failed read is reported and ends the run undrawn.
 #pragma once
 
@@ -14,8 +14,8 @@
 #include "sample_table.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QGroupBox>
-#include <QPointer>
 #include <array>
 #include <memory>
 #include <vector>
@@ -23,6 +23,7 @@
 namespace Ui {
 class OscilloscopeBox;
 }
+class LineRun;
 struct PageContext;
 class TXYPlot;
 
@@ -32,8 +33,8 @@ public:
     TOscilloscopeBox(const PageContext& context, const ModuleTarget& module, QWidget* parent);
     ~TOscilloscopeBox() override;
 
-    bool isRunning() const { return inLoop_; }
-    // Ends a run after the read under way; nothing when none runs.
+    bool isRunning() const;
+    // Ends a run; nothing when none runs.
     void stop();
 
     // Writes the newest batch (channel columns, cycle rows) to `path`; false
@@ -49,7 +50,8 @@ signals:
     void batchDrawn();
 
 private:
-    struct Run {
+    // What a run reads: its channels and points per batch, taken at Start.
+    struct Range {
         int first = 0;
         int last = 0;
         int points = 1;
@@ -63,15 +65,19 @@ private:
     void colourSlotClicked();
     void limitChanged(bool upper);
     void start();
-    int readBatch(const Run& run, int32_t& failure, const QPointer<TOscilloscopeBox>& alive);
-    void drawBatch(const Run& run, int points, std::vector<double>& plotBuffer);
+    void beginBatch();
+    void readCycle();
+    void drawBatch();
     void finishRun();
     void saveBatchAs();
 
     TModuleCall call_;
     std::unique_ptr<Ui::OscilloscopeBox> ui_;
+    LineRun* run_;
     TAdcSampleTable samples_;
     std::array<QColor, TAdcSampleTable::kChannels> plotColours_;
-    bool running_ = false; // cleared to end the run
-    bool inLoop_ = false;  // the loop is on the stack
+    Range range_;
+    std::vector<double> plotBuffer_; // one batch's trace, made once per run
+    int batchCycles_ = 0;            // read into the batch under way
+    QElapsedTimer batchClock_;       // since the batch under way began
 };

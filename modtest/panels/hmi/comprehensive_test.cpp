@@ -2,19 +2,19 @@
 
 #include "connection.h"
 #include "gauge.h"
+#include "line_run.h"
 #include "module_selection.h"
 #include "module_selector.h"
 #include "panels/module_call.h"
 #include "panels/page_context.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 
 THmiComprehensiveTest::THmiComprehensiveTest(const PageContext& context, const TModuleCall& link,
                                              PanelState& state, QWidget* parent)
     : QGroupBox(QStringLiteral("Комплексный тест модуля"), parent), context_(context), link_(link),
-      state_(state) {
+      state_(state), run_(new LineRun(context.connection, context.poller, this, this)) {
     setObjectName(QStringLiteral("comprehensiveTestBox"));
     startButton_ = new QPushButton(QStringLiteral("Старт"), this);
     startButton_->setObjectName(QStringLiteral("comprehensiveTestStartButton"));
@@ -27,12 +27,13 @@ THmiComprehensiveTest::THmiComprehensiveTest(const PageContext& context, const T
     row->addStretch();
 
     connect(startButton_, &QPushButton::clicked, this, &THmiComprehensiveTest::runTest);
-    // Steps on a closed line or in another protocol would all fail: the run ends.
-    connect(&link_.line(), &Connection::aboutToClose, this, &THmiComprehensiveTest::stop);
+    connect(run_, &LineRun::ended, this, [this] { startButton_->setEnabled(true); });
 }
 
-THmiComprehensiveTest::~THmiComprehensiveTest() {
-    stop();
+THmiComprehensiveTest::~THmiComprehensiveTest() = default;
+
+bool THmiComprehensiveTest::isRunning() const {
+    return run_->isRunning();
 }
 
 void THmiComprehensiveTest::setPauseLengthForTest(TPanelTestRun::PauseLength pauseLength) {
@@ -40,24 +41,19 @@ void THmiComprehensiveTest::setPauseLengthForTest(TPanelTestRun::PauseLength pau
 }
 
 void THmiComprehensiveTest::stop() {
-    if (run_) run_->stop();
+    run_->stop();
 }
 
 void THmiComprehensiveTest::runTest() {
     TFStat* statistics = context_.shared.statisticsWindow;
-    if (run_ || !statistics) return;
-    Connection& line = link_.line();
-    if (!line.beginRun(this)) return; // another run holds the line
-
-    // The button stays off while the run processes messages: no second run.
+    if (isRunning() || !statistics) return;
+    const Connection& line = link_.line();
+    script_ = std::make_unique<TPanelTestRun>(
+        TPanelTestRun::Setup{link_, state_, *statistics, *gauge_,
+                             line.protocol() == Connection::Modbus,
+                             context_.generalModule.checksum(), pauseLength_},
+        *run_);
+    if (!script_->start()) return; // another run holds the line
+    // Off until the run ends: no second run.
     startButton_->setEnabled(false);
-    TPanelTestRun run({link_, state_, *statistics, *gauge_, line.protocol() == Connection::Modbus,
-                       context_.generalModule.checksum(), pauseLength_});
-    run_ = &run;
-    const QPointer<THmiComprehensiveTest> alive(this);
-    run.run();
-    if (!alive) return;
-    run_ = nullptr;
-    startButton_->setEnabled(true);
-    line.endRun(this);
 }

@@ -1,13 +1,15 @@
 // "Комплексный тест модуля": the Start button and the progress gauge of the
-// scripted panel test. The run itself is TPanelTestRun; this box starts it,
-// holds the line while it runs and stops it when the window closes or the
-// line goes.
+// scripted panel test. The script is TPanelTestRun; this box starts it on its
+// line run, which holds the line while it goes and ends when the window
+// closes or the line goes.
 #pragma once
 
 #include "panel_test_run.h"
 
 #include <QGroupBox>
+#include <memory>
 
+class LineRun;
 class QPushButton;
 class TGauge;
 class TModuleCall;
@@ -23,11 +25,11 @@ public:
                           QWidget* parent);
     ~THmiComprehensiveTest() override;
 
-    // "Старт": runs the whole test; returns when it is over.
+    // "Старт": starts the whole test; it goes on after the click returns.
     void runTest();
-    // Ends a run at its next pause or wait.
+    // Ends a run where it is.
     void stop();
-    bool isRunning() const { return run_ != nullptr; }
+    bool isRunning() const;
 
     // Test seam: tests shorten the scripted pauses through it; the program
     // never sets it.
@@ -39,6 +41,7 @@ private:
     PanelState& state_;
     QPushButton* startButton_;
     TGauge* gauge_;
-    TPanelTestRun* run_ = nullptr;
+    LineRun* run_;
+    std::unique_ptr<TPanelTestRun> script_; // of the latest run
     TPanelTestRun::PauseLength pauseLength_;
 };

@@ -1,10 +1,9 @@
 #include "discrete_io_box.h"
 
-#include "connection.h"
 #include "form_controls.h"
+#include "line_run.h"
 #include "panel_state.h"
 #include "panels/module_call.h"
-#include "poller.h"
 #include "text_format.h"
 #include "ui_discrete_io_box.h"
 #include "updown.h"
@@ -36,8 +35,8 @@ QToolButton* NewLamp(const QString& name, QWidget* parent) {
 
 THmiDiscreteIoBox::THmiDiscreteIoBox(const TModuleCall& link, Poller& poller, PanelState& state,
                                      QObject* lineOwner, QWidget* parent)
-    : QGroupBox(parent), ui_(std::make_unique<Ui::DiscreteIoBox>()), link_(link), poller_(poller),
-      state_(state), lineOwner_(lineOwner) {
+    : QGroupBox(parent), ui_(std::make_unique<Ui::DiscreteIoBox>()), link_(link), state_(state),
+      run_(new LineRun(link.line(), poller, lineOwner, this)) {
     setObjectName(QStringLiteral("hmiDiscreteIoBox"));
     ui_->setupUi(this);
     ui_->ioConfigArrows->setRange(EightInputs, FourInFourOut);
@@ -61,12 +60,14 @@ THmiDiscreteIoBox::THmiDiscreteIoBox(const TModuleCall& link, Poller& poller, Pa
             &THmiDiscreteIoBox::saveConfiguration);
     connect(ui_->startPollingButton, &QPushButton::clicked, this, &THmiDiscreteIoBox::startPolling);
     connect(ui_->stopPollingButton, &QPushButton::clicked, this, &THmiDiscreteIoBox::stopPolling);
-    connect(&poller_, &Poller::stopped, this, [this](QObject* owner) {
-        if (owner == this) finishPolling();
-    });
+    connect(run_, &LineRun::ended, this, &THmiDiscreteIoBox::finishPolling);
 }
 
 THmiDiscreteIoBox::~THmiDiscreteIoBox() = default;
+
+bool THmiDiscreteIoBox::isPolling() const {
+    return run_->isRunning();
+}
 
 void THmiDiscreteIoBox::enterFactoryMode() {
     ui_->saveIoConfigButton->setEnabled(true);
@@ -84,9 +85,8 @@ void THmiDiscreteIoBox::saveConfiguration() {
 }
 
 void THmiDiscreteIoBox::startPolling() {
-    if (polling_) return;
-    Connection& line = link_.line();
-    if (!line.beginRun(lineOwner_)) return; // another run holds the line
+    if (!run_->start(kPollIntervalMs, [this] { pollOnce(); }))
+        return; // polling already, or another run holds the line
     const int configuration = ui_->ioConfigArrows->position();
     ui_->startPollingButton->setEnabled(false);
     ui_->stopPollingButton->setEnabled(true);
@@ -100,13 +100,11 @@ void THmiDiscreteIoBox::startPolling() {
         outputSwitches_[i]->setEnabled(configuration == EightOutputs ||
                                        (configuration == FourInFourOut && i > 3));
     }
-    polling_ = true;
     ui_->pollingMark->show();
-    poller_.start(this, kPollIntervalMs, [this] { pollOnce(); });
 }
 
 void THmiDiscreteIoBox::stopPolling() {
-    poller_.stop(this); // tells finishPolling()
+    run_->stop(); // tells finishPolling()
 }
 
 // One poll: the switches out, the inputs in. A failure ends the polling.
@@ -133,8 +131,6 @@ void THmiDiscreteIoBox::showInputs() {
 }
 
 void THmiDiscreteIoBox::finishPolling() {
-    if (!polling_) return;
-    polling_ = false;
     ui_->startPollingButton->setEnabled(true);
     ui_->stopPollingButton->setEnabled(false);
     for (auto* lamps : {&inputLamps_, &outputSwitches_}) {
@@ -145,5 +141,4 @@ void THmiDiscreteIoBox::finishPolling() {
         }
     }
     ui_->pollingMark->hide();
-    link_.line().endRun(lineOwner_);
 }

@@ -2,13 +2,14 @@
 // outputs. Every 100 ms the poll sends the output switches and reads the
 // inputs into the lamps, until "Стоп", the first failed exchange, the line
 // closing, the protocol switch, another poll taking the poller, or the
-// window closing. While it runs it holds the main line for the page.
+// window closing: a line run (line_run.h) that holds the main line for the page.
 #pragma once
 
 #include <QGroupBox>
 #include <array>
 #include <memory>
 
+class LineRun;
 class QToolButton;
 class Poller;
 class TModuleCall;
@@ -28,7 +29,7 @@ public:
 
     enum Configuration { EightInputs = 0, EightOutputs = 1, FourInFourOut = 2 };
 
-    bool isPolling() const { return polling_; }
+    bool isPolling() const;
     void startPolling();
     void stopPolling();
     // Factory mode: the configuration's save button is usable.
@@ -44,10 +45,8 @@ private:
 
     std::unique_ptr<Ui::DiscreteIoBox> ui_;
     const TModuleCall& link_;
-    Poller& poller_;
     PanelState& state_;
-    QObject* lineOwner_;
+    LineRun* run_;
     std::array<QToolButton*, 8> inputLamps_{};
     std::array<QToolButton*, 8> outputSwitches_{};
-    bool polling_ = false;
 };

@@ -5,10 +5,9 @@
 #include "module_selector.h"
 #include "panel_text.h"
 #include "panels/module_call.h"
-#include "pause.h"
 #include "ui_identity_box.h"
 
-#include <QPointer>
+#include <QTimer>
 #include <cstring>
 
 namespace {
@@ -57,16 +56,16 @@ void THmiIdentityBox::writeIdentity() {
     char buffer[kNameSize] = {};
     std::memcpy(buffer, bytes->constData(), static_cast<std::size_t>(bytes->size()));
     link_.settle(link_.send(SetModuleName, buffer), ui_->hmiIdentityMark);
-    if (factoryMode_) writeSerialNumber();
+    if (!factoryMode_) return;
+    // The window works during the delay; the button waits so a second click
+    // cannot start a second write in between.
+    ui_->hmiWriteIdentityButton->setEnabled(false);
+    QTimer::singleShot(kSerialWriteDelayMs, Qt::PreciseTimer, this,
+                       &THmiIdentityBox::writeSerialNumber);
 }
 
+// The serial number as the edit holds it once the delay is over.
 void THmiIdentityBox::writeSerialNumber() {
-    // The window runs during the pause; the button waits so a second click
-    // cannot start a second write in between.
-    const QPointer<THmiIdentityBox> alive(this);
-    ui_->hmiWriteIdentityButton->setEnabled(false);
-    PauseWithMessages(kSerialWriteDelayMs);
-    if (!alive) return;
     ui_->hmiWriteIdentityButton->setEnabled(true);
     const QString serial = ui_->hmiSerialEdit->text();
     ui_->hmiIdentityMark->hide();

@@ -22,7 +22,8 @@ public:
     // "Получить": name, firmware, serial number, each read whatever the one
     // before returned; the mark shows the outcome of the last.
     void readIdentity();
-    // "Записать": the name; in factory mode a second later the serial number.
+    // "Записать": the name; in factory mode a second later (on a timer, the
+    // window working meanwhile) the serial number.
     void writeIdentity();
     // The serial number becomes writable (the panel takes it only while its
     // INIT button is held).

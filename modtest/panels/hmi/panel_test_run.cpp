@@ -2,17 +2,13 @@
 
 #include "codec.h"
 #include "gauge.h"
+#include "line_run.h"
 #include "panel_state.h"
 #include "panel_text.h"
 #include "panels/module_call.h"
 #include "statistics_window.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 #include <algorithm>
-#include <optional>
-#include <vector>
 
 namespace {
 
@@ -38,12 +34,6 @@ QString DecimalAnswer(int value) {
 
 } // namespace
 
-struct TPanelTestRun::Outcome {
-    int32_t result = -1;
-    std::optional<QString> answer; // written when the step succeeds
-    bool reported = false;         // the failure was reported already
-};
-
 // One row of the script. The requests differ; everything else is named here
 // so a row reads as what the step does.
 struct TPanelTestRun::Step {
@@ -53,11 +43,21 @@ struct TPanelTestRun::Step {
         FirstRequest, // a Request whose failure stops the test (no panel)
         KeypadWatch,  // the operator's key loop: Enter goes on, Esc ends the test
     };
+    // The same request `times` times, each followed by a pause; the result
+    // of the last one counts.
+    struct Repeat {
+        int times = 0;
+        std::function<int32_t(int)> request = {}; // given 0 .. times - 1
+        int pauseMs = kLoopStepMs;
+    };
 
     const char16_t* name = nullptr;
     std::function<Outcome()> request = {};
+    Repeat repeat = {}; // in place of `request`
     Kind kind = Kind::Request;
-    int pauseMs = 0;          // before the name
+    int pauseMs = 0; // before the name
+    // Right after the name.
+    std::function<void()> afterName = {};
     int pauseAfterNameMs = 0; // between the name and the request
     Gauge gaugeRule = Gauge::Advance;
     // -2 (the panel must be restarted) counts as done; the operator then
@@ -69,7 +69,10 @@ struct TPanelTestRun::Step {
     std::function<void()> afterStatus = {};
 };
 
-TPanelTestRun::TPanelTestRun(const Setup& setup) : setup_(setup) {}
+TPanelTestRun::TPanelTestRun(const Setup& setup, LineRun& run) : setup_(setup), run_(run) {
+    // Ended from outside (the window closes, the line goes): no answer is awaited any more.
+    connect(&run_, &LineRun::ended, this, [this] { disconnect(operatorWait_); });
+}
 
 TPanelTestRun::~TPanelTestRun() = default;
 
@@ -77,23 +80,167 @@ QString TPanelTestRun::powerCycleText() {
     return Text(kPowerCycleText);
 }
 
-void TPanelTestRun::stop() {
-    stopped_ = true;
-    if (wait_) wait_->quit();
-}
-
-void TPanelTestRun::run() {
+bool TPanelTestRun::start() {
+    // Ticks follow each other at once unless a step pauses.
+    if (!run_.start(0, [this] { tick(); })) return false;
+    steps_ = steps();
     setup_.gauge.setMaxValue(kGaugeMaximum);
     setup_.gauge.setProgress(0);
     setup_.statistics.show();
-    if (runSteps()) writeSummary();
+    enterStep(0);
+    return true;
 }
 
-void TPanelTestRun::writeSummary() {
+void TPanelTestRun::tick() {
+    switch (phase_) {
+    case Phase::Name:
+        writeName();
+        break;
+    case Phase::Request:
+        sendRequest();
+        break;
+    case Phase::Status:
+        writeStatus();
+        break;
+    case Phase::Keys:
+        readKeys();
+        break;
+    }
+}
+
+// The next tick begins step `index` after its pause; past the last step, the summary.
+void TPanelTestRun::enterStep(std::size_t index) {
+    if (!run_.isRunning()) return; // ended meanwhile (the line was lost)
+    // Steps the protocol leaves out keep only their gauge advance.
+    while (index < steps_.size() && steps_[index].dconOnly && setup_.modbus) {
+        advanceGauge();
+        ++index;
+    }
+    if (index == steps_.size()) {
+        end(true);
+        return;
+    }
+    current_ = index;
+    phase_ = Phase::Name;
+    pause(steps_[index].pauseMs);
+}
+
+void TPanelTestRun::writeName() {
+    const Step& step = steps_[current_];
     TFStat& stats = setup_.statistics;
-    stats.writeStep(QStringLiteral(" "), TFStat::KindStatus);
-    stats.writeStep(QStringLiteral(" "), TFStat::KindStatus);
-    stats.writeStep(Text(kSummaryText), TFStat::KindSummary);
+    stats.writeStep(Text(step.name), TFStat::KindName);
+    if (step.kind == Step::Kind::KeypadWatch) {
+        // The answer is given in the statistics window while the keypad is read.
+        stats.expectKey();
+        operatorWait_ = connect(&stats, &TFStat::keyReported, this, &TPanelTestRun::answerKeyStep);
+        phase_ = Phase::Keys;
+        readKeys();
+        return;
+    }
+    if (step.afterName) step.afterName();
+    phase_ = Phase::Request;
+    repetition_ = 0;
+    outcome_ = {};
+    if (step.pauseAfterNameMs > 0)
+        pause(step.pauseAfterNameMs);
+    else
+        sendRequest();
+}
+
+void TPanelTestRun::sendRequest() {
+    const Step& step = steps_[current_];
+    if (step.repeat.times > 0) {
+        outcome_.result = step.repeat.request(repetition_);
+        // The pause follows the last request too, before the status.
+        if (++repetition_ == step.repeat.times) phase_ = Phase::Status;
+        pause(step.repeat.pauseMs);
+        return;
+    }
+    outcome_ = step.request();
+    writeStatus();
+}
+
+void TPanelTestRun::writeStatus() {
+    if (!run_.isRunning()) return; // the request ended the run (the line was lost)
+    const Step& step = steps_[current_];
+    TFStat& stats = setup_.statistics;
+    const bool restart = step.restartCountsAsDone && outcome_.result == MODPROTO_RESTART_NEEDED;
+    const bool done = outcome_.result == 0 || restart;
+    if (!done && !outcome_.reported) setup_.link.settle(outcome_.result);
+    if (done && outcome_.answer) stats.writeStep(*outcome_.answer, TFStat::KindAnswer);
+    if (done)
+        stats.writeStep(QStringLiteral("ok"), TFStat::KindStatus, 0);
+    else if (outcome_.reported) // a line the panel did not take: an error, whatever its code
+        stats.writeStep(QStringLiteral("err"), TFStat::KindStatus);
+    else
+        stats.writeStep(QStringLiteral("err"), TFStat::KindStatus, outcome_.result);
+    if (step.afterStatus) step.afterStatus();
+    if (step.gaugeRule == Step::Gauge::Advance ||
+        (step.gaugeRule == Step::Gauge::AfterSuccess && done))
+        advanceGauge();
+    if (step.kind == Step::Kind::FirstRequest && !done) {
+        stats.writeStep(Text(kStopText), TFStat::KindStatus);
+        end(false);
+        return;
+    }
+    if (restart) {
+        stats.writeStep(powerCycleText(), TFStat::KindName);
+        waitForPowerCycle();
+        return;
+    }
+    enterStep(current_ + 1);
+}
+
+// The key step: the codes read replace the answer until the operator
+// presses Enter or Esc.
+void TPanelTestRun::readKeys() {
+    uint8_t codes[MODPROTO_KEYS_MAX + 1] = {};
+    uint8_t count = 0;
+    setup_.link.send(HMIReadKbd, codes, &count, static_cast<uint8_t>(0));
+    if (count != 0) {
+        QString answer;
+        for (int i = 0; i < std::min<int>(count, MODPROTO_KEYS_MAX); ++i)
+            answer += DecimalAnswer(codes[i]);
+        setup_.statistics.writeStep(answer, TFStat::KindAnswer);
+    }
+    pause(kKeyPollMs);
+}
+
+// Enter goes on with the next step, Esc (or the window closed) goes straight
+// to the summary with the gauge full; any other key is ignored.
+void TPanelTestRun::answerKeyStep(int key) {
+    TFStat& stats = setup_.statistics;
+    stats.clearKey();
+    if (key == TFStat::EnterKey) {
+        disconnect(operatorWait_);
+        stats.writeStep(QStringLiteral("ok"), TFStat::KindStatus, 0);
+        advanceGauge();
+        enterStep(current_ + 1);
+    } else if (key == TFStat::EscKey) {
+        disconnect(operatorWait_);
+        setup_.gauge.setProgress(setup_.gauge.maxValue());
+        end(true);
+    }
+}
+
+// The run waits, without ticks, for any key in the statistics window (or
+// its closing); then the next step.
+void TPanelTestRun::waitForPowerCycle() {
+    if (!run_.isRunning()) return;
+    TFStat& stats = setup_.statistics;
+    stats.expectKey();
+    run_.suspend();
+    operatorWait_ = connect(&stats, &TFStat::keyReported, this, [this] {
+        disconnect(operatorWait_);
+        setup_.statistics.clearKey();
+        run_.resume();
+        enterStep(current_ + 1);
+    });
+}
+
+// The next tick comes after the pause (as the setup shortens it).
+void TPanelTestRun::pause(int scriptedMs) {
+    run_.delayNextStep(setup_.pauseLength ? setup_.pauseLength(scriptedMs) : scriptedMs);
 }
 
 void TPanelTestRun::advanceGauge() {
@@ -101,107 +248,16 @@ void TPanelTestRun::advanceGauge() {
     gauge.setProgress(std::min(gauge.progress() + 1, gauge.maxValue()));
 }
 
-// Lets the window run for the pause; false when the run was stopped.
-bool TPanelTestRun::pause(int scriptedMs) {
-    if (stopped_) return false;
-    const int ms = setup_.pauseLength ? setup_.pauseLength(scriptedMs) : scriptedMs;
-    QCoreApplication::processEvents();
-    if (ms > 0 && !stopped_) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        wait_ = &loop;
-        loop.exec();
-        wait_ = nullptr;
-    }
-    QCoreApplication::processEvents();
-    return !stopped_;
+void TPanelTestRun::end(bool withSummary) {
+    if (withSummary) writeSummary();
+    run_.stop();
 }
 
-// A key in the statistics window, or closing it; false when the run was
-// stopped meanwhile.
-bool TPanelTestRun::waitForOperator() {
+void TPanelTestRun::writeSummary() {
     TFStat& stats = setup_.statistics;
-    stats.clearKey();
-    if (stats.isHidden()) stats.show(); // nobody could answer otherwise
-    QEventLoop loop;
-    QObject::connect(&stats, &TFStat::keyReported, &loop, &QEventLoop::quit);
-    wait_ = &loop;
-    if (!stopped_) loop.exec();
-    wait_ = nullptr;
-    stats.clearKey();
-    return !stopped_;
-}
-
-bool TPanelTestRun::runStep(const Step& step) {
-    if (step.dconOnly && setup_.modbus) {
-        advanceGauge();
-        return true;
-    }
-    TFStat& stats = setup_.statistics;
-    if (!pause(step.pauseMs)) return false;
-    stats.writeStep(Text(step.name), TFStat::KindName);
-    if (step.pauseAfterNameMs > 0 && !pause(step.pauseAfterNameMs)) return false;
-    const Outcome outcome = step.request();
-    if (stopped_) return false;
-
-    const bool restart = step.restartCountsAsDone && outcome.result == MODPROTO_RESTART_NEEDED;
-    const bool done = outcome.result == 0 || restart;
-    lastStepDone_ = done;
-    if (!done && !outcome.reported) setup_.link.settle(outcome.result);
-    if (done && outcome.answer) stats.writeStep(*outcome.answer, TFStat::KindAnswer);
-    if (done)
-        stats.writeStep(QStringLiteral("ok"), TFStat::KindStatus, 0);
-    else if (outcome.reported) // a line the panel did not take: an error, whatever its code
-        stats.writeStep(QStringLiteral("err"), TFStat::KindStatus);
-    else
-        stats.writeStep(QStringLiteral("err"), TFStat::KindStatus, outcome.result);
-    if (step.afterStatus) step.afterStatus();
-    if (step.gaugeRule == Step::Gauge::Advance ||
-        (step.gaugeRule == Step::Gauge::AfterSuccess && done))
-        advanceGauge();
-    if (restart) {
-        stats.writeStep(powerCycleText(), TFStat::KindName);
-        return waitForOperator();
-    }
-    return true;
-}
-
-// The step that watches the keypad: the codes read replace the answer until
-// the operator presses Enter (done) or Esc (the rest is skipped).
-TPanelTestRun::KeyLoopEnd TPanelTestRun::runKeyLoop(const Step& step) {
-    TFStat& stats = setup_.statistics;
-    if (!pause(step.pauseMs)) return KeyLoopEnd::Stopped;
-    stats.writeStep(Text(step.name), TFStat::KindName);
-    stats.clearKey();
-    if (stats.isHidden()) stats.show(); // the answer is given there
-    for (;;) {
-        QCoreApplication::processEvents();
-        if (stopped_) return KeyLoopEnd::Stopped;
-        uint8_t codes[MODPROTO_KEYS_MAX + 1] = {};
-        uint8_t count = 0;
-        setup_.link.send(HMIReadKbd, codes, &count, static_cast<uint8_t>(0));
-        if (count != 0) {
-            QString answer;
-            for (int i = 0; i < std::min<int>(count, MODPROTO_KEYS_MAX); ++i)
-                answer += DecimalAnswer(codes[i]);
-            stats.writeStep(answer, TFStat::KindAnswer);
-        }
-        QCoreApplication::processEvents();
-        if (stopped_) return KeyLoopEnd::Stopped;
-        if (const std::optional<int> key = stats.takeKey()) {
-            if (*key == TFStat::EnterKey) {
-                stats.writeStep(QStringLiteral("ok"), TFStat::KindStatus, 0);
-                advanceGauge();
-                return KeyLoopEnd::Enter;
-            }
-            if (*key == TFStat::EscKey) {
-                setup_.gauge.setProgress(setup_.gauge.maxValue());
-                return KeyLoopEnd::Esc;
-            }
-            // any other key is ignored
-        }
-        if (!pause(kKeyPollMs)) return KeyLoopEnd::Stopped;
-    }
+    stats.writeStep(QStringLiteral(" "), TFStat::KindStatus);
+    stats.writeStep(QStringLiteral(" "), TFStat::KindStatus);
+    stats.writeStep(Text(kSummaryText), TFStat::KindSummary);
 }
 
 TPanelTestRun::Outcome TPanelTestRun::readText(void (*read)(intptr_t, uint8_t, char*, uint8_t,
@@ -248,18 +304,6 @@ TPanelTestRun::Outcome TPanelTestRun::readWatchdog(const QString& inactiveText) 
     outcome.result = setup_.link.send(ReadWDTValue, &tenths, &enabled);
     outcome.answer = (enabled != 0 ? QStringLiteral("Активен,") : inactiveText) +
                      QString::number(tenths * 100) + QStringLiteral(" ms");
-    return outcome;
-}
-
-// `request` for i = 0 .. times - 1, each followed by the loop pause; the
-// result of the last one counts.
-TPanelTestRun::Outcome TPanelTestRun::repeat(int times,
-                                             const std::function<int32_t(int)>& request) {
-    Outcome outcome;
-    for (int i = 0; i < times; ++i) {
-        outcome.result = request(i);
-        if (!pause(kLoopStepMs)) break;
-    }
     return outcome;
 }
 
@@ -347,15 +391,17 @@ std::vector<TPanelTestRun::Step> TPanelTestRun::steps() {
          .request =
              [send] { return send(HMIReplaseAllUkrChar, static_cast<const char*>(nullptr)); },
          .pauseMs = 200},
+        // The four rows, then the letters again. A failed row is reported by
+        // the write; the letters' result is the step's.
         {.name = u"Выводим украинские символы ЄєЇї : ",
-         .request =
-             [this, send] {
-                 // A failed line is reported by the write; the letters' result
-                 // then replaces the step's result.
-                 for (int row = 0; row < 4; ++row)
-                     writeLine(0, row, QStringLiteral("ЄєЇї"));
-                 return send(HMIReplaseAllUkrChar, static_cast<const char*>(nullptr));
-             },
+         .repeat = {.times = 5,
+                    .request =
+                        [this, &link](int i) {
+                            if (i < 4) return writeLine(0, i, QStringLiteral("ЄєЇї")).result;
+                            return link.send(HMIReplaseAllUkrChar,
+                                             static_cast<const char*>(nullptr));
+                        },
+                    .pauseMs = 0},
          .pauseMs = 200},
         {.name = u"Переключим кодовую страницу на CP866 : ",
          .request = codePage(1),
@@ -448,19 +494,20 @@ std::vector<TPanelTestRun::Step> TPanelTestRun::steps() {
         // The host-alive broadcast keeps the watchdog quiet; its results are
         // not looked at.
         {.name = u"Посылаем команду сброса вачдога в течении 5 сек. ",
-         .request =
-             [this, &link] {
-                 const uint8_t checksum = setup_.hostOkChecksum;
-                 repeat(51, [&link, checksum](int) { return link.sendOnLine(HostOK, checksum); });
-                 return Outcome{0, {}, false};
-             }},
+         .repeat = {.times = 51,
+                    .request =
+                        [&link, checksum = setup_.hostOkChecksum](int) {
+                            link.sendOnLine(HostOK, checksum);
+                            return int32_t{0};
+                        }}},
         {.name = u"Считаем статус модуля: ", .request = status},
+        // The wait is the step: nothing is sent.
         {.name = u"Останавливаем сброс вачдога и ожидаем в течении 5 сек. ",
          .request =
-             [this] {
-                 pause(5000);
+             [] {
                  return Outcome{0, {}, false};
-             }},
+             },
+         .pauseAfterNameMs = 5000},
         {.name = u"Считаем статус модуля: ", .request = status},
         {.name = u"Сбрасываем статус модуля: ",
          .request = [send] { return send(ResetModuleStatus); }},
@@ -473,12 +520,11 @@ std::vector<TPanelTestRun::Step> TPanelTestRun::steps() {
          .restartCountsAsDone = true},
         {.name = u"Считаем статус и установки вачдога: ", .request = watchdog(notActive)},
         {.name = u"Помигаем подсветкой. ",
-         .request =
-             [this, &link] {
-                 return repeat(11, [&link](int i) {
-                     return link.send(HMIBackLight, static_cast<uint8_t>(i % 2));
-                 });
-             }},
+         .repeat = {.times = 11,
+                    .request =
+                        [&link](int i) {
+                            return link.send(HMIBackLight, static_cast<uint8_t>(i % 2));
+                        }}},
         // The smooth-backlight steps bring four more gauge steps.
         {.name = u"Включим режим плавного управления подсветкой. ",
          .request =
@@ -489,54 +535,28 @@ std::vector<TPanelTestRun::Step> TPanelTestRun::steps() {
          .pauseMs = 100,
          .gaugeRule = Gauge::Keep},
         {.name = u"И теперь плавно..... ",
-         .request =
-             [this, &link] {
-                 advanceGauge();
-                 if (!pause(100)) return Outcome{};
-                 return repeat(16, [&link](int level) {
-                     return link.send(HMIBackLight, static_cast<uint8_t>(level));
-                 });
-             }},
+         .repeat = {.times = 16,
+                    .request =
+                        [&link](int level) {
+                            return link.send(HMIBackLight, static_cast<uint8_t>(level));
+                        }},
+         .afterName = [this] { advanceGauge(); },
+         .pauseAfterNameMs = 100},
         {.name = u"Выключим режим плавного управления подсветкой. ",
          .request = [send] { return send(HMIBackLightMode, static_cast<uint8_t>(0)); }},
         {.name = u"Помигаем светодиодом пользователя. ",
-         .request =
-             [this, &link] {
-                 return repeat(11, [&link](int i) {
-                     return link.send(HMISetUserLed, static_cast<uint8_t>(i % 2));
-                 });
-             }},
+         .repeat = {.times = 11,
+                    .request =
+                        [&link](int i) {
+                            return link.send(HMISetUserLed, static_cast<uint8_t>(i % 2));
+                        }}},
+        // Five beeps: the tone on, then off; the last silence's result counts.
         {.name = u"Попищим бузером. ",
-         .request =
-             [this, &link] {
-                 Outcome outcome;
-                 for (int i = 0; i < 5; ++i) {
-                     link.send(HMIBeep, static_cast<int32_t>(1000));
-                     if (!pause(kLoopStepMs)) break;
-                     outcome.result = link.send(HMIBeep, static_cast<int32_t>(0));
-                     if (!pause(kLoopStepMs)) break;
-                 }
-                 return outcome;
-             },
+         .repeat = {.times = 10,
+                    .request =
+                        [&link](int i) {
+                            return link.send(HMIBeep, static_cast<int32_t>(i % 2 ? 0 : 1000));
+                        }},
          .afterStatus = [&link] { link.send(HMIBeep, static_cast<int32_t>(0)); }},
     };
-}
-
-// Runs the script to its end, to Esc in the key step, or to a stop; false
-// when no summary follows.
-bool TPanelTestRun::runSteps() {
-    for (const Step& step : steps()) {
-        if (step.kind == Step::Kind::KeypadWatch) {
-            const KeyLoopEnd end = runKeyLoop(step);
-            if (end == KeyLoopEnd::Stopped) return false;
-            if (end == KeyLoopEnd::Esc) return true; // straight to the summary
-            continue;
-        }
-        if (!runStep(step)) return false;
-        if (step.kind == Step::Kind::FirstRequest && !lastStepDone_) {
-            setup_.statistics.writeStep(Text(kStopText), TFStat::KindStatus);
-            return false;
-        }
-    }
-    return true;
 }

@@ -5,22 +5,31 @@
 // window and advances the progress gauge; the operator answers in the
 // statistics window (Enter/Esc in the key step, any key after a power cycle).
 //
-// The run is a loop inside the caller's handler that lets the window process
-// messages while it pauses and waits; stop() ends it at the next such point.
+// The script is driven by a line run (line_run.h): one request per tick, the
+// scripted pauses are the delays between ticks, the key step reads the
+// keypad on ticks 100 ms apart, and an operator's answer is the statistics
+// window's key signal, on which the script goes on. The script ends the run
+// after the summary, on Esc or after a failed first step; whatever else ends
+// the run (the window closing, the line going) ends the script where it is.
 #pragma once
 
+#include <QMetaObject>
+#include <QObject>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
-class QEventLoop;
+class LineRun;
 class TFStat;
 class TGauge;
 class TModuleCall;
 struct PanelState;
 
-class TPanelTestRun {
+class TPanelTestRun : public QObject {
+    Q_OBJECT
 public:
     // How long a scripted pause of `scriptedMs` really lasts.
     using PauseLength = std::function<int(int scriptedMs)>;
@@ -35,33 +44,44 @@ public:
         PauseLength pauseLength;    // empty: as scripted
     };
 
-    explicit TPanelTestRun(const Setup& setup);
-    ~TPanelTestRun();
-    TPanelTestRun(const TPanelTestRun&) = delete;
-    TPanelTestRun& operator=(const TPanelTestRun&) = delete;
+    TPanelTestRun(const Setup& setup, LineRun& run);
+    ~TPanelTestRun() override;
 
-    // Runs to the summary, to Esc, or to a failed first step; returns early
-    // (without a summary) once stop() was called.
-    void run();
-    // Ends the run at its next pause or wait (the window closes, the line goes).
-    void stop();
-    bool stopped() const { return stopped_; }
+    // Starts the script on the line run; false (nothing written) when the
+    // run cannot start.
+    bool start();
 
     // The prompt after a step that needs the panel restarted.
     static QString powerCycleText();
 
 private:
-    struct Outcome;
+    // What a step's request gave.
+    struct Outcome {
+        int32_t result = -1;
+        std::optional<QString> answer; // written when the step succeeds
+        bool reported = false;         // the failure was reported already
+    };
     struct Step;
-    enum class KeyLoopEnd { Enter, Esc, Stopped };
+    // What the next tick does.
+    enum class Phase {
+        Name,    // the step's name (and its request, unless a pause comes between)
+        Request, // the step's request, or the next of its repeated requests
+        Status,  // the status after the pause that follows repeated requests
+        Keys,    // a read of the keypad in the key step
+    };
 
     std::vector<Step> steps();
-    bool runSteps();
-    bool runStep(const Step& step);
-    KeyLoopEnd runKeyLoop(const Step& step);
-    bool pause(int scriptedMs);
-    bool waitForOperator();
+    void tick();
+    void enterStep(std::size_t index);
+    void writeName();
+    void sendRequest();
+    void writeStatus();
+    void readKeys();
+    void answerKeyStep(int key);
+    void waitForPowerCycle();
+    void pause(int scriptedMs);
     void advanceGauge();
+    void end(bool withSummary);
     void writeSummary();
 
     // Requests.
@@ -70,10 +90,13 @@ private:
     Outcome sendDisplayMode();
     Outcome readStatus();
     Outcome readWatchdog(const QString& inactiveText);
-    Outcome repeat(int times, const std::function<int32_t(int)>& request);
 
     Setup setup_;
-    bool stopped_ = false;
-    bool lastStepDone_ = false;
-    QEventLoop* wait_ = nullptr; // the operator wait in progress
+    LineRun& run_;
+    std::vector<Step> steps_;
+    std::size_t current_ = 0; // the step under way
+    Phase phase_ = Phase::Name;
+    int repetition_ = 0; // of the step's repeated request
+    Outcome outcome_;
+    QMetaObject::Connection operatorWait_; // to the statistics window's key
 };

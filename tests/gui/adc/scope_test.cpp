@@ -50,6 +50,8 @@ int RunBatches(TFmain& fmain, int batches) {
             if (++drawn == batches) Control<QPushButton>(fmain, "scopeStopButton")->click();
         });
     Control<QPushButton>(fmain, "scopeStartButton")->click();
+    if (!QTest::qWaitFor([&] { return !Scope(fmain).isRunning(); }, 10000))
+        QTest::qFail("the run did not end", __FILE__, __LINE__);
     QObject::disconnect(counting);
     return drawn;
 }
@@ -395,6 +397,7 @@ void ScopeTest::stopWithinOneReadDrawsOnlyWhatWasRead() {
     int drawn = 0;
     connect(&Scope(fmain), &TOscilloscopeBox::batchDrawn, this, [&] { ++drawn; });
     Control<QPushButton>(fmain, "scopeStartButton")->click();
+    QTRY_VERIFY(!Scope(fmain).isRunning());
     watch.stop();
 
     QVERIFY(readsAtStop >= 3);
@@ -436,6 +439,7 @@ void ScopeTest::runEndsWithoutTheLine() {
     });
     watch.start();
     Control<QPushButton>(fmain, "scopeStartButton")->click();
+    QTRY_VERIFY(!Scope(fmain).isRunning());
     watch.stop();
 
     QVERIFY(readsAtEnd >= 2);

@@ -265,7 +265,7 @@ void SetpointTest::changeToChecksumModeReachesTheSetpointsOnly() {
     Control<QLineEdit>(fmain, "scopePointsEdit")->setText(QStringLiteral("1"));
     bench.fmain->statusBar()->clearMessage();
     Button(fmain, "scopeStartButton")->click(); // no checksum: the module does not answer
-    QVERIFY(Reports(bench, MODPROTO_NO_REPLY));
+    QTRY_VERIFY(Reports(bench, MODPROTO_NO_REPLY));
 }
 
 MODTEST_GUI_MAIN(SetpointTest)

@@ -1,17 +1,20 @@
-// The main line's owner, the poller and the line-busy rule, against simulated
-// modules: what each step leaves open, what it signals, who may poll.
+// The main line's owner, the poller, line runs and the line-busy rule, against
+// simulated modules: what each step leaves open, what it signals, who may poll.
 #include "connection.h"
 #include "gui_bench.h"
+#include "line_run.h"
 #include "panels/main_page.h"
 #include "panels/search_box.h"
 #include "poller.h"
 
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <modsim/bus.h>
 
 using namespace guitest;
@@ -42,6 +45,11 @@ private slots:
     void protocolSwitchReopensTheLine();
     void pollerHasOneOwner();
     void pollerStopsWhenTheLineCloses();
+    void pollerDelaysAndSuspendsTicks();
+    void aTickNeverRunsInsideAnother();
+    void lineRunHoldsTheLineUntilItEnds_data();
+    void lineRunHoldsTheLineUntilItEnds();
+    void destroyedLineRunLetsTheLineGo();
     void runOwnershipIsExclusive();
     void aRunningSearchDisablesLineControls();
     void anExchangingRunCanBeEndedByClosingTheLine();
@@ -231,6 +239,127 @@ void ConnectionTest::pollerStopsWhenTheLineCloses() {
         poller.start(&shortLived, 5, [] {});
     }
     QTRY_VERIFY(!poller.isRunning()); // an owner that is gone takes its poll with it
+}
+
+// A tick may put the next one off or suspend the poll; resume() brings it back
+// at once, long before the interval.
+void ConnectionTest::pollerDelaysAndSuspendsTicks() {
+    Connection line;
+    Poller poller(line);
+    QObject owner;
+    int ticks = 0;
+    poller.start(&owner, 60000, [&] {
+        ++ticks;
+        if (ticks == 1) poller.delayNextTick(0);
+        if (ticks == 2) poller.suspend();
+    });
+    poller.delayNextTick(0);
+    QTRY_COMPARE(ticks, 2);
+    QTest::qWait(50);
+    QCOMPARE(ticks, 2); // suspended
+    QVERIFY(poller.isRunning());
+    QCOMPARE(poller.owner(), &owner);
+    QCOMPARE(poller.interval(), 60000);
+    poller.resume();
+    QTRY_COMPARE(ticks, 3);
+
+    poller.suspend();
+    QSignalSpy stopped(&poller, &Poller::stopped);
+    poller.stopAll(); // a suspended poll still stops
+    QCOMPARE(stopped.size(), 1);
+    QVERIFY(!poller.isRunning());
+    poller.resume(); // nothing to resume
+    QTest::qWait(20);
+    QCOMPARE(ticks, 3);
+}
+
+// A tick that lets the window run (a message box) is not entered again.
+void ConnectionTest::aTickNeverRunsInsideAnother() {
+    Connection line;
+    Poller poller(line);
+    QObject owner;
+    int ticks = 0;
+    int depth = 0;
+    int deepest = 0;
+    poller.start(&owner, 0, [&] {
+        ++ticks;
+        deepest = std::max(deepest, ++depth);
+        if (ticks == 1) {
+            QEventLoop box;
+            QTimer::singleShot(50, &box, &QEventLoop::quit);
+            box.exec();
+        }
+        --depth;
+    });
+    QTRY_VERIFY(ticks >= 3);
+    QCOMPARE(deepest, 1);
+    poller.stop(&owner);
+}
+
+void ConnectionTest::lineRunHoldsTheLineUntilItEnds_data() {
+    QTest::addColumn<QString>("ending");
+    for (const char* ending : {"stop", "line closed", "protocol switched", "another poll"})
+        QTest::newRow(ending) << QString::fromLatin1(ending);
+}
+
+// Whatever ends a run ends it once, frees the line before it says so, and
+// no step follows.
+void ConnectionTest::lineRunHoldsTheLineUntilItEnds() {
+    QFETCH(QString, ending);
+    Connection line;
+    line.setPort(1);
+    line.setBaud(9600);
+    QCOMPARE(line.open(), 0);
+    Poller poller(line);
+    QObject holder;
+    QObject otherHolder;
+    LineRun run(line, poller, &holder, nullptr);
+    LineRun other(line, poller, &otherHolder, nullptr);
+    QList<bool> busyAtEnd;
+    connect(&run, &LineRun::ended, this, [&] { busyAtEnd << line.isBusy(); });
+    int steps = 0;
+    QVERIFY(run.start(0, [&] { ++steps; }));
+    QCOMPARE(line.runOwner(), &holder);
+    QVERIFY(!run.start(0, [] {}));   // running already
+    QVERIFY(!other.start(0, [] {})); // the line is held
+    QCOMPARE(poller.owner(), static_cast<QObject*>(&run));
+    QTRY_VERIFY(steps >= 3);
+
+    QObject pollOwner;
+    if (ending == u"stop")
+        run.stop();
+    else if (ending == u"line closed")
+        QCOMPARE(line.close(), 0);
+    else if (ending == u"protocol switched")
+        QVERIFY(line.switchProtocol(Connection::Modbus, [](int32_t) {}));
+    else
+        poller.start(&pollOwner, 1000, [] {});
+    QVERIFY(!run.isRunning());
+    QCOMPARE(busyAtEnd, QList<bool>{false});
+    const int stepsAtEnd = steps;
+    QTest::qWait(30);
+    QCOMPARE(steps, stepsAtEnd);
+    run.stop(); // ended already: nothing more
+    QCOMPARE(busyAtEnd.size(), 1);
+    QVERIFY(other.start(1000, [] {})); // the line is free for another holder
+    other.stop();
+    line.close();
+}
+
+void ConnectionTest::destroyedLineRunLetsTheLineGo() {
+    Connection line;
+    Poller poller(line);
+    QObject holder;
+    int ended = 0;
+    {
+        LineRun run(line, poller, &holder, nullptr);
+        connect(&run, &LineRun::ended, this, [&] { ++ended; });
+        QVERIFY(run.start(0, [] {}));
+        QVERIFY(line.isBusy());
+    }
+    QVERIFY(!line.isBusy());
+    QVERIFY(!poller.isRunning());
+    QCOMPARE(ended, 0);
 }
 
 void ConnectionTest::runOwnershipIsExclusive() {

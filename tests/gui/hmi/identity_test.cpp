@@ -107,15 +107,18 @@ void IdentityTest::factoryModeWritesTheSerialNumberASecondLater() {
              QStringLiteral("Смена серийника работает только при зажатой кнопке ИНИТ!"));
     bench.control<QLineEdit>("hmiNameEdit")->setText(QStringLiteral("FACTORY2"));
     serial->setText(QStringLiteral("SN000042"));
-    bench.control<QPushButton>("hmiWriteIdentityButton")->click();
+    auto* write = bench.control<QPushButton>("hmiWriteIdentityButton");
+    write->click();
     QCOMPARE(bench.panel().name, std::string("FACTORY2"));
+    QVERIFY(!write->isEnabled()); // until the serial number has gone
     // The library has no serial-number write: reported, the mark hidden.
-    QCOMPARE(bench.reportsOf(MODPROTO_NOT_SUPPORTED), 1);
+    QTRY_COMPARE(bench.reportsOf(MODPROTO_NOT_SUPPORTED), 1);
     QVERIFY(!Shown(mark));
-    QVERIFY(bench.control<QPushButton>("hmiWriteIdentityButton")->isEnabled());
+    QVERIFY(write->isEnabled());
 
     serial->setText(QStringLiteral("SN0000042")); // nine characters: not sent
-    bench.control<QPushButton>("hmiWriteIdentityButton")->click();
+    write->click();
+    QTRY_VERIFY(write->isEnabled());
     QCOMPARE(bench.reportsOf(MODPROTO_NOT_SUPPORTED), 1);
     QVERIFY(!Shown(mark));
 }

@@ -237,6 +237,7 @@ void TerminalTest::loopRunsUntilEnded() {
         });
     });
     Send(bench, QStringLiteral("$01M"));
+    QTRY_VERIFY(!bench.control<TTerminalBox>("terminalBox")->isRunning());
     QVERIFY(ended);
     const QStringList lines = log->toPlainText().split(u'\n', Qt::SkipEmptyParts);
     QVERIFY(lines.size() >= 5);
@@ -262,6 +263,7 @@ void TerminalTest::loopShowsTheRateInTenths() {
         }
     });
     Send(bench, QStringLiteral("$01M"));
+    QTRY_VERIFY(!bench.control<TTerminalBox>("terminalBox")->isRunning());
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("^CPS: (\\d+\\.\\d)$")).match(shown);
     QVERIFY2(match.hasMatch(), qPrintable(shown));

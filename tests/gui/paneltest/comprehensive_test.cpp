@@ -23,6 +23,9 @@ int ShortPause(int scriptedMs) {
     return scriptedMs == 5000 ? 3500 : scriptedMs / 50;
 }
 
+// Time enough for a whole run with the short pauses; it ends well before.
+constexpr int kRunBoundMs = 60000;
+
 const QString kKeyStep =
     QStringLiteral("Чтение буфера клавиатуры (ENTER - конец теста клавиатуры, ESC - выход) : ");
 
@@ -191,8 +194,12 @@ void ComprehensiveTest::wholeRunOnAHealthyPanel() {
     bench.panel.bus().setInputs(bench.panel.panelId(), 0x5A);
     TOperator user(bench.panel, bench.stats);
     bench.start();
+    // The click is over; the run goes on holding the line, and a second one cannot start.
+    QVERIFY(bench.test().isRunning());
+    QVERIFY(bench.panel.fmain().connection().isBusy());
+    QVERIFY(!bench.panel.control<QPushButton>("comprehensiveTestStartButton")->isEnabled());
 
-    QVERIFY(!bench.test().isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!bench.test().isRunning(), kRunBoundMs);
     const QList<Row> rows = bench.rows();
     QList<Row> steps;
     int number = 0;
@@ -275,6 +282,7 @@ void ComprehensiveTest::wholeRunOnAHealthyPanel() {
 void ComprehensiveTest::missingPanelStopsAfterTheFirstStep() {
     TRunBench bench(Protocol::Dcon, false);
     bench.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!bench.test().isRunning(), kRunBoundMs);
     const QList<Row> rows = bench.rows();
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0].name, QString::fromUtf16(kStepNames[0]));
@@ -298,6 +306,7 @@ void ComprehensiveTest::escapeEndsTheRunWithTheSummary() {
     user.keys = {};
     user.atKeyStep = [](TFStat& stats) { stats.close(); };
     bench.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!bench.test().isRunning(), kRunBoundMs);
     const QList<Row> rows = bench.rows();
     QCOMPARE(rows.size(), 27 + 3);
     QCOMPARE(rows[26].name, QString::fromUtf16(kStepNames[26]));
@@ -326,7 +335,7 @@ void ComprehensiveTest::closingTheMainWindowEndsAWait() {
     if (protocol == Protocol::Dcon) user.atKeyStep = [&fmain](TFStat&) { fmain.close(); };
     user.atPowerCycle = [&fmain] { fmain.close(); };
     bench.start();
-    QVERIFY(!bench.test().isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!bench.test().isRunning(), kRunBoundMs);
     const QList<Row> rows = bench.rows();
     const QString waitingRow =
         protocol == Protocol::Dcon ? kKeyStep : TPanelTestRun::powerCycleText();
