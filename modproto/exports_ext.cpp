@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "channel/device_modes.h"
 #include "channel/line_address.h"
 #include "channel/line_lock.h"
 #include "channel/open_failure.h"
@@ -57,6 +58,14 @@ int32_t modproto_set_port_option(uint8_t port, int32_t option, int32_t state) {
     else
         *target = state == 1;
     return 0;
+}
+
+int32_t modproto_port_option(uint8_t port, int32_t option) {
+    if (!modproto::portSettings(port)) return -1;
+    const modproto::PortOptions options = modproto::PortOptions::forPort(port);
+    if (option == MODPROTO_OPTION_ECHO_SUPPRESSION) return options.echoSuppression ? 1 : 0;
+    if (option == MODPROTO_OPTION_RS485) return options.rs485 ? 1 : 0;
+    return -1;
 }
 
 int32_t modproto_port_line(uint8_t port, char* text, size_t size) {

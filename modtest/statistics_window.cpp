@@ -4,12 +4,10 @@
 #include "step_list_file.h"
 
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <algorithm>
@@ -206,20 +204,4 @@ std::optional<int> TFStat::takeKey() {
 void TFStat::expectKey() {
     clearKey();
     if (isHidden()) show();
-}
-
-int TFStat::waitKey() {
-    expectKey();
-
-    // A nested event loop processes messages like a polling loop would, without occupying the
-    // processor. It ends on a reported key, and also when the application exits (exiting ends
-    // every running event loop, and a new one returns at once), so a wait never blocks the exit.
-    QPointer<TFStat> self(this);
-    QEventLoop loop;
-    connect(this, &TFStat::keyReported, &loop, &QEventLoop::quit);
-    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-    loop.exec();
-    if (!self) return EscKey;
-    if (!m_keyFlag) reportKey(EscKey); // the application is quitting: answer as if closed
-    return m_lastKey;
 }

@@ -33,18 +33,11 @@ public:
     // The only way the test writes to the grid.
     void writeStep(const QString& text, int kind, int code = 0);
 
-    // Clears the key flag and processes window messages until a key is reported (a key in the
-    // grid, or closing the window, which reports Esc). Returns the key's character code.
-    // Returns Esc as well when the application quits meanwhile, so nothing hangs at exit.
-    int waitKey();
-
     // Before the test waits for an answer: clears the key and shows the window if it was
     // closed, since nobody could answer otherwise. The answer comes as keyReported.
     void expectKey();
 
     // The key state, for a test that polls for keys between its own requests.
-    int lastKey() const { return m_lastKey; }
-    bool keyFlag() const { return m_keyFlag; }
     void clearKey();              // last key := 0, key flag := false
     std::optional<int> takeKey(); // the reported key, if any; clears the flag
 

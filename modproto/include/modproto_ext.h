@@ -39,6 +39,11 @@ enum modproto_port_option {
  * port outside 1..4, 2 for an unknown option or state. */
 MODPROTO_API int32_t modproto_set_port_option(uint8_t port, int32_t option, int32_t state);
 
+/* Whether an option of COM<port> is on for the next OpenPort (the setting,
+ * else the environment): 1 on, 0 off, -1 for a port outside 1..4 or an
+ * unknown option. */
+MODPROTO_API int32_t modproto_port_option(uint8_t port, int32_t option);
+
 /* What COM<port> stands for now (the setting, the environment or the
  * default), copied with a terminator into `text` of `size` bytes (cut to
  * fit). Returns the full length, or -1 for a port outside 1..4. */

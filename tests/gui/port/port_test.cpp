@@ -18,6 +18,8 @@
 
 using namespace guitest;
 
+#include <modproto_ext.h>
+
 namespace {
 
 // What the status bar shows after the reporter wrote `message`.
@@ -263,7 +265,7 @@ void PortTest::protocolSwitchWhoseReopenFails() {
     auto* button1 = Control<QPushButton>(*fmain, "openButton");
     button1->click();
     QVERIFY(fmain->connection().handle() != 0);
-    qputenv("MODPROTO_COM1", "/nonexistent/tty"); // the line is gone when it is reopened
+    modproto_set_port_line(1, "/nonexistent/tty"); // the line is gone when it is reopened
     Control<QPushButton>(*fmain, "protocolSwitchButton")->click();
     QCOMPARE(fmain->connection().protocol(), 2);
     QVERIFY(

@@ -23,20 +23,37 @@
 
 using namespace guitest;
 
+#include <modproto_ext.h>
+
 namespace {
 
 const QString kFtdiById =
     QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0");
 
-QString Variable(const char* name) {
-    return qEnvironmentVariableIsSet(name) ? qEnvironmentVariable(name) : QStringLiteral("(unset)");
+// What the library opens for port `n` now.
+QString LibraryLine(int n) {
+    char line[256] = {};
+    modproto_port_line(static_cast<uint8_t>(n), line, sizeof line);
+    return QString::fromUtf8(line);
 }
 
-// The variables of every port, unset before and after each test.
+// "1" when the library's next open of port `n` has the option on, else "0".
+QString LibraryOption(int n, int option) {
+    return QString::number(modproto_port_option(static_cast<uint8_t>(n), option));
+}
+constexpr int kEcho = MODPROTO_OPTION_ECHO_SUPPRESSION, kRs485 = MODPROTO_OPTION_RS485;
+
+// The variables of every port unset, and what the program set in the
+// library forgotten, before and after each test.
 void ClearPortVariables() {
     for (const char* stem : {"COM", "ECHO", "RS485"})
         for (int n = 1; n <= kPortCount; ++n)
             qunsetenv(QByteArray("MODPROTO_") + stem + QByteArray::number(n));
+    for (int n = 1; n <= kPortCount; ++n) {
+        modproto_set_port_line(static_cast<uint8_t>(n), nullptr);
+        modproto_set_port_option(static_cast<uint8_t>(n), kEcho, -1);
+        modproto_set_port_option(static_cast<uint8_t>(n), kRs485, -1);
+    }
 }
 
 // Clicks "Порты…" and runs `use` on the dialog while it is shown; the dialog
@@ -199,9 +216,9 @@ void PortsDialogTest::mappingGoesToSettingsAndTheLibrary() {
     });
     QCOMPARE(bench_->ReadSettings(),
              original + "COM2=" + kFtdiById.toLatin1() + "\r\nCOM3=" + pty.toLatin1() + "\r\n");
-    QCOMPARE(Variable("MODPROTO_COM2"), kFtdiById);
-    QCOMPARE(Variable("MODPROTO_COM3"), pty);
-    QCOMPARE(Variable("MODPROTO_COM1"), QStringLiteral("(unset)"));
+    QCOMPARE(LibraryLine(2), kFtdiById);
+    QCOMPARE(LibraryLine(3), pty);
+    QCOMPARE(LibraryLine(1), QStringLiteral("/dev/ttyS0")); // the library's default
     QCOMPARE(portEdit->toolTip(), QStringLiteral("COM3 — %1").arg(pty));
 
     // The next open uses the new device.
@@ -222,8 +239,8 @@ void PortsDialogTest::mappingGoesToSettingsAndTheLibrary() {
 void PortsDialogTest::optionsRoundTripThroughSettings() {
     qputenv("MODPROTO_RS4852", "1"); // left over in the shell: the file says off
     FmainPtr fmain = Start(SettingsLines({"EchoCOM2=1"}));
-    QCOMPARE(Variable("MODPROTO_ECHO2"), QStringLiteral("1"));
-    QCOMPARE(Variable("MODPROTO_RS4852"), QStringLiteral("(unset)"));
+    QCOMPARE(LibraryOption(2, kEcho), QStringLiteral("1"));
+    QCOMPARE(LibraryOption(2, kRs485), QStringLiteral("0"));
     const QByteArray loaded = bench_->ReadSettings();
 
     WithPortsDialog(*fmain, [&](TPortsDialog& dialog) {
@@ -231,7 +248,7 @@ void PortsDialogTest::optionsRoundTripThroughSettings() {
         In<QCheckBox>(dialog, "com1EchoBox")->click(); // cancelled below
     });
     QCOMPARE(bench_->ReadSettings(), loaded);
-    QCOMPARE(Variable("MODPROTO_ECHO1"), QStringLiteral("(unset)"));
+    QCOMPARE(LibraryOption(1, kEcho), QStringLiteral("0"));
 
     WithPortsDialog(*fmain, [&](TPortsDialog& dialog) {
         QVERIFY(!In<QCheckBox>(dialog, "com1EchoBox")->isChecked());
@@ -241,14 +258,14 @@ void PortsDialogTest::optionsRoundTripThroughSettings() {
     });
     QCOMPARE(bench_->ReadSettings(),
              QByteArray(loaded).replace("EchoCOM2=1", "EchoCOM2=0") + "RS485COM4=1\r\n");
-    QCOMPARE(Variable("MODPROTO_ECHO2"), QStringLiteral("(unset)"));
-    QCOMPARE(Variable("MODPROTO_RS4854"), QStringLiteral("1"));
+    QCOMPARE(LibraryOption(2, kEcho), QStringLiteral("0"));
+    QCOMPARE(LibraryOption(4, kRs485), QStringLiteral("1"));
 
     // A new start reads them back.
     fmain.reset();
     ClearPortVariables();
     fmain = bench_->Start();
-    QCOMPARE(Variable("MODPROTO_RS4854"), QStringLiteral("1"));
+    QCOMPARE(LibraryOption(4, kRs485), QStringLiteral("1"));
     WithPortsDialog(*fmain, [&](TPortsDialog& dialog) {
         QVERIFY(In<QCheckBox>(dialog, "com4Rs485Box")->isChecked());
         QVERIFY(!In<QCheckBox>(dialog, "com2EchoBox")->isChecked());

@@ -18,6 +18,8 @@
 
 using namespace guitest;
 
+#include <modproto_ext.h>
+
 namespace {
 
 const QByteArray kFreshFile =
@@ -195,7 +197,9 @@ void StartupTest::autoOpenOpensThePortAndComKeysReachTheLibrary() {
                         SettingsLines({"COM1=" + QByteArray::fromStdString(bus.devicePath())}));
     FmainPtr fmain = bench.Start();
     QVERIFY(bench.Boxes.isEmpty());
-    QCOMPARE(qEnvironmentVariable("MODPROTO_COM1"), QString::fromStdString(bus.devicePath()));
+    char line[256] = {};
+    modproto_port_line(1, line, sizeof line);
+    QCOMPARE(QString::fromUtf8(line), QString::fromStdString(bus.devicePath()));
     QVERIFY(Control<QCheckBox>(*fmain, "openAtStartBox")->isChecked());
     QVERIFY(fmain->connection().handle() != 0);
     QCOMPARE(Control<QPushButton>(*fmain, "openButton")->text(), QStringLiteral("Закрыть"));

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -43,13 +44,11 @@ private slots:
     void layout();
     void writeSteps_data();
     void writeSteps();
-    void keyInGridEndsWait_data();
-    void keyInGridEndsWait();
+    void keyInGridIsReported_data();
+    void keyInGridIsReported();
     void closingWhileWaitingAnswersEsc();
-    void waitShowsClosedWindow();
+    void expectingAKeyShowsAClosedWindow();
     void polledKeysAreTakenOnce();
-    void quittingEndsWait_data();
-    void quittingEndsWait();
 };
 
 void StatWindowTest::layout() {
@@ -131,7 +130,7 @@ void StatWindowTest::writeSteps() {
     QCOMPARE(stat.errorCount(), errors);
 }
 
-void StatWindowTest::keyInGridEndsWait_data() {
+void StatWindowTest::keyInGridIsReported_data() {
     QTest::addColumn<QList<Qt::Key>>("keys");
     QTest::addColumn<int>("code");
     QTest::newRow("Enter") << QList<Qt::Key>{Qt::Key_Return} << 13;
@@ -143,47 +142,45 @@ void StatWindowTest::keyInGridEndsWait_data() {
         << QList<Qt::Key>{Qt::Key_Left, Qt::Key_F5, Qt::Key_Return} << 13;
 }
 
-void StatWindowTest::keyInGridEndsWait() {
+void StatWindowTest::keyInGridIsReported() {
     QFETCH(QList<Qt::Key>, keys);
     QFETCH(int, code);
 
     TFStat stat;
     stat.show();
-    QTableWidget* grid = Grid(stat);
-    QList<int> seen; // what the wait had reported by the time each key is pressed
-    QTimer::singleShot(0, grid, [&] {
-        for (Qt::Key key : keys) {
-            seen << (stat.keyFlag() ? stat.lastKey() : -1);
-            QTest::keyClick(grid, key);
-        }
-    });
-    QCOMPARE(stat.waitKey(), code);
-    QCOMPARE(stat.lastKey(), code);
-    QCOMPARE(seen, QList<int>(keys.size(), -1)); // no key before the last one was reported
+    stat.expectKey();
+    QSignalSpy reported(&stat, &TFStat::keyReported);
+    for (Qt::Key key : keys)
+        QTest::keyClick(Grid(stat), key);
+    QCOMPARE(reported.count(), 1); // no key before the last one was reported
+    QCOMPARE(reported.at(0).at(0).toInt(), code);
+    QCOMPARE(stat.takeKey(), std::optional<int>(code));
 }
 
 void StatWindowTest::closingWhileWaitingAnswersEsc() {
     TFStat stat;
     stat.show();
     stat.writeStep("Выключите-включите модуль и нажмите AnyKey! Ждем-с...", 0);
-    QTimer::singleShot(0, &stat, [&] { stat.close(); });
-    QCOMPARE(stat.waitKey(), 27);
+    stat.expectKey();
+    QSignalSpy reported(&stat, &TFStat::keyReported);
+    stat.close();
+    QCOMPARE(reported.count(), 1);
+    QCOMPARE(reported.at(0).at(0).toInt(), 27);
     QVERIFY(stat.isHidden());
     QCOMPARE(Rows(Grid(stat)),
              QStringList{"Выключите-включите модуль и нажмите AnyKey! Ждем-с...||"});
 }
 
-void StatWindowTest::waitShowsClosedWindow() {
+void StatWindowTest::expectingAKeyShowsAClosedWindow() {
     TFStat stat;
     stat.show();
     stat.close();
-    bool visibleWhileWaiting = false;
-    QTimer::singleShot(0, &stat, [&] {
-        visibleWhileWaiting = stat.isVisible();
-        QTest::keyClick(Grid(stat), Qt::Key_Return);
-    });
-    QCOMPARE(stat.waitKey(), 13); // the Esc of the earlier close is not taken as the answer
-    QVERIFY(visibleWhileWaiting);
+    stat.expectKey();
+    QVERIFY(stat.isVisible());
+    // The Esc of the earlier close is not taken as the answer.
+    QCOMPARE(stat.takeKey(), std::nullopt);
+    QTest::keyClick(Grid(stat), Qt::Key_Return);
+    QCOMPARE(stat.takeKey(), std::optional<int>(13));
 }
 
 void StatWindowTest::polledKeysAreTakenOnce() {
@@ -191,57 +188,14 @@ void StatWindowTest::polledKeysAreTakenOnce() {
     stat.show();
     QTest::keyClick(Grid(stat), Qt::Key_X);
     stat.clearKey();
-    QVERIFY(!stat.keyFlag());
-    QCOMPARE(stat.lastKey(), 0);
     QCOMPARE(stat.takeKey(), std::nullopt);
 
     QTest::keyClick(Grid(stat), Qt::Key_Return);
-    QVERIFY(stat.keyFlag());
     QCOMPARE(stat.takeKey(), std::optional<int>(13));
     QCOMPARE(stat.takeKey(), std::nullopt);
 
     stat.close(); // closing reports Esc to a polling test as well
     QCOMPARE(stat.takeKey(), std::optional<int>(27));
-}
-
-// Must stay last: it runs and ends the application's event loop.
-void StatWindowTest::quittingEndsWait_data() {
-    QTest::addColumn<bool>("viaQuit");
-    QTest::newRow("quit") << true;
-    QTest::newRow("exit") << false;
-}
-
-void StatWindowTest::quittingEndsWait() {
-    QFETCH(bool, viaQuit);
-    TFStat stat;
-    stat.show();
-    int key = -1;
-    bool waitReturned = false;
-    // Timer events, like the click that starts a test run, not posted events.
-    QTimer startWait, quit;
-    startWait.setSingleShot(true);
-    quit.setSingleShot(true);
-    connect(&startWait, &QTimer::timeout, &stat, [&] {
-        quit.start(0); // fires while the wait processes messages
-        key = stat.waitKey();
-        waitReturned = true;
-    });
-    connect(&quit, &QTimer::timeout, &stat, [viaQuit] {
-        if (viaQuit)
-            QCoreApplication::quit(); // closes the windows first
-        else
-            QCoreApplication::exit(0); // ends the event loops only
-    });
-    // Should the wait miss the exit, a key code that is not Esc ends it rather than a hang.
-    QTimer rescue;
-    rescue.setSingleShot(true);
-    connect(&rescue, &QTimer::timeout, &stat, [&] { stat.reportGridKey(0); });
-    rescue.start(10000);
-    startWait.start(0);
-    QCoreApplication::exec();
-    QVERIFY(waitReturned);
-    QCOMPARE(key, 27);
-    QCOMPARE(stat.isVisible(), !viaQuit); // an exit alone leaves the window as it was
 }
 
 QTEST_MAIN(StatWindowTest)

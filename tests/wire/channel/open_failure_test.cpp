@@ -207,6 +207,15 @@ TEST(PortSettings, ASetLineAndOptionsWinOverTheEnvironmentUntilForgotten) {
     EXPECT_EQ(std::string(line), "/dev/no-such-device");
     EXPECT_EQ(openFails().kind, MODPROTO_OPEN_MISSING);
 
+    {
+        ScopedVariable echo("MODPROTO_ECHO1", "1");
+        EXPECT_EQ(modproto_port_option(1, MODPROTO_OPTION_ECHO_SUPPRESSION), 1);
+        EXPECT_EQ(modproto_set_port_option(1, MODPROTO_OPTION_ECHO_SUPPRESSION, 0), 0);
+        EXPECT_EQ(modproto_port_option(1, MODPROTO_OPTION_ECHO_SUPPRESSION), 0);
+        EXPECT_EQ(modproto_set_port_option(1, MODPROTO_OPTION_ECHO_SUPPRESSION, -1), 0);
+        EXPECT_EQ(modproto_port_option(1, MODPROTO_OPTION_ECHO_SUPPRESSION), 1);
+    }
+    EXPECT_EQ(modproto_port_option(5, MODPROTO_OPTION_RS485), -1);
     EXPECT_EQ(modproto_set_port_line(5, "/dev/ttyS0"), 1);
     EXPECT_EQ(modproto_set_port_line(1, std::string(300, 'x').c_str()), 2);
     EXPECT_EQ(modproto_set_port_option(1, MODPROTO_OPTION_RS485, 2), 2);
