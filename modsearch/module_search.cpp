@@ -107,8 +107,19 @@ void ModuleSearch::NameReads::take(uint8_t checksumFlag, int32_t result) {
     checksum = checksumFlag != 0;
 }
 
+// The library listens one character and 2 ms past a module operation's
+// window (modproto.h, "Timing": a reply that began as the window closed
+// shows its first byte by then), so the quick sweep's window is the
+// turnaround bound less that, and a silent probe listens for the bound in
+// all. The library takes no window below 2 ms.
+int ModuleSearch::quickWindowMs(int32_t baud) const {
+    constexpr int kLibraryShortestWindowMs = 2;
+    const int lateStartMs = static_cast<int>(10'000 / baud) + 2; // a 10-bit character, in whole ms
+    return std::max(kLibraryShortestWindowMs, settings_.turnaroundMs - lateStartMs);
+}
+
 void ModuleSearch::sweepStep() {
-    if (!openAt(rate(), quick_ ? settings_.turnaroundMs : settings_.windowMs)) return;
+    if (!openAt(rate(), quick_ ? quickWindowMs(rate()) : settings_.windowMs)) return;
     progress_.baud = rate();
     progress_.address = address_;
     bool addressDone = false;

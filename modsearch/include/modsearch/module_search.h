@@ -142,6 +142,8 @@ private:
     Clock::duration lateReplyReach() const;
 
     void sweepStep();
+    // The quick sweep's window at `baud`, so that it listens for the bound.
+    int quickWindowMs(int32_t baud) const;
     void listenStep();
     void confirmStep();
     // The thorough reads' next exchange for `address`; true once both are done.

@@ -5,6 +5,8 @@
 #include "scripted_bus.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 #include <modproto.h>
 
 #include <algorithm>
@@ -133,23 +135,28 @@ TEST(ModuleSearch, ProbesPerAddress) {
         const char* what;
         Protocol protocol;
         bool thorough;
-        int window;       // every sweep read is at this window
         int readsPerCell; // sweep reads of each silent address
     };
     const Case cases[] = {
-        {"DCON quick: both checksum forms", Protocol::Dcon, false, kBoundMs, 2},
-        {"MODBUS quick: once", Protocol::Modbus, false, kBoundMs, 1},
-        {"DCON thorough", Protocol::Dcon, true, kWindowMs, 2},
-        {"MODBUS thorough", Protocol::Modbus, true, kWindowMs, 2},
+        {"DCON quick: both checksum forms", Protocol::Dcon, false, 2},
+        {"MODBUS quick: once", Protocol::Modbus, false, 1},
+        {"DCON thorough", Protocol::Dcon, true, 2},
+        {"MODBUS thorough", Protocol::Modbus, true, 2},
     };
+    // The quick sweep's window at each rate: the bound, less the character
+    // and 2 ms the library listens past a window (9600: 1 ms, 19200: 0 ms).
+    const std::map<int32_t, int> quickWindow = {{9600, kBoundMs - 3}, {19200, kBoundMs - 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Outcome outcome =
             Search(c.protocol, {}, Settings(c.protocol, {9600, 19200}, c.thorough));
-        for (int address : {0, 0x7F, 0xFF})
-            EXPECT_EQ(outcome.bus.readsOf(address, c.window), 2 * c.readsPerCell) << address;
-        const int other = c.window == kBoundMs ? kWindowMs : kBoundMs;
-        EXPECT_TRUE(outcome.bus.addressesReadAt(other).empty());
+        for (int address : {0, 0x7F, 0xFF}) {
+            int reads = c.thorough ? outcome.bus.readsOf(address, kWindowMs) : 0;
+            for (const auto& [baud, window] : quickWindow)
+                if (!c.thorough) reads += outcome.bus.readsOf(address, window);
+            EXPECT_EQ(reads, 2 * c.readsPerCell) << address;
+        }
+        if (!c.thorough) EXPECT_TRUE(outcome.bus.addressesReadAt(kWindowMs).empty());
         // One open a rate: the rate's sweep.
         EXPECT_EQ(std::ranges::count(outcome.bus.calls(), LineCall::Open, &LineCall::kind), 2);
     }

@@ -55,9 +55,12 @@ int32_t ScriptedBus::readName(uint8_t address, uint8_t checksum, char* name) {
     for (const ScriptedModule& m : modules_)
         if (m.address == address && m.baud == baud_ && understands(m, checksum))
             inFlight_.push_back({now_ + m.turnaround, m.address, checksum, m.garbled, m.name});
+    // As the library does, a read listens a character and 2 ms past its
+    // window for a reply that began as the window closed.
+    const milliseconds listened = milliseconds(windowMs_) + milliseconds(10'000 / baud_ + 2);
     Answer answer;
-    if (!takeAnswer(now_ + milliseconds(windowMs_), answer)) {
-        now_ += milliseconds(windowMs_);
+    if (!takeAnswer(now_ + listened, answer)) {
+        now_ += listened;
         return MODPROTO_NO_REPLY;
     }
     now_ = answer.arrival + kReplyTime;
