@@ -47,24 +47,28 @@ int openDevice(const std::string& path, const LineSettings& settings, bool& lowL
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        if (error == ENOENT) throw ListenError(path + ": no such device");
+        using Why = ListenError::Why;
+        if (error == ENOENT) throw ListenError(Why::NoSuchDevice, path, "no such device");
         if (error == EACCES)
-            throw ListenError(path + ": no permission to read it (is the user in the device's "
-                                     "group, commonly dialout?)");
-        if (error == EBUSY) throw ListenError(path + ": held exclusively by another program");
-        throw ListenError(path + ": " + errnoText(error));
+            throw ListenError(Why::NoPermission, path,
+                              "no permission to read it (is the user in the device's group, "
+                              "commonly dialout?)");
+        if (error == EBUSY)
+            throw ListenError(Why::Busy, path, "held exclusively by another program");
+        throw ListenError(Why::Other, path, errnoText(error), errnoText(error));
     }
-    const auto fail = [&](const std::string& why) {
+    const auto fail = [&](ListenError::Why why, const std::string& text) {
         ::close(fd);
-        throw ListenError(path + ": " + why);
+        throw ListenError(why, path, text, text);
     };
-    if (!isatty(fd)) fail("not a serial device");
+    using Why = ListenError::Why;
+    if (!isatty(fd)) fail(Why::NotSerial, "not a serial device");
     speed_t speed = B0;
     for (const Speed& s : kSpeeds)
         if (s.baud == settings.baud) speed = s.code;
-    if (speed == B0) fail("no such rate: " + std::to_string(settings.baud));
+    if (speed == B0) fail(Why::NoSuchRate, "no such rate: " + std::to_string(settings.baud));
     termios tio{};
-    if (tcgetattr(fd, &tio) != 0) fail(errnoText(errno));
+    if (tcgetattr(fd, &tio) != 0) fail(Why::Other, errnoText(errno));
     cfmakeraw(&tio);
     tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK);
     tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
@@ -77,7 +81,7 @@ int openDevice(const std::string& path, const LineSettings& settings, bool& lowL
     tio.c_cc[VTIME] = 0;
     cfsetispeed(&tio, speed);
     cfsetospeed(&tio, speed);
-    if (tcsetattr(fd, TCSANOW, &tio) != 0) fail(errnoText(errno));
+    if (tcsetattr(fd, TCSANOW, &tio) != 0) fail(Why::Other, errnoText(errno));
     tcflush(fd, TCIFLUSH); // what arrived before listening began is stale
     // Bytes as they come, not held for a USB adapter's latency timer.
     serial_struct serial{};
@@ -97,8 +101,8 @@ struct NetworkAddress {
 NetworkAddress parseAddress(const std::string& text, std::size_t schemeLength) {
     const std::string rest = text.substr(schemeLength);
     const auto malformed = [&] {
-        return ListenError(text + ": not a network address (tcp://HOST:PORT, an IPv6 host in "
-                                  "brackets)");
+        return ListenError(ListenError::Why::NotAnAddress, text,
+                           "not a network address (tcp://HOST:PORT, an IPv6 host in brackets)");
     };
     std::string host;
     std::string port;
@@ -129,7 +133,8 @@ int connectTcp(const std::string& text, const NetworkAddress& address) {
     addrinfo* found = nullptr;
     if (const int error = getaddrinfo(address.host.c_str(), address.port.c_str(), &hints, &found);
         error != 0)
-        throw ListenError(text + ": " + gai_strerror(error));
+        throw ListenError(ListenError::Why::Network, text, gai_strerror(error),
+                          gai_strerror(error));
     std::string why = "cannot connect";
     for (addrinfo* a = found; a; a = a->ai_next) {
         const int fd =
@@ -157,7 +162,7 @@ int connectTcp(const std::string& text, const NetworkAddress& address) {
         ::close(fd);
     }
     freeaddrinfo(found);
-    throw ListenError(text + ": " + why);
+    throw ListenError(ListenError::Why::Network, text, why, why);
 }
 
 } // namespace
@@ -185,15 +190,16 @@ std::string resolvePortName(const std::string& name) {
 std::unique_ptr<ListenLine> ListenLine::open(const std::string& name,
                                              const LineSettings& settings) {
     const std::string target = resolvePortName(name);
-    if (target.empty()) throw ListenError("no line named");
+    using Why = ListenError::Why;
+    if (target.empty()) throw ListenError(Why::NoSuchDevice, target, "no line named");
     if (settings.dataBits < 5 || settings.dataBits > 8 || settings.stopBits < 1 ||
         settings.stopBits > 2 ||
         (settings.parity != 'N' && settings.parity != 'E' && settings.parity != 'O'))
-        throw ListenError(target + ": no such character framing");
+        throw ListenError(Why::NoSuchFraming, target, "no such character framing");
     if (startsWithNoCase(target, "rfc2217://"))
-        throw ListenError(target + ": a listener does not speak RFC 2217; listen on the device "
-                                   "server's raw TCP port (tcp://HOST:PORT) set to the line's "
-                                   "rate");
+        throw ListenError(Why::Rfc2217, target,
+                          "a listener does not speak RFC 2217; listen on the device server's "
+                          "raw TCP port (tcp://HOST:PORT) set to the line's rate");
     if (startsWithNoCase(target, "tcp://")) {
         const int fd = connectTcp(target, parseAddress(target, 6));
         return std::unique_ptr<ListenLine>(new ListenLine(fd, Kind::RawTcp, target, settings));

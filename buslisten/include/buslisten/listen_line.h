@@ -21,9 +21,35 @@
 
 namespace buslisten {
 
+// Why a line cannot be listened to: what() says it in English with the
+// line's name; why() lets a program say it in its own words.
 class ListenError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Why {
+        NoSuchDevice,
+        NoPermission,
+        Busy, // held exclusively by another program
+        NotSerial,
+        NoSuchRate,
+        NoSuchFraming,
+        Rfc2217,
+        NotAnAddress,
+        Network, // name not found, refused, unreachable, no answer: detail() tells
+        Other,   // detail() tells
+    };
+    ListenError(Why why, const std::string& target, const std::string& text,
+                const std::string& detail = {})
+        : std::runtime_error(target + ": " + text), why_(why), target_(target), detail_(detail) {}
+
+    Why why() const { return why_; }
+    const std::string& target() const { return target_; }
+    // The system's words for a network failure or another failure.
+    const std::string& detail() const { return detail_; }
+
+private:
+    Why why_;
+    std::string target_;
+    std::string detail_;
 };
 
 struct LineSettings {

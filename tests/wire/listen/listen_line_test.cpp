@@ -157,18 +157,20 @@ TEST(ListenLine, TheReasonALineCannotBeListenedTo) {
     LineSettings odd;
     odd.baud = 12345;
 
+    using Why = ListenError::Why;
     struct Case {
         std::string name;
         LineSettings settings;
+        Why why;
         std::string reason;
     } cases[] = {
-        {std::string(folder) + "/absent", {}, "no such device"},
-        {file, {}, "not a serial device"},
-        {"rfc2217://127.0.0.1:7000", {}, "raw TCP port"},
-        {"tcp://127.0.0.1", {}, "not a network address"},
-        {"tcp://127.0.0.1:70000", {}, "not a network address"},
-        {closedPort, {}, "refused"},
-        {pty.slave, odd, "no such rate"},
+        {std::string(folder) + "/absent", {}, Why::NoSuchDevice, "no such device"},
+        {file, {}, Why::NotSerial, "not a serial device"},
+        {"rfc2217://127.0.0.1:7000", {}, Why::Rfc2217, "raw TCP port"},
+        {"tcp://127.0.0.1", {}, Why::NotAnAddress, "not a network address"},
+        {"tcp://127.0.0.1:70000", {}, Why::NotAnAddress, "not a network address"},
+        {closedPort, {}, Why::Network, "refused"},
+        {pty.slave, odd, Why::NoSuchRate, "no such rate"},
     };
     for (const Case& c : cases) {
         try {
@@ -177,6 +179,7 @@ TEST(ListenLine, TheReasonALineCannotBeListenedTo) {
         } catch (const ListenError& e) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos)
                 << c.name << ": " << e.what();
+            EXPECT_EQ(e.why(), c.why) << c.name;
         }
     }
     std::filesystem::remove_all(folder);
