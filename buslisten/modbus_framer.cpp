@@ -204,10 +204,12 @@ void ModbusFramer::process(bool final, Heard& out) {
         bool mayGrow = c.plausible && (c.needMore || (c.scan && limit < kLongestModbusFrame));
         for (std::size_t i = 0; i < c.count; ++i) {
             const Reading& r = c.readings[i];
-            // Too short yet, or a wrong CRC whose boundary more bytes may show.
+            // Too short yet, or a wrong CRC whose boundary the next bytes
+            // (or the silence after it) may show.
+            const bool mayBeWrongCrc =
+                !c.scan && (r.role == FrameRole::Request || answersWaiting(0));
             mayGrow = mayGrow || r.length > limit ||
-                      (!c.scan && r.length < limit && mayBecomeSoundAt(r.length) &&
-                       (r.role == FrameRole::Request || answersWaiting(0)));
+                      (mayBeWrongCrc && (r.length == size || mayBecomeSoundAt(r.length)));
         }
         if (mayGrow && !closed) return; // wait for more bytes
         takeUnframed(1, out);

@@ -187,6 +187,9 @@ TEST(FrameCore, NoiseAndCutFramesAreUnframedAndTheNextFrameIsFound) {
     std::string badReply = reply;
     badReply.back() = static_cast<char>(badReply.back() ^ 0x40);
     const std::string next = rtu({2, 4, 0, 0, 0, 1});
+    const std::string write = rtu({1, 6, 0, 0x91, 3, 0xE8});
+    std::string badEcho = write;
+    badEcho[5] = static_cast<char>(0xE9);
     using R = FrameRole;
     const auto modbusRequest = [](const std::string& bytes, uint64_t = 0) {
         return Expected{R::Request,
@@ -234,6 +237,10 @@ TEST(FrameCore, NoiseAndCutFramesAreUnframedAndTheNextFrameIsFound) {
          {{request, 0}, {badReply, 2000}, {next, 2000}},
          {modbusRequest(request), modbusReply(badReply, 1, CheckVerdict::Wrong),
           modbusRequest(next)}},
+        {"a write's echo with a wrong CRC, then the line falls silent",
+         Protocol::Modbus,
+         {{write, 0}, {badEcho, 2000}},
+         {modbusRequest(write), modbusReply(badEcho, 1, CheckVerdict::Wrong)}},
         {"a collision's bytes that look like a long frame",
          Protocol::Modbus,
          {{request, 0}, {reply, 2000}, {"\x01\x03\x7F\x12", 2000}, {next, 5000}},
