@@ -19,6 +19,7 @@ void addDioCommands(CLI::App& app, Session& session);      // dio
 void addLineCommands(CLI::App& app, Session& session);     // raw, echo, diag, version
 void addSearchCommand(CLI::App& app, Session& session);
 void addMonitorCommand(CLI::App& app, Session& session);
+void addListenCommand(CLI::App& app, Session& session); // a line someone else drives
 
 // Runs one result of command `name` for the module at `address` (-1: none):
 // opens the line, calls `operation` - which adds its values and returns the

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     addLineCommands(app, session);
     addSearchCommand(app, session);
     addMonitorCommand(app, session);
+    addListenCommand(app, session);
 
     try {
         app.parse(argc, argv);

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "bus_tap.h"
 #include "line_timing.h"
 #include "module.h"
 #include "pseudo_terminal.h"
@@ -26,6 +27,22 @@ constexpr std::size_t kMaxCarry = 256;
 // An unfinished DCON line is forgotten after this pause, so stray bytes (a
 // MODBUS frame at a DCON rate, line noise) do not spoil the next request.
 constexpr auto kCarryLifetime = std::chrono::milliseconds(50);
+
+// A symbolic link `link` to `target`, replacing a link already there.
+void makeLink(const std::string& target, const std::string& link) {
+    struct stat st {};
+    if (lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) unlink(link.c_str());
+    if (symlink(target.c_str(), link.c_str()) != 0)
+        throw std::runtime_error("cannot make the link " + link);
+}
+
+// Removes `link` if it still points at `target` (another bus may have
+// taken the name meanwhile).
+void removeLink(const std::string& link, const std::string& target) {
+    char pointsAt[256];
+    const ssize_t n = readlink(link.c_str(), pointsAt, sizeof pointsAt);
+    if (n > 0 && std::string(pointsAt, static_cast<std::size_t>(n)) == target) unlink(link.c_str());
+}
 
 // What --show and the display listener watch.
 std::string displaySignature(const ModuleState& s) {
@@ -44,6 +61,8 @@ struct Bus::Impl {
 
     std::unique_ptr<PseudoTerminal> pty;
     std::string linkMade;
+    std::unique_ptr<BusTap> tap;
+    std::string tapLinkMade;
     int wake[2] = {-1, -1};
     std::thread thread;
     std::atomic<bool> running{false};
@@ -79,6 +98,8 @@ struct Bus::Impl {
     void serve();
     void take(const char* bytes, std::size_t count);
     void echo(const char* bytes, std::size_t count);
+    // The tap hears a request's bytes as they cross the line.
+    void tapRequest(const char* bytes, std::size_t count);
     // Writes the bytes of `queue` that are due by `now`.
     void sendDue(std::deque<TimedByte>& queue, Clock::time_point now);
     Clock::time_point frameEnd() const;
@@ -118,6 +139,19 @@ void Bus::Impl::echo(const char* bytes, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         due += line::characterTime(*baud);
         echoQueue.push_back({due, bytes[i]});
+    }
+}
+
+// As the echo, call before take(): with wire time byte i has crossed the
+// line once the request's byte i has been carried.
+void Bus::Impl::tapRequest(const char* bytes, std::size_t count) {
+    const auto baud = pty->lineBaud();
+    auto crossed = Clock::now();
+    const bool paced = options.wireTime && baud;
+    if (paced) crossed = std::max(heardUntil, crossed);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (paced) crossed += line::characterTime(*baud);
+        tap->hear(bytes[i], crossed);
     }
 }
 
@@ -250,6 +284,8 @@ void Bus::Impl::serve() {
         if (!pending.empty()) wait = std::min(wait, frameEnd() - Clock::now());
         if (!echoQueue.empty()) wait = std::min(wait, echoQueue.front().due - Clock::now());
         if (!replyQueue.empty()) wait = std::min(wait, replyQueue.front().due - Clock::now());
+        if (tap && tap->nextDue() != Clock::time_point::max())
+            wait = std::min(wait, tap->nextDue() - Clock::now());
         const timespec timeout{0, static_cast<long>(std::max(wait, Clock::duration::zero()) /
                                                     std::chrono::nanoseconds(1))};
         pollfd fds[2] = {{pty->masterFd(), POLLIN, 0}, {wake[0], POLLIN, 0}};
@@ -261,6 +297,7 @@ void Bus::Impl::serve() {
             const ssize_t n = read(pty->masterFd(), buffer, sizeof buffer);
             if (n > 0) {
                 if (options.echo) echo(buffer, static_cast<std::size_t>(n));
+                if (tap) tapRequest(buffer, static_cast<std::size_t>(n));
                 take(buffer, static_cast<std::size_t>(n));
             }
         } else if (ready > 0) {
@@ -276,7 +313,14 @@ void Bus::Impl::serve() {
             const auto end = frameEnd();
             if (judgedAt >= end) dispatch(std::exchange(pending, std::string{}), end);
         }
-        sendDue(replyQueue, Clock::now());
+        const auto repliedAt = Clock::now();
+        if (tap)
+            for (const TimedByte& byte : replyQueue) {
+                if (byte.due > repliedAt) break;
+                tap->hear(byte.byte, byte.due);
+            }
+        sendDue(replyQueue, repliedAt);
+        if (tap) tap->deliver(Clock::now());
         if (pending.empty() && echoQueue.empty() && replyQueue.empty()) busy = false;
         std::lock_guard lock(mutex);
         const auto now = Clock::now();
@@ -316,12 +360,15 @@ void Bus::start() {
     if (impl_->running) return;
     impl_->pty = std::make_unique<PseudoTerminal>();
     if (!impl_->options.linkPath.empty()) {
-        struct stat st {};
-        const std::string& link = impl_->options.linkPath;
-        if (lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) unlink(link.c_str());
-        if (symlink(impl_->pty->slavePath().c_str(), link.c_str()) != 0)
-            throw std::runtime_error("cannot make the link " + link);
-        impl_->linkMade = link;
+        makeLink(impl_->pty->slavePath(), impl_->options.linkPath);
+        impl_->linkMade = impl_->options.linkPath;
+    }
+    if (impl_->options.tap || !impl_->options.tapLinkPath.empty()) {
+        impl_->tap = std::make_unique<BusTap>(impl_->options.tapChunks);
+        if (!impl_->options.tapLinkPath.empty()) {
+            makeLink(impl_->tap->path(), impl_->options.tapLinkPath);
+            impl_->tapLinkMade = impl_->options.tapLinkPath;
+        }
     }
     if (pipe(impl_->wake) != 0) throw std::runtime_error("cannot make a pipe");
     impl_->pending.clear();
@@ -342,13 +389,11 @@ void Bus::stop() {
     close(impl_->wake[0]);
     close(impl_->wake[1]);
     impl_->wake[0] = impl_->wake[1] = -1;
-    if (!impl_->linkMade.empty()) {
-        char target[256];
-        const ssize_t n = readlink(impl_->linkMade.c_str(), target, sizeof target);
-        if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == impl_->pty->slavePath())
-            unlink(impl_->linkMade.c_str());
-        impl_->linkMade.clear();
-    }
+    if (!impl_->linkMade.empty()) removeLink(impl_->linkMade, impl_->pty->slavePath());
+    impl_->linkMade.clear();
+    if (!impl_->tapLinkMade.empty()) removeLink(impl_->tapLinkMade, impl_->tap->path());
+    impl_->tapLinkMade.clear();
+    impl_->tap.reset();
     impl_->pty.reset();
 }
 
@@ -358,6 +403,10 @@ bool Bus::running() const {
 
 std::string Bus::devicePath() const {
     return impl_->pty ? impl_->pty->slavePath() : std::string();
+}
+
+std::string Bus::tapPath() const {
+    return impl_->tap ? impl_->tap->path() : std::string();
 }
 
 void Bus::settle() const {

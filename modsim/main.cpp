@@ -1,6 +1,7 @@
 // modsim: simulated modules on a pseudo-terminal.
 //
 //   modsim [--link PATH] [--wire-time] [--reply-pause MS] [--show] [--local-echo]
+//          [--tap PATH [--tap-chunks]]
 //   kind@address[:baud][,crc][,modbus][,small][,nocfg][,turnaround=MS]...
 //
 // The first line of output is the device path to open; then the modules, one
@@ -32,7 +33,7 @@ void requestStop(int) {
 
 void usage(std::ostream& out) {
     out << "usage: modsim [--link PATH] [--wire-time] [--reply-pause MS] [--show] [--local-echo] "
-           "MODULE...\n"
+           "[--tap PATH [--tap-chunks]] MODULE...\n"
            "  MODULE is kind@address[:baud][,crc][,modbus][,small][,nocfg][,turnaround=MS]\n"
            "    kinds: hmi (OPXDISP), keys (OPXKEYS), adc (QLEX-ADC), dio (QLEX-DIO), dac (7024)\n"
            "    address 0..255 (0x.. for hexadecimal), baud 300..115200 (default 9600)\n"
@@ -48,6 +49,11 @@ void usage(std::ostream& out) {
            "                comes back ahead of the modules' replies (with --wire-time\n"
            "                while the request goes out); modules may be left out\n"
            "  --echo        the same as --local-echo\n"
+           "  --tap PATH    a second device, linked at PATH, that hears every request and\n"
+           "                reply on the bus as a listen-only adapter would (paced by\n"
+           "                --wire-time); nothing written to it reaches the bus\n"
+           "  --tap-chunks  the tap hands bytes over in random bursts of 1 to 64 bytes\n"
+           "                after random pauses of up to 10 ms, as a USB adapter does\n"
            "The first output line is the device path. Then commands on standard input:\n"
         << modsim::Console::help();
 }
@@ -80,6 +86,10 @@ int main(int argc, char** argv) {
             show = true;
         } else if (arg == "--local-echo" || arg == "--echo") {
             options.echo = true;
+        } else if (arg == "--tap" && i + 1 < argc) {
+            options.tapLinkPath = argv[++i];
+        } else if (arg == "--tap-chunks") {
+            options.tapChunks = true;
         } else if (!arg.empty() && arg[0] == '-') {
             std::cerr << "modsim: unknown option " << arg << "\n";
             usage(std::cerr);
@@ -90,6 +100,10 @@ int main(int argc, char** argv) {
     }
     if (specs.empty() && !options.echo) {
         usage(std::cerr);
+        return 2;
+    }
+    if (options.tapChunks && options.tapLinkPath.empty()) {
+        std::cerr << "modsim: --tap-chunks needs --tap PATH\n";
         return 2;
     }
 

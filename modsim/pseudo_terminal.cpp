@@ -79,4 +79,16 @@ void PseudoTerminal::write(std::string_view bytes) {
     }
 }
 
+void PseudoTerminal::offer(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+        if (n > 0)
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            return;
+    }
+}
+
 } // namespace modsim

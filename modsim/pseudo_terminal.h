@@ -24,6 +24,9 @@ public:
     std::optional<int32_t> lineBaud() const;
     // Writes everything it can; bytes nobody will read are dropped.
     void write(std::string_view bytes);
+    // Writes what fits now, dropping the rest at once: for a line nobody
+    // may be reading (the tap), which must never hold the bus up.
+    void offer(std::string_view bytes);
 
 private:
     int master_ = -1;

@@ -34,6 +34,8 @@ public:
 
     modproto_handle handle() const { return handle_; }
     bool isOpen() const { return handle_ != 0; }
+    // The port the open line is (during a swap, the other line's); 0 when closed.
+    int openPort() const { return handle_ != 0 ? openPort_ : 0; }
     int protocol() const { return protocol_; }
 
     // The main line's settings. A change is stored and takes effect at the

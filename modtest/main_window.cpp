@@ -55,6 +55,10 @@ void TFmain::buildWindow() {
     exit->setObjectName(QStringLiteral("exitAction"));
     // The trace pipe is made here, before start-up may open the port.
     busMonitor_ = new TBusMonitor(this);
+    busMonitor_->setProgramLine([this] {
+        const int port = connection_->openPort();
+        return port != 0 ? QStringLiteral("COM%1").arg(port) : QString();
+    });
     QAction* monitor = menuBar()->addAction(QStringLiteral("Монитор шины"));
     monitor->setObjectName(QStringLiteral("busMonitorAction"));
     connect(monitor, &QAction::triggered, busMonitor_, &TBusMonitor::showWindow);
@@ -93,8 +97,9 @@ void TFmain::buildWindow() {
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     reporter_ = std::make_unique<TStatusBarReporter>(*connection_, *statusBar());
     pageTabs_ = new TPageTabs(*pageTabWidget_, this);
-    context_ = std::make_unique<PageContext>(PageContext{
-        *connection_, *poller_, *reporter_, *generalModule_, *panelModule_, *pageTabs_, *this, shared_});
+    context_ = std::make_unique<PageContext>(PageContext{*connection_, *poller_, *reporter_,
+                                                         *generalModule_, *panelModule_, *pageTabs_,
+                                                         *this, shared_});
     for (TPage* page : CreatePages(*context_))
         pageTabs_->addPage(page);
 

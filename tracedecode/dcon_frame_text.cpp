@@ -24,8 +24,7 @@ std::optional<int> addressAt(std::string_view body, std::size_t at) {
 }
 
 // Takes the checksum off `body` when it is there and right.
-const char* checksumVerdict(std::string_view& body, FrameDirection direction, int readResult,
-                            const FrameVocabulary& words) {
+const char* checksumVerdict(std::string_view& body, int readResult, const FrameVocabulary& words) {
     const std::size_t n = body.size();
     if (n >= 3 && isHexDigit(body[n - 2]) && isHexDigit(body[n - 1])) {
         const uint8_t sum =
@@ -35,8 +34,7 @@ const char* checksumVerdict(std::string_view& body, FrameDirection direction, in
             return words.checksumRight;
         }
     }
-    if (direction == FrameDirection::Received && readResult == MODPROTO_BAD_CHECKSUM)
-        return words.checksumWrong;
+    if (readResult == MODPROTO_BAD_CHECKSUM) return words.checksumWrong;
     return words.noChecksum;
 }
 
@@ -106,7 +104,7 @@ FrameSummary describeDconFrame(std::string_view bytes, FrameDirection direction,
     std::string_view body = bytes;
     const bool endsWithCr = body.ends_with('\r');
     if (endsWithCr) body.remove_suffix(1);
-    const char* checksum = checksumVerdict(body, direction, readResult, words);
+    const char* checksum = checksumVerdict(body, readResult, words);
     FrameSummary summary = direction == FrameDirection::Sent ? describeRequest(body, words)
                                                              : describeReply(body, words);
     summary.text += std::string("; ") + checksum;

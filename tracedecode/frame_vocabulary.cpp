@@ -35,6 +35,7 @@ const FrameVocabulary kRussianWords = {
     .dropped = "библиотека не записала записей: ",
     .notShown = "; не показано байтов: ",
     .result = "; результат ",
+    .unframed = "вне кадра: шум, столкновение или обрывок кадра",
 };
 
 const FrameVocabulary kEnglishWords = {
@@ -70,6 +71,7 @@ const FrameVocabulary kEnglishWords = {
     .dropped = "records the library could not write: ",
     .notShown = "; bytes not shown: ",
     .result = "; result ",
+    .unframed = "no frame: noise, a collision or a cut frame",
 };
 
 } // namespace tracedecode

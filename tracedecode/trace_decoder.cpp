@@ -21,6 +21,9 @@ FrameSummary TraceDecoder::decode(const TraceRecord& record) {
     case TraceRecord::Kind::Dropped:
         summary.text = words_.dropped + std::to_string(record.dropped);
         return summary;
+    case TraceRecord::Kind::Unframed:
+        summary.text = words_.unframed;
+        return summary;
     case TraceRecord::Kind::Silence:
         summary.text = words_.silence;
         summary.address = requestAddress;

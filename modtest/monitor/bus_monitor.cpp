@@ -1,5 +1,6 @@
 #include "bus_monitor.h"
 
+#include "line_listener.h"
 #include "message_box.h"
 #include "trace_pipe.h"
 #include "traffic_filter.h"
@@ -12,10 +13,29 @@
 #include <QScrollBar>
 #include <QTimer>
 
+namespace {
+
+constexpr int kListenRates[] = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+constexpr int kDefaultListenRate = 9600;
+
+// The protocol control's choices, in its order.
+std::optional<buslisten::Protocol> ChosenProtocol(int index) {
+    if (index == 1) return buslisten::Protocol::Dcon;
+    if (index == 2) return buslisten::Protocol::Modbus;
+    return std::nullopt; // "авто"
+}
+
+QString Milliseconds(std::optional<int64_t> us) {
+    return us ? QString::number(static_cast<double>(*us) / 1000.0, 'f', 3) : QString();
+}
+
+} // namespace
+
 TBusMonitor::TBusMonitor(QWidget* parent)
     : QWidget(parent, Qt::Window), form_(std::make_unique<Ui::BusMonitor>()),
       pipe_(new TTracePipe(this)), model_(new TTrafficModel(TTracePipe::nowUs(), kMaxRows, this)),
-      filter_(new TTrafficFilter(this)), updateTimer_(new QTimer(this)) {
+      filter_(new TTrafficFilter(this)), listener_(new TLineListener(this)),
+      updateTimer_(new QTimer(this)) {
     setObjectName(QStringLiteral("busMonitor"));
     form_->setupUi(this);
     filter_->setSourceModel(model_);
@@ -51,10 +71,29 @@ TBusMonitor::TBusMonitor(QWidget* parent)
         arrived_.clear();
         linesSkippedAtClear_ = pipe_->linesSkipped();
         model_->clear();
+        listener_->clearSummary();
+        showSummary();
     });
     connect(form_->addressFilterBox, &QCheckBox::toggled, this, &TBusMonitor::applyFilter);
     connect(form_->addressFilterSpin, &QSpinBox::valueChanged, this, &TBusMonitor::applyFilter);
     connect(form_->saveButton, &QPushButton::clicked, this, &TBusMonitor::saveAs);
+
+    for (const int rate : kListenRates)
+        form_->listenBaudCombo->addItem(QString::number(rate), rate);
+    form_->listenBaudCombo->setCurrentIndex(form_->listenBaudCombo->findData(kDefaultListenRate));
+    form_->listenSummaryTable->verticalHeader()->hide();
+    form_->listenSummaryTable->horizontalHeader()->setStretchLastSection(true);
+    connect(form_->listenStartButton, &QPushButton::clicked, this, &TBusMonitor::startListening);
+    connect(form_->listenStopButton, &QPushButton::clicked, this, &TBusMonitor::stopListening);
+    connect(listener_, &TLineListener::recordsArrived, this, &TBusMonitor::collect);
+    connect(listener_, &TLineListener::summaryChanged, this, [this] {
+        summaryStale_ = true;
+        if (!updateTimer_->isActive()) updateTimer_->start();
+    });
+    connect(listener_, &TLineListener::lineEnded, this, [this](const QString& reason) {
+        stopListening();
+        showListenState(reason, true);
+    });
 }
 
 TBusMonitor::~TBusMonitor() = default;
@@ -81,7 +120,9 @@ void TBusMonitor::collect(const QList<TraceRecord>& records) {
 
 void TBusMonitor::catchUp() {
     pipe_->readAvailable();
+    listener_->readAvailable();
     updateTimer_->stop();
+    if (summaryStale_) showSummary();
     if (arrived_.isEmpty()) return;
     const QScrollBar* bar = form_->trafficTable->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
@@ -126,4 +167,87 @@ void TBusMonitor::saveAs() {
         chosenFilter == csvFilter || path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
     if (!save(path, csv ? TrafficFormat::Csv : TrafficFormat::Text))
         ShowMessage(QStringLiteral("Не удалось сохранить файл ") + path);
+}
+
+void TBusMonitor::startListening() {
+    const QString line = form_->listenPortCombo->currentText().trimmed();
+    if (line.isEmpty()) {
+        showListenState(QStringLiteral("Укажите порт, устройство или сетевой адрес линии"), true);
+        return;
+    }
+    const QString own = programLine_ ? programLine_() : QString();
+    if (!own.isEmpty() && TLineListener::sameLine(line, own)) {
+        showListenState(QStringLiteral("Линию %1 программа открыла сама (%2): слушать её нельзя. "
+                                       "Закройте порт или выберите другую линию.")
+                            .arg(line, own),
+                        true);
+        return;
+    }
+    const int baud = form_->listenBaudCombo->currentData().toInt();
+    const QString failure =
+        listener_->start(line, baud, ChosenProtocol(form_->listenProtocolCombo->currentIndex()));
+    if (!failure.isEmpty()) {
+        showListenState(QStringLiteral("Не удалось слушать линию: ") + failure, true);
+        return;
+    }
+    for (QWidget* control : {static_cast<QWidget*>(form_->listenPortCombo),
+                             static_cast<QWidget*>(form_->listenBaudCombo),
+                             static_cast<QWidget*>(form_->listenProtocolCombo),
+                             static_cast<QWidget*>(form_->listenStartButton)})
+        control->setEnabled(false);
+    form_->listenStopButton->setEnabled(true);
+    showListenState(
+        QStringLiteral("Слушаю %1, %2 бит/с; в линию ничего не передаётся").arg(line).arg(baud),
+        false);
+}
+
+void TBusMonitor::stopListening() {
+    const bool was = listener_->isListening();
+    listener_->stop();
+    for (QWidget* control : {static_cast<QWidget*>(form_->listenPortCombo),
+                             static_cast<QWidget*>(form_->listenBaudCombo),
+                             static_cast<QWidget*>(form_->listenProtocolCombo),
+                             static_cast<QWidget*>(form_->listenStartButton)})
+        control->setEnabled(true);
+    form_->listenStopButton->setEnabled(false);
+    catchUp();
+    if (was) showListenState(QStringLiteral("Прослушивание остановлено"), false);
+}
+
+void TBusMonitor::showListenState(const QString& message, bool failure) {
+    form_->listenStatusLabel->setStyleSheet(failure ? QStringLiteral("color: #a00000;")
+                                                    : QString());
+    form_->listenStatusLabel->setText(message);
+}
+
+// The listened line's summary, a row per module.
+void TBusMonitor::showSummary() {
+    summaryStale_ = false;
+    QTableWidget* table = form_->listenSummaryTable;
+    const auto& modules = listener_->summary().modules();
+    table->setRowCount(static_cast<int>(modules.size()));
+    int row = 0;
+    for (const auto& [address, tally] : modules) {
+        const QString cells[] = {
+            QStringLiteral("0x") + QStringLiteral("%1").arg(address, 2, 16, QChar(u'0')).toUpper(),
+            QString::number(tally.requests),
+            QString::number(tally.replies),
+            QString::number(tally.unanswered),
+            QString::number(tally.checkErrors),
+            Milliseconds(tally.averageResponseUs()),
+            Milliseconds(tally.timedReplies ? std::optional<int64_t>(tally.longestResponseUs)
+                                            : std::nullopt)};
+        for (int column = 0; column < table->columnCount(); ++column) {
+            auto* item = table->item(row, column);
+            if (!item) table->setItem(row, column, item = new QTableWidgetItem);
+            item->setText(cells[column]);
+        }
+        ++row;
+    }
+    if (const auto protocol = listener_->protocol(); protocol && listener_->isListening())
+        showListenState(QStringLiteral("Слушаю %1, протокол %2; в линию ничего не передаётся")
+                            .arg(listener_->lineName(), *protocol == buslisten::Protocol::Dcon
+                                                            ? QStringLiteral("DCON")
+                                                            : QStringLiteral("MODBUS")),
+                        false);
 }

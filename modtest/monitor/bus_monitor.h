@@ -4,6 +4,10 @@
 // module address and "save as" text or CSV. It collects from the start of
 // the program whether it is shown or not, so opening it shows what just
 // happened on the line.
+//
+// "Слушать линию" adds a second source: a line someone else drives
+// (line_listener.h), its frames in the same table and files, with a
+// summary per module. The program's own open line is not listened to.
 #pragma once
 
 #include "traffic_export.h"
@@ -12,12 +16,14 @@
 
 #include <QList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace Ui {
 class BusMonitor;
 }
 class QTimer;
+class TLineListener;
 class TTracePipe;
 class TTrafficFilter;
 class TTrafficModel;
@@ -39,6 +45,12 @@ public:
     const QString& offReason() const;
     TTracePipe& tracePipe() const { return *pipe_; }
     TTrafficModel& trafficModel() const { return *model_; }
+    TLineListener& lineListener() const { return *listener_; }
+    // Tells the window which line the program holds open ("COM1"; empty
+    // when none), so that it is never listened to.
+    void setProgramLine(std::function<QString()> programLine) {
+        programLine_ = std::move(programLine);
+    }
     // The rows as shown (filter applied).
     const TTrafficFilter& shownRows() const { return *filter_; }
 
@@ -48,6 +60,9 @@ public:
     void catchUp();
     // Writes the rows shown to `path`; false when the file cannot be written.
     bool save(const QString& path, TrafficFormat format);
+    // "Слушать" and "Стоп": the line, rate and protocol the controls show.
+    void startListening();
+    void stopListening();
 
 private:
     void collect(const QList<TraceRecord>& records);
@@ -55,11 +70,16 @@ private:
     void applyFilter();
     void showCounts();
     void followNewRows();
+    void showListenState(const QString& message, bool failure);
+    void showSummary();
 
     std::unique_ptr<Ui::BusMonitor> form_;
     TTracePipe* pipe_;
     TTrafficModel* model_;
     TTrafficFilter* filter_;
+    TLineListener* listener_;
+    std::function<QString()> programLine_;
+    bool summaryStale_ = false;
     QTimer* updateTimer_;
     QList<TraceRecord> arrived_;      // not yet in the table
     quint64 linesSkippedAtClear_ = 0; // the pipe's count when the table was last cleared

@@ -6,15 +6,19 @@ std::optional<TraceRecord> ParseTraceRecord(const QByteArray& line) {
     const auto parsed = tracedecode::parseTraceRecord(
         std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
     if (!parsed) return std::nullopt;
+    return RecordOf(*parsed);
+}
+
+TraceRecord RecordOf(const tracedecode::TraceRecord& parsed) {
     TraceRecord record;
-    record.kind = parsed->kind;
-    record.timeUs = parsed->timeUs;
-    record.port = parsed->port;
-    record.protocol = parsed->protocol;
-    record.result = parsed->result;
-    record.bytes = QByteArray::fromStdString(parsed->bytes);
-    record.bytesNotShown = parsed->bytesNotShown;
-    record.dropped = parsed->dropped;
+    record.kind = parsed.kind;
+    record.timeUs = parsed.timeUs;
+    record.port = parsed.port;
+    record.protocol = parsed.protocol;
+    record.result = parsed.result;
+    record.bytes = QByteArray::fromStdString(parsed.bytes);
+    record.bytesNotShown = parsed.bytesNotShown;
+    record.dropped = parsed.dropped;
     return record;
 }
 

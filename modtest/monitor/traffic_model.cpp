@@ -17,7 +17,12 @@ TTrafficModel::TTrafficModel(qint64 startUs, int maxRows, QObject* parent)
 
 TTrafficModel::Row TTrafficModel::rowFor(const TraceRecord& record) {
     const tracedecode::FrameSummary summary = decoder_.decode(DecoderRecord(record));
-    return Row{record, QString::fromStdString(summary.text), summary.address};
+    QString text = QString::fromStdString(summary.text);
+    if (record.responseUs)
+        text += QStringLiteral("; через %1 мс после запроса")
+                    .arg(static_cast<double>(*record.responseUs) / 1000.0, 0, 'f', 3);
+    // A listened frame's module is the listener's: it paired the reply.
+    return Row{record, text, record.line.isEmpty() ? summary.address : record.address};
 }
 
 void TTrafficModel::append(const QList<TraceRecord>& records) {
@@ -75,11 +80,18 @@ QString TTrafficModel::cellText(const Row& row, int column) const {
     case TimeColumn:
         return QString::number(static_cast<double>(record.timeUs - startUs_) / 1000.0, 'f', 3);
     case PortColumn:
-        return QStringLiteral("COM%1").arg(record.port);
+        return record.line.isEmpty() ? QStringLiteral("COM%1").arg(record.port) : record.line;
     case DirectionColumn:
-        return record.kind == TraceRecord::Kind::Sent      ? QStringLiteral(">")
-               : record.kind == TraceRecord::Kind::Dropped ? QStringLiteral("!")
-                                                           : QStringLiteral("<");
+        switch (record.kind) {
+        case TraceRecord::Kind::Sent:
+            return QStringLiteral(">");
+        case TraceRecord::Kind::Dropped:
+            return QStringLiteral("!");
+        case TraceRecord::Kind::Unframed:
+            return QStringLiteral("~");
+        default:
+            return QStringLiteral("<");
+        }
     case HexColumn: {
         QString hex = QString::fromStdString(tracedecode::frameHex(Bytes(record.bytes)));
         if (record.bytesNotShown > 0) hex += QStringLiteral(" … +%1").arg(record.bytesNotShown);

@@ -18,8 +18,8 @@ class TTrafficModel : public QAbstractTableModel {
 public:
     enum Column {
         TimeColumn,      // ms since start
-        PortColumn,      // COM1..COM4
-        DirectionColumn, // ">" sent, "<" received, "!" the library's note
+        PortColumn,      // COM1..COM4, or the listened line's name
+        DirectionColumn, // ">" sent, "<" received, "!" the library's note, "~" no frame
         HexColumn,
         TextColumn,
         SummaryColumn, // what the protocol's decoder makes of the frame

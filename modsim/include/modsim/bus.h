@@ -42,6 +42,19 @@ struct BusOptions {
     std::string linkPath;
     // A slow module: every reply stops this long after its first half.
     std::chrono::milliseconds replyPause{0};
+    // A second pseudo-terminal that hears everything on the bus, as a
+    // listen-only adapter would: every byte the program sends and every
+    // reply, each once it would have crossed the line (with wireTime at the
+    // line's pace, request bytes a character apart). Nothing goes from it
+    // to the bus; bytes nobody reads are dropped, never holding the bus up.
+    bool tap = false;
+    // When not empty, a symbolic link to the tap's device (the tap is made
+    // even without `tap`), removed again when the bus stops.
+    std::string tapLinkPath;
+    // The tap hands its bytes over as a USB adapter does: in bursts, each
+    // of a random 1 to 64 bytes, handed over once full or once its first
+    // byte has waited a random 0 to 10 ms (the adapter's latency timer).
+    bool tapChunks = false;
 };
 
 class Bus {
@@ -68,6 +81,8 @@ public:
     bool running() const;
     // The device path programs open (empty before start()).
     std::string devicePath() const;
+    // The tap's device path (empty before start() and without a tap).
+    std::string tapPath() const;
 
     // Returns once every byte written to the line so far has been heard and
     // answered (at most a second): a test calls it after a broadcast, which

@@ -74,8 +74,12 @@ TEST(ModctlErrors, ExitStatusAndMessageForEachKindOfFailure) {
          {"NAME", "Windows-1251"},
          false},
         {"rate the library lacks", {"--baud", "1234", "info"}, std::nullopt, 64, {"--baud"}, false},
-        {"unknown protocol", {"--protocol", "rtu", "info"}, std::nullopt, 64,
-         {"--protocol", "'rtu'", "dcon", "modbus"}, false},
+        {"unknown protocol",
+         {"--protocol", "rtu", "info"},
+         std::nullopt,
+         64,
+         {"--protocol", "'rtu'", "dcon", "modbus"},
+         false},
         {"unknown command", {"explode"}, std::nullopt, 64, {"'explode'"}, false},
     };
     testsupport::ScopedLockFolder locks;

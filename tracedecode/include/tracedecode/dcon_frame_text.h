@@ -1,8 +1,9 @@
 // The reading of a DCON frame: the module it names, the command (requests)
 // or the verdict (replies), the data, and whether the frame carries a right
 // checksum. A frame carries one when the two characters before its CR are
-// the upper-case hexadecimal sum of the bytes before them; a read the
-// library failed with 19 had a wrong one.
+// the upper-case hexadecimal sum of the bytes before them; a frame recorded
+// with 19 (a read the library failed so, a request a listener heard so) had
+// a wrong one.
 #pragma once
 
 #include "frame_summary.h"

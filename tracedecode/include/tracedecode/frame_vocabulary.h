@@ -41,6 +41,8 @@ struct FrameVocabulary {
     const char* dropped;  // + count
     const char* notShown; // "; bytes not shown: " + count
     const char* result;   // "; result " + code
+    // A listener's bytes that form no frame.
+    const char* unframed;
 };
 
 extern const FrameVocabulary kRussianWords;

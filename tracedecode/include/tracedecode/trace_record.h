@@ -5,6 +5,11 @@
 //   <seconds.micros> COMn < <DCON|MODBUS> <result> <hex bytes> [+N]
 //   <seconds.micros> COMn < <DCON|MODBUS> 17 silence
 //   <seconds.micros> COMn ! dropped <count>
+//
+// A bus listener (buslisten/) hears frames it did not send and makes the
+// same records of them: requests as Sent, replies as Received, and bytes
+// that form no frame (noise, a collision, a cut frame) as Unframed, a kind
+// the library's trace never writes.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +20,7 @@
 namespace tracedecode {
 
 struct TraceRecord {
-    enum class Kind { Sent, Received, Silence, Dropped };
+    enum class Kind { Sent, Received, Silence, Dropped, Unframed };
     enum class Protocol { Dcon, Modbus, None };
 
     Kind kind = Kind::Sent;
