@@ -108,18 +108,20 @@ void ModuleSearch::NameReads::take(uint8_t checksumFlag, int32_t result) {
 }
 
 // The library listens one character and 2 ms past a module operation's
-// window (modproto.h, "Timing": a reply that began as the window closed
-// shows its first byte by then), so the quick sweep's window is the
-// turnaround bound less that, and a silent probe listens for the bound in
-// all. The library takes no window below 2 ms.
-int ModuleSearch::quickWindowMs(int32_t baud) const {
+// window (modproto.h, "Timing"): the character is the time the first byte of
+// a reply begun at the window's end takes to arrive, part of any probe; the
+// 2 ms are room for an adapter's latency, which the quick sweep does without
+// (a module it misses by that much is heard by a later probe). So a silent
+// probe costs its request's time on the wire, the bound and a character. The
+// library takes no window below 2 ms.
+int ModuleSearch::quickWindowMs() const {
     constexpr int kLibraryShortestWindowMs = 2;
-    const int lateStartMs = static_cast<int>(10'000 / baud) + 2; // a 10-bit character, in whole ms
-    return std::max(kLibraryShortestWindowMs, settings_.turnaroundMs - lateStartMs);
+    constexpr int kLibraryDeliveryMarginMs = 2;
+    return std::max(kLibraryShortestWindowMs, settings_.turnaroundMs - kLibraryDeliveryMarginMs);
 }
 
 void ModuleSearch::sweepStep() {
-    if (!openAt(rate(), quick_ ? quickWindowMs(rate()) : settings_.windowMs)) return;
+    if (!openAt(rate(), quick_ ? quickWindowMs() : settings_.windowMs)) return;
     progress_.baud = rate();
     progress_.address = address_;
     bool addressDone = false;

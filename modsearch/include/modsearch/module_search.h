@@ -142,8 +142,9 @@ private:
     Clock::duration lateReplyReach() const;
 
     void sweepStep();
-    // The quick sweep's window at `baud`, so that it listens for the bound.
-    int quickWindowMs(int32_t baud) const;
+    // The quick sweep's window: the bound, less the adapter room the library
+    // adds past a window.
+    int quickWindowMs() const;
     void listenStep();
     void confirmStep();
     // The thorough reads' next exchange for `address`; true once both are done.

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <modproto.h>
 
 #include <algorithm>
@@ -143,17 +142,15 @@ TEST(ModuleSearch, ProbesPerAddress) {
         {"DCON thorough", Protocol::Dcon, true, 2},
         {"MODBUS thorough", Protocol::Modbus, true, 2},
     };
-    // The quick sweep's window at each rate: the bound, less the character
-    // and 2 ms the library listens past a window (9600: 1 ms, 19200: 0 ms).
-    const std::map<int32_t, int> quickWindow = {{9600, kBoundMs - 3}, {19200, kBoundMs - 2}};
+    // The quick sweep's window: the bound, less the 2 ms of adapter room the
+    // library listens past a window.
+    constexpr int kQuickWindowMs = kBoundMs - 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Outcome outcome =
             Search(c.protocol, {}, Settings(c.protocol, {9600, 19200}, c.thorough));
         for (int address : {0, 0x7F, 0xFF}) {
-            int reads = c.thorough ? outcome.bus.readsOf(address, kWindowMs) : 0;
-            for (const auto& [baud, window] : quickWindow)
-                if (!c.thorough) reads += outcome.bus.readsOf(address, window);
+            const int reads = outcome.bus.readsOf(address, c.thorough ? kWindowMs : kQuickWindowMs);
             EXPECT_EQ(reads, 2 * c.readsPerCell) << address;
         }
         if (!c.thorough) EXPECT_TRUE(outcome.bus.addressesReadAt(kWindowMs).empty());
