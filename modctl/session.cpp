@@ -2,6 +2,7 @@
 
 #include "arguments.h"
 #include "exit_codes.h"
+#include "termination.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -32,7 +33,8 @@ void addGlobalOptions(CLI::App& app, GlobalOptions& options) {
                  "DCON requests carry a checksum and replies must (MODBUS always uses its CRC)");
     addNumber(app, "--timeout", options.timeoutMs, 2, 1000,
               "Read time-out in ms: each exchange's listening window (default 100)");
-    app.add_flag("--json", options.json, "One JSON object per result on standard output");
+    app.add_flag("--json", options.json,
+                 "One JSON object per outcome on standard output (see modctl(1))");
 }
 
 Session::Session() = default;
@@ -40,6 +42,18 @@ Session::Session() = default;
 Session::~Session() {
     close();
     if (protocolReady_) ProtocolDone();
+}
+
+int Session::finish() {
+    close();
+    if (protocolReady_) ProtocolDone();
+    protocolReady_ = false;
+    if (outputFailed()) {
+        std::cerr << "modctl: standard output refused a write (a closed pipe?); stopped\n";
+        exitCode = kExitOutput;
+    }
+    endBySignal();
+    return exitCode;
 }
 
 bool Session::mapPort() {
@@ -68,9 +82,9 @@ std::optional<modproto_handle> Session::openAt(int32_t baud) {
     if (handle_ != 0 && openBaud_ == baud) return handle_;
     close();
     if (portNumber_ == 0 && !mapPort()) {
-        std::cerr << "modctl: --port " << options.port
-                  << ": MODPROTO_COM1 to MODPROTO_COM4 are all set, none is free for it\n";
-        fail(kExitPort);
+        fail(output.portFailure(options.port, MODPROTO_BAD_PORT_NUMBER,
+                                "MODPROTO_COM1 to MODPROTO_COM4 are all set, none is free for "
+                                "this device"));
         return std::nullopt;
     }
     selectProtocol();
@@ -78,9 +92,10 @@ std::optional<modproto_handle> Session::openAt(int32_t baud) {
     const modproto_handle handle =
         OpenPort(static_cast<uint8_t>(portNumber_), baud, 8, 0, 1, options.timeoutMs, &result);
     if (result != 0 || handle == 0) {
-        std::cerr << "modctl: " << options.port << ": " << resultMeaning(result) << " (result "
-                  << result << ")\n";
-        fail(exitCodeFor(result));
+        // Why the open failed, as the library saw it, belongs in `reason`
+        // once the library tells it; until then the result code says all.
+        const std::string reason;
+        fail(output.portFailure(options.port, result, reason));
         return std::nullopt;
     }
     handle_ = handle;
