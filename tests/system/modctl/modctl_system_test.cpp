@@ -3,8 +3,7 @@
 // JSON output parses back; search finds the demo bus; monitor decodes a
 // request and its reply, names every control character and skips lines too
 // long to be records.
-#include "scoped_lock_folder.h"
-#include "tool_run.h"
+#include "simulated_bus.h"
 
 #include <gtest/gtest.h>
 #include <modsim/bus.h>
@@ -15,33 +14,13 @@
 #include <fstream>
 #include <functional>
 
+using modctltest::kTimeout;
 using modctltest::lines;
 using modctltest::runModctl;
+using modctltest::SimulatedBus;
 using modctltest::ToolRun;
 
 namespace {
-
-// Long enough for the simulator's answer on a machine busy with other tests.
-const std::string kTimeout = "300";
-
-class SimulatedBus {
-public:
-    explicit SimulatedBus(std::initializer_list<const char*> specs) {
-        for (const char* spec : specs)
-            bus.addModule(spec);
-        bus.start();
-    }
-    // modctl with the line at `baud`, the bus given as a device path.
-    ToolRun run(std::vector<std::string> args, const std::string& baud = "9600") const {
-        args.insert(args.begin(),
-                    {"--port", bus.devicePath(), "--baud", baud, "--timeout", kTimeout});
-        return runModctl(args);
-    }
-    modsim::ModuleState state(uint8_t address) const { return bus.state(bus.find(address)); }
-
-    testsupport::ScopedLockFolder locks;
-    modsim::Bus bus;
-};
 
 // One command: what to prepare on the bus, the arguments, lines the output
 // must hold, and what the module must hold afterwards.
