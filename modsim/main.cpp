@@ -6,7 +6,13 @@
 // The first line of output is the device path to open; then the modules, one
 // a line. Commands are read from standard input (type "help"); SIGINT or
 // SIGTERM stops the simulator cleanly.
+//
+// Exit status (sysexits, as modctl's): 0 stopped, 64 a bad command line
+// (EX_USAGE), 71 the bus could not be set up (EX_OSERR: no pseudo-terminal,
+// no link).
+#include <package_version.h>
 #include <poll.h>
+#include <sysexits.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -48,6 +54,7 @@ void usage(std::ostream& out) {
            "                comes back ahead of the modules' replies (with --wire-time\n"
            "                while the request goes out); modules may be left out\n"
            "  --echo        the same as --local-echo\n"
+           "  --version     print the version and exit\n"
            "The first output line is the device path. Then commands on standard input:\n"
         << modsim::Console::help();
 }
@@ -63,6 +70,9 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             usage(std::cout);
             return 0;
+        } else if (arg == "--version") {
+            std::cout << "modsim " MODTEST_PACKAGE_VERSION "\n";
+            return 0;
         } else if (arg == "--link" && i + 1 < argc) {
             options.linkPath = argv[++i];
         } else if (arg == "--wire-time") {
@@ -73,7 +83,7 @@ int main(int argc, char** argv) {
             const long ms = std::strtol(text, &end, 10);
             if (end == text || *end != '\0' || ms < 0 || ms > 10000) {
                 std::cerr << "modsim: --reply-pause takes 0 to 10000 ms\n";
-                return 2;
+                return EX_USAGE;
             }
             options.replyPause = std::chrono::milliseconds(ms);
         } else if (arg == "--show") {
@@ -83,14 +93,14 @@ int main(int argc, char** argv) {
         } else if (!arg.empty() && arg[0] == '-') {
             std::cerr << "modsim: unknown option " << arg << "\n";
             usage(std::cerr);
-            return 2;
+            return EX_USAGE;
         } else {
             specs.push_back(arg);
         }
     }
     if (specs.empty() && !options.echo) {
         usage(std::cerr);
-        return 2;
+        return EX_USAGE;
     }
 
     modsim::Bus bus(options);
@@ -99,7 +109,7 @@ int main(int argc, char** argv) {
             bus.addModule(spec);
     } catch (const std::exception& e) {
         std::cerr << "modsim: " << e.what() << "\n";
-        return 2;
+        return EX_USAGE;
     }
     std::mutex outputLock; // the bus thread prints too (--show)
     if (show) {
@@ -107,7 +117,8 @@ int main(int argc, char** argv) {
             const modsim::ModuleState s = bus.state(id);
             if (s.rows == 0) return;
             std::lock_guard lock(outputLock);
-            std::cout << "module " << id << " (" << modsim::formatModuleArgs(s.args) << "):\n"
+            std::cout << "module " << id << " (" << modsim::formatModuleArgs(modsim::currentArgs(s))
+                      << "):\n"
                       << modsim::displayReport(s) << std::flush;
         });
     }
@@ -115,7 +126,7 @@ int main(int argc, char** argv) {
         bus.start();
     } catch (const std::exception& e) {
         std::cerr << "modsim: " << e.what() << "\n";
-        return 1;
+        return EX_OSERR;
     }
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
@@ -125,11 +136,8 @@ int main(int argc, char** argv) {
     {
         std::lock_guard lock(outputLock);
         std::cout << bus.devicePath() << "\n";
-        for (modsim::Bus::ModuleId id = 0; id < bus.moduleCount(); ++id) {
-            const auto s = bus.state(id);
-            std::cout << id << ": " << modsim::formatModuleArgs(s.args) << " \"" << s.name
-                      << "\"\n";
-        }
+        for (modsim::Bus::ModuleId id = 0; id < bus.moduleCount(); ++id)
+            std::cout << modsim::moduleListLine(id, bus.state(id));
         std::cout << std::flush;
     }
 
