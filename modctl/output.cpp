@@ -62,6 +62,7 @@ int Output::end(int32_t result) {
 
 int Output::portFailure(const std::string& port, int32_t result, const std::string& reason) {
     if (json_) {
+        if (!object_.is_object()) begin("", -1); // a line opened before any outcome began
         object_["port"] = port;
         if (!reason.empty()) setReason(reason);
         setResult(object_, result);
