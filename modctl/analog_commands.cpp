@@ -3,6 +3,7 @@
 #include "arguments.h"
 #include "commands.h"
 #include "exit_codes.h"
+#include "termination.h"
 #include "time_stamp.h"
 
 #include <tracedecode/frame_text.h>
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
-#include <thread>
 
 namespace modctl {
 
@@ -25,6 +25,7 @@ struct AnalogArgs {
     int every = -1; // ms between reads; -1: read once
     long long count = -1;
     bool csv = false;
+    bool noHeader = false;
 };
 
 // One read of channels first..last printed as one row; the result code.
@@ -45,8 +46,7 @@ int32_t readAnalogRow(Session& session, modproto_handle h, const AnalogArgs& a) 
         if (result == MODPROTO_OK)
             for (int i = 0; i < count; ++i)
                 row["values"].push_back(values[static_cast<std::size_t>(i)]);
-        row["result"] = result;
-        row["meaning"] = resultMeaning(result);
+        Output::setResult(row, result);
         Output::printJson(row);
     } else if (result == MODPROTO_OK) {
         std::string line = stamp;
@@ -76,14 +76,18 @@ void addAnalogInputs(CLI::App& app, Session& session) {
               "Read every MS milliseconds (0: back to back)");
     addNumber(*ai, "--count", a->count, 1, 1000000000,
               "Stop after N reads (default: one read; with --every, until interrupted)");
-    ai->add_flag("--csv", a->csv, "CSV: a header line, then time,value,value,...");
+    ai->add_flag("--csv", a->csv,
+                 "CSV: a header line (unless standard output is a file that already holds "
+                 "rows), then time,value,value,...");
+    ai->add_flag("--no-header", a->noHeader, "CSV without its header line");
     ai->callback([&session, a] {
         if (a->last < a->first)
             throw CLI::ValidationError("LAST", "must not be below FIRST (" +
                                                    std::to_string(a->first) + ")");
+        session.output.begin("ai", session.address());
         const auto h = session.line();
         if (!h) return;
-        if (a->csv && !session.output.json()) {
+        if (a->csv && !session.output.json() && Output::csvHeaderWanted(a->noHeader)) {
             std::string header = "time";
             for (int channel = a->first; channel <= a->last; ++channel)
                 header += ",ch" + std::to_string(channel);
@@ -93,11 +97,11 @@ void addAnalogInputs(CLI::App& app, Session& session) {
         const auto period = std::chrono::milliseconds(std::max(a->every, 0));
         auto next = std::chrono::steady_clock::now();
         for (long long n = 0; reads < 0 || n < reads; ++n) {
-            if (n > 0 && period.count() > 0) {
+            if (n > 0) {
                 // A steady pace; after a read that overran its period the
                 // next starts at once, without a burst to catch up.
                 next = std::max(next + period, std::chrono::steady_clock::now());
-                std::this_thread::sleep_until(next);
+                if (!waitUntil(next)) break; // a signal, or output nobody takes
             }
             const int32_t result = readAnalogRow(session, *h, *a);
             session.fail(exitCodeFor(result));
@@ -139,7 +143,7 @@ void addSetpoints(CLI::App& app, Session& session) {
             out.add("channel", channel);
             out.add("threshold", threshold);
             out.add("mode", mode);
-            out.add("port", port == 0 ? "A" : "B");
+            out.add("output_port", port == 0 ? "A" : "B");
             out.add("bit", bit);
             out.add("action", action ? "set" : "clear");
             out.add("enabled", enabled != 0);

@@ -21,6 +21,12 @@ void addSearchCommand(CLI::App& app, Session& session);
 void addMonitorCommand(CLI::App& app, Session& session);
 void addListenCommand(CLI::App& app, Session& session); // a line someone else drives
 
+// DllVer(): the version of the library's C interface, which is neither the
+// package version nor the SONAME's.
+int32_t libraryInterfaceVersion(Session& session);
+// What --version prints: the package version and the interface version.
+std::string versionText(Session& session);
+
 // Runs one result of command `name` for the module at `address` (-1: none):
 // opens the line, calls `operation` - which adds its values and returns the
 // library's result code - and prints the result.

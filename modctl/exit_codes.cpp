@@ -41,6 +41,8 @@ std::string resultMeaning(int32_t result) {
         return "argument out of range for this module; nothing was sent";
     case MODPROTO_MODULE_ERROR:
         return "the module refused, or the reply is not this request's answer";
+    case kResultUsage:
+        return "usage error: the command line was refused; nothing was sent";
     default:
         break;
     }
@@ -57,6 +59,8 @@ std::string resultMeaning(int32_t result) {
 int exitCodeFor(int32_t result) {
     if (succeeded(result)) return kExitSuccess;
     switch (result) {
+    case kResultUsage:
+        return kExitUsage;
     case MODPROTO_NO_REPLY:
         return kExitNoReply;
     case MODPROTO_BAD_CHECKSUM:

@@ -2,6 +2,7 @@
 // values: the operations every module kind shares.
 #include "arguments.h"
 #include "commands.h"
+#include "exit_codes.h"
 #include "module_text.h"
 
 #include <memory>
@@ -10,7 +11,8 @@ namespace modctl {
 
 namespace {
 
-// Reads one identity text; -1 (not supported) adds the key with no value.
+// Reads one identity text; one the protocol does not have (-1) is told to
+// people and left out of the JSON object, so that a key is always a string.
 int32_t readText(Output& out, const std::string& key,
                  void (*read)(modproto_handle, uint8_t, char*, uint8_t, int32_t*),
                  modproto_handle h, const Session& session) {
@@ -18,7 +20,7 @@ int32_t readText(Output& out, const std::string& key,
     const int32_t result =
         call([&](int32_t* r) { read(h, session.address(), text, session.checksum(), r); });
     if (result == MODPROTO_NOT_SUPPORTED)
-        out.add(key, nullptr, "(not supported by this protocol)");
+        out.note(key, "(not supported by this protocol)");
     else if (result == MODPROTO_OK)
         out.add(key, moduleBufferText(text, sizeof text));
     return result == MODPROTO_NOT_SUPPORTED ? MODPROTO_OK : result;
@@ -120,16 +122,25 @@ void addSetAddress(CLI::App& app, Session& session) {
         const int32_t baud = args->newBaud != 0 ? args->newBaud : session.options.baud;
         const uint8_t checksum = args->newChecksum.value_or(session.checksum());
         runModuleOperation(session, "set-address", [&](modproto_handle h) {
-            session.output.add("new_address", args->newAddress);
-            session.output.add("new_baud", baud);
-            session.output.add("new_checksum", checksum != 0);
             const bool panel = args->panel || session.modbus();
             const int32_t result = call([&](int32_t* r) {
                 (panel ? HMIChangeAddrBaud : ADCChangeAddrBaud)(
                     h, session.address(), args->newAddress, baud, checksum, session.checksum(), r);
             });
+            if (!succeeded(result)) {
+                // Panels and keypad modules take the change in another form
+                // and refuse this one.
+                if (result == MODPROTO_MODULE_ERROR && !panel)
+                    session.output.setReason(
+                        "an operator panel or keypad module takes the change only with --panel");
+                return result;
+            }
+            // What the module now holds, to take effect at its restart.
+            session.output.add("new_address", args->newAddress);
+            session.output.add("new_baud", baud);
+            session.output.add("new_checksum", checksum != 0);
             // Every module needs the restart, whatever its kind reports.
-            return result == MODPROTO_OK ? int32_t{MODPROTO_RESTART_NEEDED} : result;
+            return int32_t{MODPROTO_RESTART_NEEDED};
         });
     });
 }

@@ -1,7 +1,9 @@
 // Operations on the line itself rather than one module's function: a raw
-// frame, the converter's echo test, MODBUS diagnostics, the library version.
+// frame, the converter's echo test, MODBUS diagnostics, the versions.
 #include "arguments.h"
 #include "commands.h"
+
+#include <package_version.h>
 
 #include <tracedecode/frame_text.h>
 
@@ -116,12 +118,23 @@ void addLineCommands(CLI::App& app, Session& session) {
             runOperation(session, "echo", -1,
                          [&](modproto_handle h) { return call([&](int32_t* r) { Echo(h, r); }); });
         });
-    app.add_subcommand("version", "Print the protocol library's version")->callback([&session] {
-        session.selectProtocol(); // the version is the selected protocol's answer
-        session.output.begin("version", -1);
-        session.output.add("library_version", DllVer());
-        session.fail(session.output.end(MODPROTO_OK));
-    });
+    app.add_subcommand("version", "Print the package version and the library's interface version")
+        ->callback([&session] {
+            session.output.begin("version", -1);
+            session.output.add("package_version", MODTEST_PACKAGE_VERSION);
+            session.output.add("library_interface_version", libraryInterfaceVersion(session));
+            session.fail(session.output.end(MODPROTO_OK));
+        });
+}
+
+int32_t libraryInterfaceVersion(Session& session) {
+    session.selectProtocol(); // the version is the selected protocol's answer
+    return DllVer();
+}
+
+std::string versionText(Session& session) {
+    return "modctl " MODTEST_PACKAGE_VERSION "\nlibmodproto interface version " +
+           std::to_string(libraryInterfaceVersion(session)) + " (DllVer)";
 }
 
 } // namespace modctl

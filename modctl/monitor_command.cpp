@@ -1,8 +1,10 @@
 // The bus monitor: trace records (see the README's "Line trace") read from a
 // file, standard input, or a program run with MODPROTO_TRACE pointed at a
-// pipe, each printed decoded the way the program's bus monitor decodes it.
+// pipe, each printed decoded the way the program's bus monitor decodes it,
+// with its time in milliseconds from the first record.
 #include "commands.h"
 #include "exit_codes.h"
+#include "termination.h"
 
 #include <tracedecode/frame_text.h>
 #include <tracedecode/trace_decoder.h>
@@ -13,10 +15,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <iostream>
 #include <memory>
+#include <signal.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace modctl {
@@ -43,20 +44,24 @@ public:
         std::string hex = tracedecode::frameHex(record->bytes);
         const std::string text_ = tracedecode::frameText(record->bytes);
         if (json_) {
-            nlohmann::json object{
-                {"time_ms", ms}, {"port", port},  {"direction", directionMark(record->kind)},
-                {"hex", hex},    {"text", text_}, {"decoded", summary.text}};
+            nlohmann::json object{{"command", "monitor"},
+                                  {"time_ms", ms},
+                                  {"port", port},
+                                  {"direction", directionMark(record->kind)},
+                                  {"hex", hex},
+                                  {"text", text_},
+                                  {"decoded", summary.text}};
             if (record->protocol != tracedecode::TraceRecord::Protocol::None)
                 object["protocol"] = record->protocol == tracedecode::TraceRecord::Protocol::Dcon
                                          ? "DCON"
                                          : "MODBUS";
-            object["result"] = record->result;
+            Output::setResult(object, record->result);
             if (summary.address) object["module"] = *summary.address;
             Output::printJson(object);
             return;
         }
         if (record->bytesNotShown > 0) hex += " ... +" + std::to_string(record->bytesNotShown);
-        std::printf("%10.3f %s %s %s%s%s%s%s\n", ms, port.c_str(),
+        std::printf("%10.3f ms %s %s %s%s%s%s%s\n", ms, port.c_str(),
                     std::string(directionMark(record->kind)).c_str(), hex.c_str(),
                     hex.empty() ? "" : "  ", text_.c_str(), text_.empty() ? "" : "  ",
                     summary.text.c_str());
@@ -84,13 +89,13 @@ void printLines(int fd, RecordPrinter& printer, bool follow) {
     };
     const auto printLine = [&printer](std::string_view line) { printer.line(line); };
     char chunk[65536];
-    for (;;) {
+    while (!stopRequested()) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             tellSkipped();
             if (n < 0 || !follow) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            waitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
             continue;
         }
         reader.feed(std::string_view(chunk, static_cast<std::size_t>(n)), printLine);
@@ -122,6 +127,8 @@ int runTraced(const std::string& command, RecordPrinter& printer) {
     }
     printLines(ends[0], printer, false); // ends when the program and its children are gone
     close(ends[0]);
+    // The monitor was stopped: the program it runs is asked to end too.
+    if (const int signal = terminationSignal()) kill(child, signal);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
@@ -159,9 +166,8 @@ void addMonitorCommand(CLI::App& app, Session& session) {
         }
         const int fd = a->source == "-" ? STDIN_FILENO : ::open(a->source.c_str(), O_RDONLY);
         if (fd < 0) {
-            std::cerr << "modctl: monitor: SOURCE " << a->source << ": " << std::strerror(errno)
-                      << "\n";
-            session.fail(kExitUsage);
+            session.fail(session.output.usageError("monitor", "SOURCE " + a->source + ": " +
+                                                                  std::strerror(errno)));
             return;
         }
         printLines(fd, printer, a->follow);

@@ -3,6 +3,7 @@
 #include "arguments.h"
 #include "commands.h"
 
+#include <cp1251.h>
 #include <tracedecode/frame_text.h>
 
 #include <array>
@@ -12,6 +13,17 @@
 namespace modctl {
 
 namespace {
+
+// A DCON operator panel's display: 4 rows of 20 characters. A text runs on
+// from its row into the next ones; what would fall past the display's last
+// cell is lost.
+constexpr std::size_t kDconPanelRows = 4;
+constexpr std::size_t kDconPanelColumns = 20;
+std::size_t dconCellsFrom(uint8_t column, uint8_t row) {
+    const std::size_t cell = row * kDconPanelColumns + column;
+    const std::size_t cells = kDconPanelRows * kDconPanelColumns;
+    return cell < cells ? cells - cell : 0;
+}
 
 // Registers `parent NAME` running one panel operation that reports only its
 // result; `operation` gets the handle and the session.
@@ -48,10 +60,26 @@ void addLcd(CLI::App& app, Session& session) {
         // DCON sends at most 20 characters; a MODBUS panel checks against its display.
         const std::string bytes = moduleText("TEXT", a->text, session.modbus() ? 80 : 20);
         runModuleOperation(session, "lcd write", [&](modproto_handle h) {
-            return call([&](int32_t* r) {
+            const int32_t result = call([&](int32_t* r) {
                 HMIWriteLcd(h, session.address(), a->column, a->row, bytes.c_str(),
                             session.checksum(), r);
             });
+            if (result != MODPROTO_OK) return result;
+            // A MODBUS panel refuses a text that does not fit (20); a DCON
+            // panel takes any and keeps what fits.
+            const std::size_t fits =
+                session.modbus() ? bytes.size() : dconCellsFrom(a->column, a->row);
+            const bool truncated = bytes.size() > fits;
+            session.output.add("truncated", truncated);
+            if (truncated)
+                session.output.warn(
+                    "the text was cut: the display (" + std::to_string(kDconPanelRows) +
+                    " rows of " + std::to_string(kDconPanelColumns) + ") holds " +
+                    std::to_string(fits) + " of its " + std::to_string(bytes.size()) +
+                    " characters from column " + std::to_string(a->column) + " of row " +
+                    std::to_string(a->row) + " (\"" + cp1251::toUtf8(bytes.substr(0, fits)) +
+                    "\")");
+            return result;
         });
     });
 
@@ -193,7 +221,8 @@ void addKeys(CLI::App& app, Session& session) {
     auto a = std::make_shared<Args>();
     auto* keys = app.add_subcommand("keys", "Read (and empty) the panel's key buffer");
     keys->require_subcommand(0, 1);
-    keys->add_flag("--row-column", a->rowColumn, "Row/column codes 0xRC instead of key numbers");
+    keys->add_flag("--row-column", a->rowColumn,
+                   "Each key's row (1..5) and column (1..6) instead of its number");
     keys->final_callback([&session, a, keys] {
         if (!keys->get_subcommands().empty()) return;
         runModuleOperation(session, "keys", [&](modproto_handle h) {
@@ -207,10 +236,20 @@ void addKeys(CLI::App& app, Session& session) {
             nlohmann::json list = nlohmann::json::array();
             std::string text;
             for (int i = 0; i < count && i < MODPROTO_KEYS_MAX; ++i) {
-                list.push_back(codes[static_cast<std::size_t>(i)]);
-                text += (i ? " " : "") + std::to_string(codes[static_cast<std::size_t>(i)]);
+                const uint8_t code = codes[static_cast<std::size_t>(i)];
+                if (i > 0) text += a->rowColumn ? ", " : " ";
+                if (a->rowColumn) {
+                    // 0xRC: the row in the high nibble, the column in the low.
+                    const int row = code >> 4, column = code & 0x0F;
+                    list.push_back({{"row", row}, {"column", column}});
+                    text += "row " + std::to_string(row) + " column " + std::to_string(column);
+                } else {
+                    list.push_back(code);
+                    text += std::to_string(code);
+                }
             }
-            session.output.add("keys", list, text.empty() ? "(none)" : text);
+            session.output.add(a->rowColumn ? "key_positions" : "keys", list,
+                               text.empty() ? "(none)" : text);
             return result;
         });
     });
@@ -275,7 +314,11 @@ void addSounds(CLI::App& app, Session& session) {
                     HMIReadDI(h, session.address(), &bits, session.checksum(), r);
             });
             if (result != MODPROTO_OK) return result;
-            session.output.add("inputs", bits, "0x" + tracedecode::hexText(bits, 2));
+            // Input 1 first, one 0 or 1 each (dio read lists bytes).
+            nlohmann::json inputs = nlohmann::json::array();
+            for (int input = 0; input < 8; ++input)
+                inputs.push_back((bits >> input) & 1);
+            session.output.add("inputs", inputs, "0x" + tracedecode::hexText(bits, 2));
             if (a->sampled) session.output.add("new_sample", isNew != 0);
             return result;
         });

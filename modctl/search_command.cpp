@@ -1,20 +1,23 @@
 // The module search: every address of a range at every rate asked for, the
 // name read (under DCON without and with checksum); found modules listed as
-// a table, CSV or JSON as they turn up, with a progress bar on standard error
-// when that is a terminal. The search itself is the shared engine: a quick
+// a table, CSV or JSON as they turn up, with a progress line and the time
+// left on standard error when that is a terminal. The search itself is the shared engine: a quick
 // sweep at the turnaround bound with the answers read back at the full
 // window, or with --thorough every read at the full window.
 #include "arguments.h"
 #include "commands.h"
 #include "exit_codes.h"
 #include "module_text.h"
+#include "termination.h"
 
 #include <modsearch/library_line.h>
 #include <modsearch/module_search.h>
 #include <tracedecode/frame_text.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <iostream>
+#include <cstring>
 #include <memory>
 #include <unistd.h>
 
@@ -24,6 +27,8 @@ namespace {
 
 enum class ListFormat { Table, Csv, Json };
 
+// The same values in each format, each writing them its own way: the
+// address and rate as decimal numbers, the checksum flag as true or false.
 constexpr const char* kTableRow = "%-7s  %6s  %-8s  %s\n";
 
 std::string csvField(const std::string& text) {
@@ -36,48 +41,82 @@ std::string csvField(const std::string& text) {
 
 void printFound(const modsearch::FoundModule& m, ListFormat format) {
     const std::string name = moduleBufferText(m.name.data(), m.name.size());
+    const char* checksum = m.checksum ? "true" : "false";
     switch (format) {
     case ListFormat::Table:
-        std::printf(kTableRow, ("0x" + tracedecode::hexText(m.address, 2)).c_str(),
-                    std::to_string(m.baud).c_str(), m.checksum ? "yes" : "no", name.c_str());
+        std::printf(kTableRow, std::to_string(m.address).c_str(), std::to_string(m.baud).c_str(),
+                    checksum, name.c_str());
         break;
     case ListFormat::Csv:
-        std::printf("%d,%d,%d,%s\n", m.address, m.baud, m.checksum ? 1 : 0, csvField(name).c_str());
+        std::printf("%d,%d,%s,%s\n", m.address, m.baud, checksum, csvField(name).c_str());
         break;
-    case ListFormat::Json:
-        Output::printJson({{"command", "search"},
+    case ListFormat::Json: {
+        nlohmann::json row{{"command", "search"},
                            {"address", m.address},
                            {"baud", m.baud},
                            {"checksum", m.checksum},
-                           {"name", name},
-                           {"result", 0},
-                           {"meaning", resultMeaning(0)}});
+                           {"name", name}};
+        Output::setResult(row, MODPROTO_OK);
+        Output::printJson(row);
         break;
+    }
     }
     std::fflush(stdout);
 }
 
-// A bar drawn over itself on standard error, only when that is a terminal.
-class ProgressBar {
+// "42 s", "3 min 05 s".
+std::string durationText(std::chrono::seconds left) {
+    const long long s = left.count();
+    if (s < 120) return std::to_string(s) + " s";
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld min %02lld s", s / 60, s % 60);
+    return text;
+}
+
+// A progress line drawn over itself on standard error, only when that is a
+// terminal: the share of address and rate cells done, the cell at hand and
+// the time left, estimated from the pace of the cells done so far.
+class ProgressLine {
 public:
-    explicit ProgressBar(long total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {}
-    ~ProgressBar() {
-        if (shown_) std::fprintf(stderr, "\r%60s\r", "");
-    }
-    void show(long done, int address, int32_t baud) const {
+    explicit ProgressLine(long total)
+        : total_(std::max(total, 1L)), shown_(isatty(STDERR_FILENO) == 1),
+          started_(std::chrono::steady_clock::now()) {}
+    ~ProgressLine() { clear(); }
+    void show(const modsearch::Progress& p) {
         if (!shown_) return;
         constexpr int kWidth = 30;
-        const int filled = static_cast<int>(done * kWidth / std::max(total_, 1L));
-        std::fprintf(stderr, "\r[%s%s] %3ld%%  address 0x%s at %d ",
-                     std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                     std::string(static_cast<std::size_t>(kWidth - filled), '.').c_str(),
-                     done * 100 / std::max(total_, 1L), tracedecode::hexText(address, 2).c_str(),
-                     baud);
+        const int filled = static_cast<int>(p.cellsDone * kWidth / total_);
+        std::string estimate;
+        if (p.cellsDone > 0 && p.cellsDone < total_) {
+            const auto elapsed = std::chrono::steady_clock::now() - started_;
+            estimate = "  ~" +
+                       durationText(std::chrono::duration_cast<std::chrono::seconds>(
+                           elapsed * (total_ - p.cellsDone) / p.cellsDone)) +
+                       " left";
+        }
+        char line[160];
+        std::snprintf(line, sizeof line, "[%s%s] %3ld%%  address %d at %d%s",
+                      std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                      std::string(static_cast<std::size_t>(kWidth - filled), '.').c_str(),
+                      p.cellsDone * 100 / total_, p.address, p.baud, estimate.c_str());
+        const std::size_t width = std::strlen(line);
+        // Blanks over whatever a longer previous line left.
+        std::fprintf(stderr, "\r%s%*s", line, static_cast<int>(drawn_ > width ? drawn_ - width : 0),
+                     "");
+        drawn_ = std::max(drawn_, width);
+    }
+    // Takes the line away, so that a row printed now starts on a clean line.
+    void clear() {
+        if (!shown_ || drawn_ == 0) return;
+        std::fprintf(stderr, "\r%*s\r", static_cast<int>(drawn_), "");
+        drawn_ = 0;
     }
 
 private:
     long total_;
     bool shown_;
+    std::chrono::steady_clock::time_point started_;
+    std::size_t drawn_ = 0;
 };
 
 } // namespace
@@ -90,6 +129,7 @@ void addSearchCommand(CLI::App& app, Session& session) {
         int turnaroundMs = modsearch::kDefaultTurnaroundMs;
         bool thorough = false;
         ListFormat format = ListFormat::Table;
+        bool noHeader = false;
     };
     auto a = std::make_shared<Args>();
     auto* search = app.add_subcommand(
@@ -112,6 +152,7 @@ void addSearchCommand(CLI::App& app, Session& session) {
             std::map<std::string, ListFormat>{
                 {"table", ListFormat::Table}, {"csv", ListFormat::Csv}, {"json", ListFormat::Json}},
             CLI::ignore_case));
+    search->add_flag("--no-header", a->noHeader, "CSV without its header line");
     search->callback([&session, a] {
         if (a->to < a->from)
             throw CLI::ValidationError("--to", "must not be below --from (" +
@@ -131,34 +172,38 @@ void addSearchCommand(CLI::App& app, Session& session) {
         // The session maps the port, selects the protocol and shows that the
         // line opens (or says why not); the search then opens it at its own
         // windows.
+        Output& out = session.output;
+        out.begin("search", -1);
         if (!session.openAt(settings.rates.front())) return;
         session.close();
 
-        const ListFormat format = session.output.json() ? ListFormat::Json : a->format;
+        const ListFormat format = out.json() ? ListFormat::Json : a->format;
         if (format == ListFormat::Table)
             std::printf(kTableRow, "address", "baud", "checksum", "name");
-        if (format == ListFormat::Csv) std::printf("address,baud,checksum,name\n");
+        if (format == ListFormat::Csv && Output::csvHeaderWanted(a->noHeader))
+            std::printf("address,baud,checksum,name\n");
+        std::fflush(stdout);
 
         modsearch::LibraryLine line(session.portNumber());
         modsearch::ModuleSearch engine(line, settings);
-        engine.onFound = [format](const modsearch::FoundModule& m, std::size_t) {
-            printFound(m, format);
-        };
         {
-            ProgressBar progress(engine.progress().cellsTotal);
-            engine.run([&](const modsearch::Progress& p) {
-                progress.show(p.cellsDone, p.address, p.baud);
-            });
+            ProgressLine progress(engine.progress().cellsTotal);
+            engine.onFound = [format, &progress](const modsearch::FoundModule& m, std::size_t) {
+                progress.clear();
+                printFound(m, format);
+            };
+            while (!stopRequested() && engine.step())
+                progress.show(engine.progress());
+            engine.cancel(); // a stop closes the line; after the end it does nothing
         }
+        if (stopRequested()) return; // the run ends as the signal or the output says
         if (const int32_t result = engine.failure(); result != MODPROTO_OK) {
-            std::cerr << "modctl: search: " << resultMeaning(result) << " (result " << result
-                      << ")\n";
-            session.fail(exitCodeFor(result));
+            session.fail(out.end(result));
             return;
         }
         if (engine.found().empty()) {
-            std::cerr << "modctl: search: no module answered\n";
-            session.fail(kExitNoReply);
+            out.setReason("no module answered at any address and rate searched");
+            session.fail(out.end(MODPROTO_NO_REPLY));
         }
     });
 }

@@ -4,6 +4,7 @@
 
 #include "arguments.h"
 #include "exit_codes.h"
+#include "termination.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -34,7 +35,8 @@ void addGlobalOptions(CLI::App& app, GlobalOptions& options) {
                  "DCON requests carry a checksum and replies must (MODBUS always uses its CRC)");
     addNumber(app, "--timeout", options.timeoutMs, 2, 1000,
               "Read time-out in ms: each exchange's listening window (default 100)");
-    app.add_flag("--json", options.json, "One JSON object per result on standard output");
+    app.add_flag("--json", options.json,
+                 "One JSON object per outcome on standard output (see modctl(1))");
 }
 
 Session::Session() = default;
@@ -42,6 +44,18 @@ Session::Session() = default;
 Session::~Session() {
     close();
     if (protocolReady_) ProtocolDone();
+}
+
+int Session::finish() {
+    close();
+    if (protocolReady_) ProtocolDone();
+    protocolReady_ = false;
+    if (outputFailed()) {
+        std::cerr << "modctl: standard output refused a write (a closed pipe?); stopped\n";
+        exitCode = kExitOutput;
+    }
+    endBySignal();
+    return exitCode;
 }
 
 bool Session::mapPort() {
@@ -70,9 +84,9 @@ std::optional<modproto_handle> Session::openAt(int32_t baud) {
     if (handle_ != 0 && openBaud_ == baud) return handle_;
     close();
     if (portNumber_ == 0 && !mapPort()) {
-        std::cerr << "modctl: --port " << options.port
-                  << ": MODPROTO_COM1 to MODPROTO_COM4 are all set, none is free for it\n";
-        fail(kExitPort);
+        fail(output.portFailure(options.port, MODPROTO_BAD_PORT_NUMBER,
+                                "MODPROTO_COM1 to MODPROTO_COM4 are all set, none is free for "
+                                "this device"));
         return std::nullopt;
     }
     selectProtocol();
@@ -80,14 +94,13 @@ std::optional<modproto_handle> Session::openAt(int32_t baud) {
     const modproto_handle handle =
         OpenPort(static_cast<uint8_t>(portNumber_), baud, 8, 0, 1, options.timeoutMs, &result);
     if (result != 0 || handle == 0) {
-        // Why, as the library saw it: missing, permission, locked by whom...
+        // Why the open failed, as the library saw it: missing, permission,
+        // locked by whom...
         modproto_open_failure why{};
         const bool known = modproto_last_open_failure(&why) != MODPROTO_OPEN_SUCCEEDED &&
                            result == MODPROTO_OPEN_FAILED;
-        std::cerr << "modctl: " << options.port << ": "
-                  << (known ? std::string(why.text) : resultMeaning(result)) << " (result "
-                  << result << ")\n";
-        fail(exitCodeFor(result));
+        const std::string reason = known ? std::string(why.text) : std::string();
+        fail(output.portFailure(options.port, result, reason));
         return std::nullopt;
     }
     handle_ = handle;

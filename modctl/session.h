@@ -41,7 +41,8 @@ public:
     Output output{options.json};
 
     // The line opened at the global options' rate; nullopt (and the exit
-    // status set, the reason on standard error) when it does not open.
+    // status set, the failure told as the outcome of the command begun on
+    // `output`) when it does not open.
     std::optional<modproto_handle> line() { return openAt(options.baud); }
     // Closes whatever is open and opens the line at another rate.
     std::optional<modproto_handle> openAt(int32_t baud);
@@ -61,6 +62,10 @@ public:
     void fail(int code) {
         if (exitCode == 0) exitCode = code;
     }
+    // Ends the run: closes the line and releases the library's port record,
+    // tells of output that could not be written (74), and ends by the signal
+    // that stopped the run, if one did. Returns the exit status.
+    int finish();
 
 private:
     // COM1..COM4 as they are; a device path goes into MODPROTO_COMn of a free

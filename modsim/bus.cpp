@@ -74,6 +74,7 @@ struct Bus::Impl {
     Clock::time_point heardUntil;
     std::string dconCarry; // a DCON line not yet ended by its CR
     Clock::time_point carriedAt;
+    int32_t carriedBaud = 0; // the rate it was heard at
     // A byte waiting for its time on the line.
     struct TimedByte {
         Clock::time_point due;
@@ -244,7 +245,11 @@ void Bus::Impl::dispatch(const std::string& frame, Clock::time_point heardAt) {
             before.push_back(displaySignature(m->state()));
 
         // DCON modules hear lines; a MODBUS panel hears the whole frame.
-        std::string text = now - carriedAt <= kCarryLifetime ? std::move(dconCarry) + frame : frame;
+        // A line goes on only at the rate it began at: bytes heard at
+        // another rate (a MODBUS frame of another session) are no part of it.
+        std::string text = now - carriedAt <= kCarryLifetime && carriedBaud == baud
+                               ? std::move(dconCarry) + frame
+                               : frame;
         dconCarry.clear();
         std::size_t begin = 0;
         for (auto cr = text.find('\r'); cr != std::string::npos; cr = text.find('\r', begin)) {
@@ -258,6 +263,7 @@ void Bus::Impl::dispatch(const std::string& frame, Clock::time_point heardAt) {
         if (text.size() - begin <= kMaxCarry) {
             dconCarry = text.substr(begin);
             carriedAt = now;
+            carriedBaud = baud;
         }
         for (const auto& m : modules)
             if (m->speaksModbus() && m->baud() == baud)

@@ -20,8 +20,9 @@ long number(const std::string& text, int base = 10) {
 } // namespace
 
 const char* Console::help() {
-    return "commands (a module is its number in 'list'):\n"
-           "  list                      modules on the bus\n"
+    return "commands (a module N is its number in 'list', or @ADDRESS: the module at that\n"
+           "address now, such as @5 or @0x21):\n"
+           "  list                      modules on the bus: address, rate and checksum in force\n"
            "  show N                    everything module N holds (the LCD as text)\n"
            "  key N K [K ...]           press keys, key numbers 1 to 30\n"
            "  inputs N HEX              set all input levels (bit n = line n)\n"
@@ -30,6 +31,20 @@ const char* Console::help() {
            "  restart N                 power-cycle module N\n"
            "  help                      this text\n"
            "  quit                      stop the simulator\n";
+}
+
+Bus::ModuleId Console::moduleAt(const std::string& text) const {
+    const bool hexadecimal = text.starts_with("0x") || text.starts_with("0X");
+    const long address = number(hexadecimal ? text.substr(2) : text, hexadecimal ? 16 : 10);
+    std::vector<Bus::ModuleId> there;
+    for (Bus::ModuleId id = 0; id < bus_.moduleCount(); ++id)
+        if (bus_.state(id).active.address == address) there.push_back(id);
+    if (there.empty()) throw std::out_of_range("no module at address " + text);
+    if (there.size() > 1) // at other rates or protocols
+        throw std::invalid_argument("modules " + std::to_string(there[0]) + " and " +
+                                    std::to_string(there[1]) + " are at address " + text +
+                                    "; give the module's number");
+    return there.front();
 }
 
 bool Console::execute(const std::string& line) {
@@ -42,6 +57,7 @@ bool Console::execute(const std::string& line) {
     try {
         const auto module = [&]() -> Bus::ModuleId {
             if (words.size() < 2) throw std::invalid_argument("module number missing");
+            if (words[1].starts_with('@')) return moduleAt(words[1].substr(1));
             const long n = number(words[1]);
             if (n < 0 || static_cast<std::size_t>(n) >= bus_.moduleCount())
                 throw std::out_of_range("no module " + words[1]);
@@ -51,10 +67,8 @@ bool Console::execute(const std::string& line) {
         if (verb == "help") {
             out_ << help();
         } else if (verb == "list") {
-            for (Bus::ModuleId id = 0; id < bus_.moduleCount(); ++id) {
-                const ModuleState s = bus_.state(id);
-                out_ << id << ": " << formatModuleArgs(s.args) << " \"" << s.name << "\"\n";
-            }
+            for (Bus::ModuleId id = 0; id < bus_.moduleCount(); ++id)
+                out_ << moduleListLine(id, bus_.state(id));
         } else if (verb == "show") {
             out_ << stateReport(bus_.state(module()));
         } else if (verb == "key") {

@@ -17,6 +17,10 @@ public:
     static const char* help();
 
 private:
+    // The module at an address in force ("5", "0x21"); throws when none is,
+    // or more than one.
+    Bus::ModuleId moduleAt(const std::string& text) const;
+
     Bus& bus_;
     std::ostream& out_;
 };

@@ -7,7 +7,13 @@
 // The first line of output is the device path to open; then the modules, one
 // a line. Commands are read from standard input (type "help"); SIGINT or
 // SIGTERM stops the simulator cleanly.
+//
+// Exit status (sysexits, as modctl's): 0 stopped, 64 a bad command line
+// (EX_USAGE), 71 the bus could not be set up (EX_OSERR: no pseudo-terminal,
+// no link).
+#include <package_version.h>
 #include <poll.h>
+#include <sysexits.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -54,6 +60,7 @@ void usage(std::ostream& out) {
            "                --wire-time); nothing written to it reaches the bus\n"
            "  --tap-chunks  the tap hands bytes over in random bursts of 1 to 64 bytes\n"
            "                after random pauses of up to 10 ms, as a USB adapter does\n"
+           "  --version     print the version and exit\n"
            "The first output line is the device path. Then commands on standard input:\n"
         << modsim::Console::help();
 }
@@ -69,6 +76,9 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             usage(std::cout);
             return 0;
+        } else if (arg == "--version") {
+            std::cout << "modsim " MODTEST_PACKAGE_VERSION "\n";
+            return 0;
         } else if (arg == "--link" && i + 1 < argc) {
             options.linkPath = argv[++i];
         } else if (arg == "--wire-time") {
@@ -79,7 +89,7 @@ int main(int argc, char** argv) {
             const long ms = std::strtol(text, &end, 10);
             if (end == text || *end != '\0' || ms < 0 || ms > 10000) {
                 std::cerr << "modsim: --reply-pause takes 0 to 10000 ms\n";
-                return 2;
+                return EX_USAGE;
             }
             options.replyPause = std::chrono::milliseconds(ms);
         } else if (arg == "--show") {
@@ -93,14 +103,14 @@ int main(int argc, char** argv) {
         } else if (!arg.empty() && arg[0] == '-') {
             std::cerr << "modsim: unknown option " << arg << "\n";
             usage(std::cerr);
-            return 2;
+            return EX_USAGE;
         } else {
             specs.push_back(arg);
         }
     }
     if (specs.empty() && !options.echo) {
         usage(std::cerr);
-        return 2;
+        return EX_USAGE;
     }
     if (options.tapChunks && options.tapLinkPath.empty()) {
         std::cerr << "modsim: --tap-chunks needs --tap PATH\n";
@@ -113,7 +123,7 @@ int main(int argc, char** argv) {
             bus.addModule(spec);
     } catch (const std::exception& e) {
         std::cerr << "modsim: " << e.what() << "\n";
-        return 2;
+        return EX_USAGE;
     }
     std::mutex outputLock; // the bus thread prints too (--show)
     if (show) {
@@ -121,7 +131,8 @@ int main(int argc, char** argv) {
             const modsim::ModuleState s = bus.state(id);
             if (s.rows == 0) return;
             std::lock_guard lock(outputLock);
-            std::cout << "module " << id << " (" << modsim::formatModuleArgs(s.args) << "):\n"
+            std::cout << "module " << id << " (" << modsim::formatModuleArgs(modsim::currentArgs(s))
+                      << "):\n"
                       << modsim::displayReport(s) << std::flush;
         });
     }
@@ -129,7 +140,7 @@ int main(int argc, char** argv) {
         bus.start();
     } catch (const std::exception& e) {
         std::cerr << "modsim: " << e.what() << "\n";
-        return 1;
+        return EX_OSERR;
     }
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
@@ -139,11 +150,8 @@ int main(int argc, char** argv) {
     {
         std::lock_guard lock(outputLock);
         std::cout << bus.devicePath() << "\n";
-        for (modsim::Bus::ModuleId id = 0; id < bus.moduleCount(); ++id) {
-            const auto s = bus.state(id);
-            std::cout << id << ": " << modsim::formatModuleArgs(s.args) << " \"" << s.name
-                      << "\"\n";
-        }
+        for (modsim::Bus::ModuleId id = 0; id < bus.moduleCount(); ++id)
+            std::cout << modsim::moduleListLine(id, bus.state(id));
         std::cout << std::flush;
     }
 

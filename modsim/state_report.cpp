@@ -21,7 +21,34 @@ std::string displayRowText(std::string row) {
         if (static_cast<unsigned char>(c) < 0x20) c = '.';
     return cp1251::toUtf8(row);
 }
+// "33 (0x21)": as the command line takes it, and as DCON frames carry it.
+std::string addressText(uint8_t address) {
+    return std::to_string(address) + " (0x" + hex(address, 2) + ")";
+}
+// The module's name for a terminal: up to its first zero byte (a name set
+// over the line is padded with them), in UTF-8.
+std::string nameText(const ModuleState& s) {
+    return cp1251::toUtf8(s.name.substr(0, s.name.find('\0')));
+}
 } // namespace
+
+ModuleArgs currentArgs(const ModuleState& s) {
+    ModuleArgs args = s.args;
+    args.address = s.active.address;
+    args.baud = s.active.baud;
+    args.checksum = s.active.checksum;
+    return args;
+}
+
+std::string moduleListLine(std::size_t id, const ModuleState& s) {
+    std::ostringstream out;
+    out << id << ": " << formatModuleArgs(currentArgs(s)) << " \"" << nameText(s) << "\"";
+    if (!(s.stored == s.active))
+        out << " (after restart: address " << addressText(s.stored.address) << " baud "
+            << s.stored.baud << " checksum " << onOff(s.stored.checksum) << ")";
+    out << "\n";
+    return out.str();
+}
 
 std::string displayReport(const ModuleState& s) {
     std::ostringstream out;
@@ -43,12 +70,12 @@ std::string displayReport(const ModuleState& s) {
 
 std::string stateReport(const ModuleState& s) {
     std::ostringstream out;
-    out << formatModuleArgs(s.args) << "  name \"" << s.name << "\"  address "
-        << hex(s.active.address, 2) << " baud " << s.active.baud << " checksum "
+    out << formatModuleArgs(currentArgs(s)) << "  name \"" << nameText(s) << "\"  address "
+        << addressText(s.active.address) << " baud " << s.active.baud << " checksum "
         << onOff(s.active.checksum);
     if (!(s.stored == s.active))
-        out << "  (after restart: address " << hex(s.stored.address, 2) << " baud " << s.stored.baud
-            << " checksum " << onOff(s.stored.checksum) << ")";
+        out << "  (after restart: address " << addressText(s.stored.address) << " baud "
+            << s.stored.baud << " checksum " << onOff(s.stored.checksum) << ")";
     out << "\nwatchdog " << onOff(s.watchdogEnabled) << " time-out " << int(s.watchdogTimeout)
         << "/10 s" << (s.watchdogExpired ? " EXPIRED" : "") << "\n";
     const Kind kind = s.args.kind;

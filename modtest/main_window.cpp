@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "ports/port_setup.h"
+
 #include "about_window.h"
 #include "connection.h"
 #include "message_box.h"
@@ -57,7 +59,7 @@ void TFmain::buildWindow() {
     busMonitor_ = new TBusMonitor(this);
     busMonitor_->setProgramLine([this] {
         const int port = connection_->openPort();
-        return port != 0 ? QStringLiteral("COM%1").arg(port) : QString();
+        return port != 0 ? PortTarget(port) : QString();
     });
     QAction* monitor = menuBar()->addAction(QStringLiteral("Монитор шины"));
     monitor->setObjectName(QStringLiteral("busMonitorAction"));

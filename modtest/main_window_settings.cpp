@@ -60,11 +60,13 @@ void TFmain::startUp() {
     const SettingsFile::ReadResult file = SettingsFile::Read(settingsPath_);
     switch (file.status) {
     case SettingsFile::ReadResult::Missing:
+        // The file first: a box nobody can answer (a session without a
+        // display) must not keep it from being written.
+        saveSettings();
         ShowMessageBox(kErrorCaption,
                        QStringLiteral("Отсутствует либо поврежден файл c настройками!.\n Файл "
                                       "будет создан заново. Перезапустите приложение и "
                                       "сохраните настройки."));
-        saveSettings();
         terminateRequested_ = true;
         return;
     case SettingsFile::ReadResult::Refused:

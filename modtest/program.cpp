@@ -1,7 +1,14 @@
 #include "program.h"
 
+#include <QCoreApplication>
+
 TProgram::TProgram()
     : aboutWindow(mainWindow.libraryVersion().toInt(), mainWindow.programVersion(),
                   mainWindow.factoryMode() ? 1 : 0) {
     mainWindow.setOtherWindows(&statisticsWindow, &aboutWindow);
+    QObject::connect(&terminationSignals_, &TTerminationSignals::received,
+                     [this](int signalNumber) {
+                         mainWindow.close();
+                         QCoreApplication::exit(128 + signalNumber);
+                     });
 }

@@ -123,6 +123,9 @@ if(TARGET modctl)
   if(modctl_links_library)
     set(CPACK_COMPONENT_MODCTL_DEPENDS runtime)
   endif()
+  # The completion script works without bash-completion (plain `complete`),
+  # but completes file names and options best with it.
+  set(CPACK_DEBIAN_MODCTL_PACKAGE_RECOMMENDS bash-completion)
   set(CPACK_DEBIAN_MODCTL_DESCRIPTION
 "command-line tool for RS-485 I/O modules
 modctl runs one module operation per call - read a module's name, write the

@@ -40,6 +40,15 @@ if(NOT _newest_entry MATCHES "^[a-z0-9.+-]+ \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "packaging/changelog: the newest entry (${_newest_entry}) is not "
                       "for version ${PROJECT_VERSION}; add an entry for it")
 endif()
+# The man pages' footers name the same version, all in one form.
+foreach(_page modtest.1 modsim.1 modctl.1)
+  file(STRINGS ${MODTEST_PACKAGING_DIR}/man/${_page} _title REGEX "^\\.TH " LIMIT_COUNT 1)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MODTEST_PACKAGING_DIR}/man/${_page})
+  if(NOT _title MATCHES "^\\.TH [A-Z]+ 1 \"[A-Z][a-z]+ [0-9]+\" \"modtest ${PROJECT_VERSION}\" \"User Commands\"$")
+    message(FATAL_ERROR "packaging/man/${_page}: the title line (${_title}) does not read "
+                        ".TH NAME 1 \"Month Year\" \"modtest ${PROJECT_VERSION}\" \"User Commands\"")
+  endif()
+endforeach()
 
 modtest_gzip(${MODTEST_PACKAGING_DIR}/changelog MODTEST_CHANGELOG_GZ)
 
@@ -76,17 +85,21 @@ modtest_install_package_docs(modsim modsim)
 modtest_install_man(modsim.1 modsim)
 
 # ---- The program ---------------------------------------------------------
+# The program's AppStream component id, reverse DNS; its desktop entry and
+# metainfo file are named by it.
+set(MODTEST_APPSTREAM_ID org.modtest.modtest)
 set(MODTEST_PACKAGED_COMPONENTS runtime development modsim)
 if(TARGET modtest)
   list(APPEND MODTEST_PACKAGED_COMPONENTS modtest)
   modtest_install_package_docs(modtest modtest)
   modtest_install_man(modtest.1 modtest)
-  install(FILES ${MODTEST_PACKAGING_DIR}/modtest.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications
-          COMPONENT modtest)
+  # The desktop entry is named by the AppStream id (reverse DNS).
+  install(FILES ${MODTEST_PACKAGING_DIR}/${MODTEST_APPSTREAM_ID}.desktop
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications COMPONENT modtest)
   install(FILES ${MODTEST_PACKAGING_DIR}/modtest.svg DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps
           COMPONENT modtest)
-  install(FILES ${MODTEST_PACKAGING_DIR}/modtest.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo
-          COMPONENT modtest)
+  install(FILES ${MODTEST_PACKAGING_DIR}/${MODTEST_APPSTREAM_ID}.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo COMPONENT modtest)
 endif()
 
 # ---- The command-line tool (installs its binary, man page and completion

@@ -1,5 +1,9 @@
 #include "bus_monitor.h"
 
+#include "ports/port_setup.h"
+
+#include <QRegularExpression>
+
 #include "line_listener.h"
 #include "message_box.h"
 #include "trace_pipe.h"
@@ -169,8 +173,21 @@ void TBusMonitor::saveAs() {
         ShowMessage(QStringLiteral("Не удалось сохранить файл ") + path);
 }
 
+namespace {
+
+// COM1..COM4 stand for what the program handed the library for them, which
+// the environment (the listener's own rule) may not say.
+QString LineFor(const QString& name) {
+    static const QRegularExpression kPortName(QStringLiteral("^COM([1-4])$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch port = kPortName.match(name);
+    return port.hasMatch() ? PortTarget(port.captured(1).toInt()) : name;
+}
+
+} // namespace
+
 void TBusMonitor::startListening() {
-    const QString line = form_->listenPortCombo->currentText().trimmed();
+    const QString line = LineFor(form_->listenPortCombo->currentText().trimmed());
     if (line.isEmpty()) {
         showListenState(QStringLiteral("Укажите порт, устройство или сетевой адрес линии"), true);
         return;

@@ -13,8 +13,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <modsim/bus.h>
+
+#include "scoped_lock_folder.h"
 
 using namespace guitest;
 
@@ -47,18 +51,29 @@ private slots:
     void saveKeepsOtherLinesAndUpdatesKeysInPlace();
     void saveWithABadTimeOutWritesNothing();
     void exitClosesTheWindowAndThePort();
+    void terminationSignalsCloseThePortAndItsLock();
     void programStartsItsWindowsAndAboutOpensBesideTheMainWindow();
 };
 
 void StartupTest::missingFileIsRecreatedAndTheProgramEnds() {
     TGuiBench bench;
     {
+        // The file is there before the box, which may never be answered
+        // (no display).
+        bool writtenBeforeTheBox = false;
+        const TMessageBoxHandler recorder =
+            SetMessageBoxHandler([&](const QString& caption, const QString& text) {
+                writtenBeforeTheBox = bench.SettingsExist();
+                bench.Boxes.append(caption + u'|' + text);
+            });
         FmainPtr fmain = bench.Start();
+        SetMessageBoxHandler(recorder);
         QVERIFY(fmain->terminateRequested());
         QCOMPARE(bench.Boxes,
                  QStringList{QStringLiteral("Ошибка!|Отсутствует либо поврежден файл c "
                                             "настройками!.\n Файл будет создан заново. "
                                             "Перезапустите приложение и сохраните настройки.")});
+        QVERIFY(writtenBeforeTheBox);
     }
     QCOMPARE(bench.ReadSettings(), kFreshFile);
 
@@ -263,6 +278,31 @@ void StartupTest::exitClosesTheWindowAndThePort() {
     const modproto_handle h = OpenPort(1, 9600, 8, 0, 1, 20, &result);
     QCOMPARE(result, 0);
     ClosePort(h, &result);
+}
+
+// SIGINT, SIGTERM and SIGHUP end the program through the close box's path:
+// the window closes, the line with it, and the line's lock file goes.
+void StartupTest::terminationSignalsCloseThePortAndItsLock() {
+    const testsupport::ScopedLockFolder locks;
+    const auto lockFiles = [&locks] {
+        const auto entries = std::filesystem::directory_iterator(locks.path());
+        return std::distance(begin(entries), end(entries));
+    };
+    modsim::Bus bus;
+    bus.start();
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        TGuiBench bench;
+        bench.WriteSettings(CompleteFile("DCON", "1") +
+                            SettingsLines({"COM1=" + QByteArray::fromStdString(bus.devicePath())}));
+        TProgram program;
+        program.mainWindow.show();
+        QVERIFY(program.mainWindow.connection().handle() != 0);
+        QCOMPARE(lockFiles(), 1);
+        std::raise(signalNumber);
+        QTRY_COMPARE(program.mainWindow.connection().handle(), modproto_handle(0));
+        QVERIFY(!program.mainWindow.isVisible());
+        QCOMPARE(lockFiles(), 0);
+    }
 }
 
 void StartupTest::programStartsItsWindowsAndAboutOpensBesideTheMainWindow() {

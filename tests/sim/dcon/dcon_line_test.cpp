@@ -38,6 +38,16 @@ TEST(DconLine, UnaddressedRequestsAndBroadcastsGetNoAnswer) {
     EXPECT_EQ(sim.line->ask("$01M\r"), "!01OPXDISP\r");
 }
 
+// A program that has just spoken MODBUS at one rate and at once asks a DCON
+// module at another: the frame's bytes do not begin the DCON line.
+TEST(DconLine, BytesHeardAtAnotherRateAreNoPartOfTheNextLine) {
+    SimBus sim({"hmi@1", "hmi@7:19200,modbus"});
+    sim.line->setBaud(19200);
+    EXPECT_FALSE(sim.line->ask(rtu(bytes({7, 0x11}))).empty());
+    sim.line->setBaud(9600);
+    EXPECT_EQ(sim.line->ask("$01M\r"), "!01OPXDISP\r");
+}
+
 TEST(DconLine, SettleReturnsOnceBroadcastsHaveBeenObeyed) {
     SimBus sim({"hmi@1", "hmi@2"});
     for (auto id : sim.ids)

@@ -186,7 +186,48 @@ TEST(ModsimProgram, KeepsServingWhenItsOutputIsClosed) {
     EXPECT_EQ(modsim.stop(SIGTERM), 0);
 }
 
-TEST(ModsimProgram, RefusesBadModuleNames) {
-    Program modsim({"hmi@1", "lamp@2"});
-    EXPECT_EQ(modsim.stop(0), 2);
+// A module given a new address and rate is listed and found by what is in
+// force: the old settings until its restart, the new ones after.
+TEST(ModsimProgram, ListShowsTheSettingsInForceAndModulesGoByAddress) {
+    Program modsim({"hmi@1", "keys@5"});
+    const std::string device = modsim.readUntil("\n");
+    modsim.readUntil("1: keys@5:9600 \"OPXKEYS\"\n");
+    RawLine line(device.substr(0, device.size() - 1), 9600);
+    EXPECT_EQ(line.ask(dconLine("%05210Z0700")), "!21\r"); // 0x21 at 19200, at the restart
+    modsim.type("list");
+    EXPECT_NE(modsim.readUntil("checksum off)\n")
+                  .find("1: keys@5:9600 \"OPXKEYS\" (after restart: address 33 (0x21) baud 19200"),
+              std::string::npos);
+    modsim.type("restart @5");
+    modsim.type("list");
+    EXPECT_NE(modsim.readUntil("1: keys@33:19200 \"OPXKEYS\"\n").find("0: hmi@1:9600"),
+              std::string::npos);
+    for (const char* address : {"@33", "@0x21"}) {
+        modsim.type(std::string("show ") + address);
+        EXPECT_NE(modsim.readUntil("\nkeys [")
+                      .find("keys@33:19200  name \"OPXKEYS\"  address 33 (0x21) baud 19200"),
+                  std::string::npos)
+            << address;
+    }
+    modsim.type("show @5");
+    EXPECT_NE(modsim.readUntil("address 5\n").find("error: no module at address 5"),
+              std::string::npos);
+    modsim.type("quit");
+    EXPECT_EQ(modsim.stop(0), 0);
+}
+
+TEST(ModsimProgram, ExitStatusesFollowSysexitsAndVersionIsThePackages) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"hmi@1", "lamp@2"},
+                                                 {"--no-such-option", "hmi@1"},
+                                                 {},
+                                                 {"--reply-pause", "x", "hmi@1"}}) {
+        Program modsim(args);
+        EXPECT_EQ(modsim.stop(0), 64) << (args.empty() ? "no modules" : args.front());
+    }
+    Program unmade({"--link", "/nonexistent-folder/bus", "hmi@1"});
+    EXPECT_EQ(unmade.stop(0), 71);
+
+    Program version({"--version"});
+    EXPECT_EQ(version.readUntil("\n"), "modsim " MODSIM_PACKAGE_VERSION "\n");
+    EXPECT_EQ(version.stop(0), 0);
 }

@@ -119,4 +119,10 @@ TEST(ModctlErrors, APortThatDoesNotOpenAndAFailedEchoArePortFailures) {
     const ToolRun echo = runModctl({"--port", garbledLine.slavePath(), "--timeout", "20", "echo"});
     EXPECT_EQ(echo.exitCode, 5);
     EXPECT_NE(echo.err.find("echo"), std::string::npos) << echo.err;
+
+    // A line that does not echo at all is silent: 2, as modctl(1) says.
+    testsupport::PtyPeer silentLine;
+    const ToolRun silent = runModctl({"--port", silentLine.slavePath(), "--timeout", "20", "echo"});
+    EXPECT_EQ(silent.exitCode, 2);
+    EXPECT_NE(silent.err.find("result 17"), std::string::npos) << silent.err;
 }

@@ -3,8 +3,7 @@
 // JSON output parses back; search finds the demo bus; monitor decodes a
 // request and its reply, names every control character and skips lines too
 // long to be records.
-#include "scoped_lock_folder.h"
-#include "tool_run.h"
+#include "simulated_bus.h"
 
 #include <gtest/gtest.h>
 #include <modsim/bus.h>
@@ -15,33 +14,13 @@
 #include <fstream>
 #include <functional>
 
+using modctltest::kTimeout;
 using modctltest::lines;
 using modctltest::runModctl;
+using modctltest::SimulatedBus;
 using modctltest::ToolRun;
 
 namespace {
-
-// Long enough for the simulator's answer on a machine busy with other tests.
-const std::string kTimeout = "300";
-
-class SimulatedBus {
-public:
-    explicit SimulatedBus(std::initializer_list<const char*> specs) {
-        for (const char* spec : specs)
-            bus.addModule(spec);
-        bus.start();
-    }
-    // modctl with the line at `baud`, the bus given as a device path.
-    ToolRun run(std::vector<std::string> args, const std::string& baud = "9600") const {
-        args.insert(args.begin(),
-                    {"--port", bus.devicePath(), "--baud", baud, "--timeout", kTimeout});
-        return runModctl(args);
-    }
-    modsim::ModuleState state(uint8_t address) const { return bus.state(bus.find(address)); }
-
-    testsupport::ScopedLockFolder locks;
-    modsim::Bus bus;
-};
 
 // One command: what to prepare on the bus, the arguments, lines the output
 // must hold, and what the module must hold afterwards.
@@ -208,7 +187,7 @@ TEST(ModctlSystem, DconCommandFamilies) {
         {"setpoint read back",
          {},
          {"--address", "2", "setpoint", "get", "2"},
-         {"channel: 1", "threshold: -500", "mode: 1", "port: B", "bit: 3", "action: set",
+         {"channel: 1", "threshold: -500", "mode: 1", "output_port: B", "bit: 3", "action: set",
           "enabled: true"}},
         {"intelligent mode",
          {},
@@ -254,7 +233,10 @@ TEST(ModctlSystem, DconCommandFamilies) {
              EXPECT_EQ(adc.stored.baud, 19200);
              EXPECT_EQ(adc.active.address, 2); // until the module restarts
          }},
-        {"library version", {}, {"version"}, {"library_version: 4"}},
+        {"versions",
+         {},
+         {"version"},
+         {"package_version: " MODCTL_PACKAGE_VERSION, "library_interface_version: 4"}},
     };
     runRows(sim, rows, "9600", {});
 }
@@ -271,9 +253,11 @@ TEST(ModctlSystem, AnalogReadsPrintTheModulesValuesOneTimeStampedLineEach) {
                                std::to_string(sim.bus.analogValue(sim.bus.find(2), 1)) + " " +
                                std::to_string(sim.bus.analogValue(sim.bus.find(2), 2));
     for (const std::string& row : rows) {
-        EXPECT_EQ(row.size(), 23 + values.size()) << row; // 2026-12-17T03:50:01.123
-        EXPECT_EQ(row.substr(23), values);
+        EXPECT_EQ(row.size(), 29 + values.size()) << row; // 2026-12-17T03:50:01.123+03:00
+        EXPECT_EQ(row.substr(29), values);
         EXPECT_EQ(row[10], 'T');
+        EXPECT_TRUE(row[23] == '+' || row[23] == '-') << row;
+        EXPECT_EQ(row[26], ':') << row;
     }
 }
 
@@ -348,9 +332,9 @@ TEST(ModctlSystem, SearchFindsTheDemoBusModules) {
         sim.run({"search", "--rates", "9600,19200", "--from", "0", "--to", "8", "--format", "csv"});
     ASSERT_EQ(dcon.exitCode, 0) << dcon.err;
     EXPECT_EQ(lines(dcon.out),
-              (std::vector<std::string>{"address,baud,checksum,name", "1,9600,0,OPXDISP",
-                                        "2,9600,0,QLEX-ADC", "3,9600,0,QLEX-DIO", "4,9600,0,7024",
-                                        "5,9600,0,OPXKEYS"}));
+              (std::vector<std::string>{"address,baud,checksum,name", "1,9600,false,OPXDISP",
+                                        "2,9600,false,QLEX-ADC", "3,9600,false,QLEX-DIO",
+                                        "4,9600,false,7024", "5,9600,false,OPXKEYS"}));
 
     // The thorough search (every read at the full window) lists the same.
     const ToolRun thorough = sim.run({"search", "--thorough", "--rates", "9600,19200", "--from",
@@ -420,8 +404,8 @@ TEST(ModctlSystem, MonitorNamesUnitSeparatorAndSkipsOverLongLines) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(lines(run.out),
               (std::vector<std::string>{
-                  "     0.000 COM1 < 1F 0D  <US><CR>  reply, data \"<US>\"; no checksum",
-                  "   100.000 COM1 < 07 11 1F 01 FF  <BEL><DC1><US><SOH>я  module 07, function "
-                  "11 Report Slave ID, bytes 31; CRC wrong"}));
+                  "     0.000 ms COM1 < 1F 0D  <US><CR>  reply, data \"<US>\"; no checksum",
+                  "   100.000 ms COM1 < 07 11 1F 01 FF  <BEL><DC1><US><SOH>я  module 07, "
+                  "function 11 Report Slave ID, bytes 31; CRC wrong"}));
     EXPECT_EQ(run.err, "modctl: monitor: 1 over-long line skipped\n");
 }

@@ -4,6 +4,9 @@
 // the --port given is all that names the line.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -15,7 +18,37 @@ struct ToolRun {
     std::string err;
 };
 
-ToolRun runModctl(const std::vector<std::string>& args);
+// modctl run to its end. With `appendOutputTo`, standard output is appended
+// to that file (created if need be), as `modctl ... >> FILE` does, and
+// `out` stays empty.
+ToolRun runModctl(const std::vector<std::string>& args, const std::string& appendOutputTo = {});
+
+// modctl started and left running, its standard output a pipe the test
+// reads; standard error is kept as runModctl keeps it.
+class RunningModctl {
+public:
+    explicit RunningModctl(const std::vector<std::string>& args);
+    ~RunningModctl(); // kills a child still running
+    RunningModctl(const RunningModctl&) = delete;
+    RunningModctl& operator=(const RunningModctl&) = delete;
+
+    // The next line of standard output, without its end; "" when none came
+    // within `limit`.
+    std::string readLine(std::chrono::milliseconds limit);
+    // The reader goes away: later writes meet a closed pipe.
+    void closeOutput();
+    void signal(int number);
+    // Waits for the child's end, at most `limit` (then kills it); its wait
+    // status (see WIFEXITED, WIFSIGNALED).
+    int wait(std::chrono::milliseconds limit);
+    std::string err() const;
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    std::string pending_;
+};
 
 // modctl started to run alongside the test (a listener): its standard
 // output read as it comes, ended by a signal or by itself.

@@ -153,7 +153,9 @@ TEST(ModuleSearch, ProbesPerAddress) {
             const int reads = outcome.bus.readsOf(address, c.thorough ? kWindowMs : kQuickWindowMs);
             EXPECT_EQ(reads, 2 * c.readsPerCell) << address;
         }
-        if (!c.thorough) EXPECT_TRUE(outcome.bus.addressesReadAt(kWindowMs).empty());
+        if (!c.thorough) {
+            EXPECT_TRUE(outcome.bus.addressesReadAt(kWindowMs).empty());
+        }
         // One open a rate: the rate's sweep.
         EXPECT_EQ(std::ranges::count(outcome.bus.calls(), LineCall::Open, &LineCall::kind), 2);
     }
