@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CRC-16 is computed bit by bit on every MODBUS frame in and out; the
 // longest frame (an LCD write of 80 cells) shows its worst case.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // echo_overhead: what echo suppression costs an answered exchange. The same
 // exchange runs on two simulated lines with their wire time emulated: one
 // without echo, the port opened as usual, and one whose converter echoes

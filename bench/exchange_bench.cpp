@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole exchanges against simulated modules at several listening windows:
 // an answered operation ends at its reply, so the window only bounds it, and
 // the rate the oscilloscope can reach. Run with the wire time emulated, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // exchange_speed: what an answered exchange costs next to the time its bytes
 // need on the line, measured against simulated modules with the line time
 // emulated, and MODBUS side by side with libmodbus on the same simulated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the exchange-time benchmarks share: the wire limit of an exchange,
 // samples and their median, simulated lines with the line time emulated, the
 // library's and libmodbus's ports, and the table both print.

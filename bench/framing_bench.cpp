@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of sealing and opening DCON frames: paid on every exchange, so it must
 // stay negligible beside the line time.
 #include <benchmark/benchmark.h>

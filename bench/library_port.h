@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library's COM1 on a device (a simulated bus), opened through the C
 // interface for the lifetime of the object. The per-port variables
 // (MODPROTO_ECHO1 and the like) are read at the open, so set them first.

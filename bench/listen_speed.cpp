@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // listen_speed: what listening to a line someone else drives costs.
 //
 //   build/bin/listen_speed [--quick]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // modctl_speed: what running modctl as a program costs next to the library's
 // own exchanges, on simulated modules with the line time emulated at
 // 115200 bit/s. Prints one table and says for each row whether it meets its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // network_exchange_speed: what an answered exchange costs over a network line
 // - ser2net on 127.0.0.1 in front of a simulated module with the line time
 // emulated at 115200 bit/s, as an RFC 2217 port and as a raw TCP port -

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The oscilloscope of the ADC page:
 //  - a full redraw of its plot with 16 traces of 10000 points (offscreen),
 //    with and without new points handed over first;

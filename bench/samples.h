@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Timings of repeated runs of one case, in milliseconds, and their summary:
 // shared by the benchmarks that print tables. Medians, so a busy machine's
 // stray delays do not decide them.

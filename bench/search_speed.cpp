@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // search_speed: the module search at each rate on simulated modules with the
 // line time emulated (modsim --wire-time), DCON, a few modules among the 256
 // addresses, some with their checksum on. For every rate one row:

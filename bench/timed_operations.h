@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module operations the exchange benchmarks time, each returning whether
 // its exchange succeeded, so a table can count failed rounds.
 #pragma once

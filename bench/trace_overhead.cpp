@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trace_overhead: what the line trace (MODPROTO_TRACE) adds to an exchange.
 // Each case runs against a simulated module in this process, in rounds that
 // take turns between "trace unset" and "trace into a pipe a thread reads"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DCON frames out of the bytes heard: lines ended by CR, requests led by
 // $ # % @ ~ and replies by ! ? >. Bytes before a lead character begin no
 // frame and are unframed. A line that does not make a frame from its lead

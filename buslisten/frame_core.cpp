@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "buslisten/frame_core.h"
 
 #include "dcon_framer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pairs each reply with the request before it and measures the time
 // between them; tells which requests went unanswered. One request waits
 // for its reply at a time, as on a bus with one master: a new request, or

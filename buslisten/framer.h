@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What both protocols' framers share: the bytes held until they form a
 // frame, the run of bytes that form none (given out as one unframed frame
 // when a frame follows, the line falls silent or it reaches 256 bytes;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "modbus_framer.h"
 
 #include "buslisten/modbus_crc.h"

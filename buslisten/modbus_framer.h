@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MODBUS RTU frames out of the bytes heard. A frame's end is where the
 // lengths its function allows (modbus_lengths.h) meet a CRC that checks
 // out, so bytes that arrive in bursts neither merge nor split frames; a

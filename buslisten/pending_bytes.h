@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes a framer holds until they form a frame or are given up, each
 // with the time it arrived and whether a frame gap of silence came before
 // it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1251, the character set the modules hold, and UTF-8, what a
 // terminal and a command line speak: the one non-Qt place where texts cross
 // between the two (the simulator's display report, the command-line tool's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: arbitrary replies to every DCON operation that reads one,
 // through a scripted line. The oracle reads each delivered reply on its own
 // terms (checksum, then a regular expression of the reply's form) and holds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GuardedOutputs: the output buffers of one operation call, each preset to a
 // known byte and fenced by guard bytes, so the oracle can tell which outputs
 // a call wrote and whether it wrote past one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: arbitrary replies to every MODBUS operation that reads one,
 // through a scripted line. The oracle judges each delivered frame on its own
 // (CRC, slave, function or its exception, byte count, echo, sub-function,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What both fuzz targets share: stopping on a broken property with the
 // operation and its exchanges printed, the properties every call must have,
 // and the count of replies each operation was fed (printed at exit when

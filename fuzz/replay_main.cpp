@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays fuzz inputs without libFuzzer: each argument is a file or a folder
 // of files, fed once to the target. The default build runs the seed corpus
 // this way as a regression test; an oracle failure aborts.

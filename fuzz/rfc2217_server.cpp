@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: what a device server sends on an rfc2217:// line, scripted
 // by the input (server_script.h), taken twice:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ScriptedLine: a Line whose replies come from a fuzz input instead of a
 // device. The input is a few parameter bytes, then the replies to the
 // operation's exchanges in turn, each as a two-byte length (low byte first,

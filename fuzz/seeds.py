@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the seed corpus of the fuzz targets: for every operation the
 sound reply a module sends (with and without the DCON checksum), and the
 malformed replies the reply checks exist for (input format:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ServerScript: a fuzz input read as what a device server sends on an
 // rfc2217:// line, element by element, together with what those elements
 // mean - the data they carry and the settings they confirm - worked out

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: an arbitrary trace stream through everything the monitors do
 // with it - cut into lines in chunks of the size the first byte gives (that
 // byte plus one; 0xFF: the whole stream at once), each

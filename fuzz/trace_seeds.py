@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the seed corpus of the trace_records target: every record form the
 library writes (a frame sent, a read with bytes, silence, dropped records, a
 long frame's "+N" tail), DCON and MODBUS, every byte value in the hexadecimal

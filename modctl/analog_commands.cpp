@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Analog input modules (channels, setpoints, the intelligent mode) and the
 // analog output module.
 #include "arguments.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command-line arguments with the checks the tool makes before anything is
 // sent: whole numbers (decimal, or hexadecimal after "0x") within a range,
 // on/off switches, texts that must fit Windows-1251. A bad value fails the

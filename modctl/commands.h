@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command families, grouped as the library groups its operations. Each
 // adds its subcommands to the tool's command line; their callbacks run the
 // operations on the session's line.

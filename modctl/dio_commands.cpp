@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Discrete I/O modules: four bytes of lines, their configuration, inputs and
 // outputs.
 #include "arguments.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a library result code means, in English, and the exit status it
 // gives. The mapping (also in the man page):
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Identity and configuration, status, watchdog and the power-on and safe
 // values: the operations every module kind shares.
 #include "arguments.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Operations on the line itself rather than one module's function: a raw
 // frame, the converter's echo test, MODBUS diagnostics, the versions.
 #include "arguments.h"

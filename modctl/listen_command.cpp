@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // listen: hears a line someone else drives (a listen-only adapter, a device
 // server's raw port, a simulated bus's tap) and prints every frame as
 // heard, decoded as the bus monitor decodes the library's trace, until

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // modctl: every operation of the module library from a shell.
 //
 //   modctl [global options] COMMAND [arguments]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts a module wrote into a caller buffer (no terminator, Windows-1251) as
 // UTF-8 for the terminal.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus monitor: trace records (see the README's "Line trace") read from a
 // file, standard input, or a program run with MODPROTO_TRACE pointed at a
 // pipe, each printed decoded the way the program's bus monitor decodes it,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a command prints. For people: "key: value" lines on standard output,
 // failures and warnings in English on standard error, each "modctl: ...".
 // With --json: every outcome - a result, a module's failure, a line that

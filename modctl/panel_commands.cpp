@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operator panel: display, keypad, buzzer, LED and its discrete inputs
 // and outputs.
 #include "arguments.h"

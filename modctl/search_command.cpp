@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module search: every address of a range at every rate asked for, the
 // name read (under DCON without and with checksum); found modules listed as
 // a table, CSV or JSON as they turn up, with a progress line and the time

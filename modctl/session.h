@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One run of the tool: the global options, the line they describe (opened
 // when a command first needs it, closed at the end) and the result output.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a run ends before its work is done: a signal (SIGINT, SIGTERM, SIGHUP)
 // or standard output that no longer takes what is written (a reader that
 // went away; SIGPIPE is ignored so that this is an error, not a death). The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A command line the parse refused, told as every other outcome is: a
 // message on standard error and, with --json, an object on standard output.
 #pragma once

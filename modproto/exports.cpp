@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The exported C functions: protocol selection and one thin forwarder per
 // operation slot of the selected protocol object.
 #include "include/modproto.h"

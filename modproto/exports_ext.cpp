@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The extension interface (modproto_ext.h): what a program sets for a port,
 // why the last open failed, the line-address grammar, the frame checks and
 // lock holders.

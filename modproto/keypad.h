@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The operator panel's keypad: 30 keys in 5 rows of 6. A key is known by its
 // number 1..30, counted row by row, or by its row/column code 0xRC (row 1..5
 // in the high nibble, column 1..6 in the low one). DCON panels report key

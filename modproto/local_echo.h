@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // LocalEcho: module operations on a line that echoes every request.
 //
 // A 2-wire RS-485 converter hears its own transmission, so each byte of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Rules both protocols apply alike, whatever frame they then build: the
 // argument checks made before anything is sent, how outputs reach the
 // caller's variables and buffers, and how a character pattern is packed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The operation set shared by both protocols: 53 virtual operations in their
 // fixed slot order. Module operations default to "not supported" (-1, nothing
 // sent); each protocol overrides the ones it carries out.

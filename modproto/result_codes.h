@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Result codes the library reports, and the one place that writes them. The
 // values are the public header's: these are only their names inside the
 // library.

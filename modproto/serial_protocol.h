@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // What both protocols share: the port record's life cycle and the channel
 // operations (open, close, echo, send, read). A protocol adds only how a frame
 // is sealed before it goes out (DCON checksum, MODBUS CRC), how a reply is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The moving signal of an analog input channel: each channel its own
 // deterministic wave (shape, period, amplitude, offset) plus a little noise,
 // so an oscilloscope shows sixteen distinguishable traces.

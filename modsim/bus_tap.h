@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus's tap: a pseudo-terminal that hears every byte crossing the bus,
 // each once it has crossed, as a listen-only adapter would - at once, or
 // in a USB adapter's bursts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator's console: line commands on standard input for people and
 // scripts (see help()).
 #pragma once

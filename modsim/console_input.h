@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splits the console's standard input into command lines. Each byte is looked
 // at once, however the input is cut into reads, and a line longer than
 // kMaxLineLength is refused and skipped to its end: a runaway writer (a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DCON firmware of the I/O modules: the analog input module (adc) with its
 // setpoint-driven intelligent mode, the discrete I/O module (dio) and the
 // analog output module (dac).

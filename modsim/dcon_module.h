@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DCON side of a module: line framing (checksum, address, broadcasts),
 // the commands every kind answers (identity, configuration, watchdog,
 // safe and power-up values, address and baud change) and the hook for the

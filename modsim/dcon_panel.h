@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DCON firmware of the operator panel (hmi) and of the keypad module (keys,
 // the keyboard part of a panel without display or discrete lines).
 #pragma once

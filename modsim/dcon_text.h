@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number fields of DCON requests and replies: fixed-width upper-case
 // hexadecimal and decimal digits.
 #pragma once

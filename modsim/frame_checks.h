@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two frame checks a module applies: the DCON checksum (sum of the bytes
 // modulo 256 as two upper-case hexadecimal digits) and CRC-16/MODBUS.
 // Written here, apart from the library, so the simulator catches its faults.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time on a real serial line, for the bus's frame ends and its wire-time
 // emulation.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // modsim: simulated modules on a pseudo-terminal.
 //
 //   modsim [--link PATH] [--wire-time] [--reply-pause MS] [--show] [--local-echo]

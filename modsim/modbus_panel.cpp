@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "modbus_panel.h"
 
 #include "frame_checks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MODBUS RTU firmware of the operator panel: coils, discrete inputs, input
 // and holding registers, numbered parameters (function 13), identity
 // (function 17) and the serial-line diagnostics with their counters and

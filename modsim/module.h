@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated module: its state, the behaviour every kind shares (restart,
 // host watchdog, injected inputs) and the request entry point each protocol
 // implements. Not thread-safe by itself: the bus serialises all access.

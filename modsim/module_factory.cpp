@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dcon_io_modules.h"
 #include "dcon_panel.h"
 #include "modbus_panel.h"

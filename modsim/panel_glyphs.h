@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dot patterns of the Ukrainian letters the panel can load into its user
 // characters (Windows-1251 codes), for the letters its font lacks.
 #pragma once

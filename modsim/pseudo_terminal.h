@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus's pseudo-terminal: the master end the simulator serves, and the
 // line settings a program applied to the slave end.
 #pragma once

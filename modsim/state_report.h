@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Module state as text for people: the console's "show" and --show.
 #pragma once
 

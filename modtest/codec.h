@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one place where texts cross between QString and Windows-1251 bytes
 // (settings file, LCD lines, module names).
 #pragma once

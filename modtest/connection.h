@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main line: the one serial port every page talks through.
 //
 // Connection owns the port handle and what it was opened with (port number,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small controls the panels share: the clickable label, the success mark,
 // named widgets.
 #pragma once

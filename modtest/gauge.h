@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A progress gauge with a plain maximum: 0 shows an empty bar (not a busy one).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A line run: a long activity on the main line (the oscilloscope, terminal
 // cycling, the panel test, the keyboard test, the discrete I/O poll), driven
 // one step at a time by the poller's ticks, so the window keeps working

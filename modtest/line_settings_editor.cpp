@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "line_settings_editor.h"
 
 #include "port_tables.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor of a line's settings: a port field with its arrows (COM1..COM4),
 // a speed field with its arrows (the baud table), a read time-out field. It
 // keeps the settings the controls show, loads and saves them under the keys

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the services every page shares (the connection, the
 // poller, the result reporter, the shared module selections, the navigator),
 // the tabs of pages, the protocol switch with its banners, the settings file,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TFmain: start-up, the settings file and its save command.
 #include "connection.h"
 #include "main_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every modal message box of the program goes through here, so that a test can
 // replace the box by a recorder instead of closing dialogs on a timer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A module selection more than one page follows: the general functions'
 // module (address and checksum of the Main page's selector) and the operator
 // panel page's module. The main window owns them beside the connection; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module selector every page uses to say which module it talks to: the
 // address as two hexadecimal digits with its arrows (0..255), and, where the
 // page has one, the checksum box. The page reads address() and checksum()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module an exchange goes to: its address on the bus and whether
 // requests carry a checksum. A page's module selector is one; the shared
 // selections are others.

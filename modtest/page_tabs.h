@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tabs of the main window's pages: which page is active, the hooks a
 // page hears when it is made active or left, and the navigator a page uses
 // to bring another page forward for a module.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one poll of the main line: the timer behind every line run (line_run.h)
 // and any other periodic exchange. At most one poll runs at a time and it has
 // an owner: the owner starts it and stops it, and it is also stopped whenever

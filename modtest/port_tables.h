@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port names and the baud-rate table the port controls index.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's windows, created in the order the program starts them: the
 // main window, then the statistics window, then the About window (which shows
 // the versions the main window read at start-up). SIGINT, SIGTERM and SIGHUP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Russian text of every result code a panel can receive.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the outcome of an exchange goes: a non-zero result code becomes a
 // time-stamped status-bar message (or the unknown-code box), and a lost line
 // is noticed in one place. Pages see only the interface.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // settings.ini on disk. Reading never blocks and never takes a folder, a FIFO
 // or a device for a settings file; writing goes through a temporary file in
 // the same folder that replaces the old file only once it is complete and on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file held in memory as an ordered list of lines "key=value".
 // Keys are found case-insensitively as the text before the first '='; lines the
 // program does not know, and lines without '=', stay where they are.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the pages read their keys from the settings file at start-up.
 //
 // A value that is not a whole number does not stop the loading: that key takes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics window's step list as a file an engineer keeps with the
 // panel it tested: CSV, fields separated by ';' (what spreadsheets here
 // expect), UTF-8 with a byte-order mark so that Cyrillic opens as such,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Strict integer conversion of a control's or a settings value's text.
 //
 // A handler that needs a number asks TakeInt: a text that is not a whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGINT, SIGTERM and SIGHUP into the event loop: the handler only writes
 // the signal's number into a pipe, and a QSocketNotifier on the pipe's other
 // end makes it the received() signal, an ordinary event, so the program can

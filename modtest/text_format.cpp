@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "text_format.h"
 
 QString HexText(int value, int digits) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small formatting rules shared by every panel.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An up-down control: two arrow buttons stepping a bounded position. It owns no
 // edit; the handlers show the position where the panel wants it (hexadecimal
 // addresses, port names, rates).

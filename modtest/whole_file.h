@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a file the user asked for: written aside and renamed over the old
 // one, so a failed save (a full disk, a vanished folder) leaves an earlier
 // file whole rather than cut short.

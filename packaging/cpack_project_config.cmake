@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Read by cpack for each package. The packages install under /usr, but the
 # install directories (/usr/lib/<multiarch>), the paths in modproto.pc and the
 # programs' RPATH are decided when the build is configured: a build

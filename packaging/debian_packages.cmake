@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # The Debian packages, one per install component (see CMakeLists.txt here):
 #   cmake -S . -B build -DCMAKE_INSTALL_PREFIX=/usr && cmake --build build --target package
 # They land in build/packages/. Dependencies on system libraries come from

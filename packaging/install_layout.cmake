@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Where an install puts things, and how the installed programs find
 # libmodproto.so. Included before the parts, whose install() lines use it.
 # Only `cmake --install` and CPack use any of this; builds and tests do not.

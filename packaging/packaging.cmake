@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # What an install lays out besides the programs and the library (pkg-config
 # and CMake files, desktop entry, icon, metainfo, man pages, per-package
 # documentation), and the Debian packages CPack builds from it:

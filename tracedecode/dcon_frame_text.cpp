@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tracedecode/dcon_frame_text.h"
 
 #include "tracedecode/frame_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tracedecode/frame_text.h"
 
 #include <cp1251.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The ten line speeds the modules and the port accept, in their fixed order.
 // DCON baud codes (01..0A) and MODBUS baud positions are indexed by this
 // list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // ComPortSettings: the four line settings an rfc2217:// open asks of the
 // server (rate, data size, parity, stop size), in their RFC 2217 wire form,
 // and the server's answers held against them.

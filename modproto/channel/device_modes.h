@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Per-port options the exported calls have no room for, and the driver modes
 // a local serial device is put in while it is open.
 //

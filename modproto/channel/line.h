@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Line: what an exchange needs of the serial line - whether a handle is the
 // line's own, a frame out, a listening window in, stale input dropped. The
 // port record (TSerialChannel) is the line of every real exchange, over a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // LineAddress: what a port is mapped to ($MODPROTO_COMn). A local device path
 // as before, or a serial line behind a device server on the network:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // TLineLock: the UUCP lock file that tells other programs a serial line is in
 // use (LCK..ttyUSB0 in /var/lock, holding the owner's PID as ten ASCII
 // characters and a newline). Programs that honour the convention (terminal

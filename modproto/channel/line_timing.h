@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Time on a serial line at a port's settings: how long characters take on
 // the wire, how long a write may wait for the line, and how long a gap
 // between two bytes may be before the bytes no longer belong together.

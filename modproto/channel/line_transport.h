@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // LineTransport: what carries a port's bytes - a local serial device or a
 // network connection to a device server. The port record (TSerialChannel)
 // keeps the port's state and the listening windows; a transport only offers

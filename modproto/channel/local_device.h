@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // TLocalDevice: a serial device node of this machine (/dev/ttyUSB0, a
 // pseudo-terminal) as a port's transport: taken for exclusive use (the UUCP
 // lock file, TIOCEXCL and a non-blocking flock), set raw with the port's line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // TNetworkLine: a serial line behind a device server (ser2net, an
 // Ethernet-to-RS-485 box) as a port's transport, over one TCP connection.
 //

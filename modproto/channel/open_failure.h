@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // OpenFailure: why the last OpenPort failed, as the library saw it at the
 // step that failed (the program used to guess afterwards, and could guess
 // differently). One record for the process: one thread calls the library at

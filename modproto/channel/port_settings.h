@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // What a program set for a port through the extension interface
 // (modproto_ext.h): its line and its options. A value set here wins over the
 // port's environment variable; one forgotten leaves the variable to decide.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Small POSIX steps the port record and its transports share.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // ReplyBoundary: how a read knows that the reply it gathers is whole. Each
 // protocol says where its replies end (DCON: the CR; MODBUS: the length the
 // request implies), so a module operation stops listening as soon as its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // TSerialChannel: one port record, the serial line behind COM1..COM4. The
 // line is a local device (TLocalDevice) or a device server on the network
 // (TNetworkLine), as the port's mapping says (see line_address.h); the record

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // TelnetCodec: the telnet session of an rfc2217:// line, as bytes in and
 // bytes out, with no I/O of its own (the network line moves the bytes).
 //

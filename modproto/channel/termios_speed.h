@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The termios speed constant of each rate of the list (baud_rates.h), kept
 // once for the library's local device and the tests that play the far end
 // of a line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // QLEX-ADC analog input modules: channel reads, the setpoint-driven
 // intelligent mode, address and baud rate.
 #include "decoders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The DCON checksum: the sum of a frame's bytes modulo 256 as two upper-case
 // hexadecimal digits, carried just before the frame's final byte (CR).
 #pragma once

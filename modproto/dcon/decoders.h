@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The small decoders every DCON operation shares: hexadecimal characters,
 // two-digit fields, signed analog values, baud codes and key codes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // QLEX-DIO discrete I/O modules: outputs, inputs and which lines are which.
 #include "operation_rules.h"
 #include "reply.h"

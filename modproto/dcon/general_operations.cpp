@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // What every module of the family answers: identity, configuration, the host
 // watchdog and status, power-on and safe values, the broadcasts, the name.
 #include "decoders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Operator panels: the character LCD, user characters, backlight, keypad,
 // buzzer, user LED, discrete lines, synchronised sampling, address and baud.
 #include <cstring>

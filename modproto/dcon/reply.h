@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // DconReply: one reply as the read step delivered it (checksum already
 // removed), in a fixed buffer of the largest size a read delivers. Fields
 // sit at fixed positions counted from the verdict character (position 0);

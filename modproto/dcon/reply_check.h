@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // What makes a DCON reply the answer to the request just sent, checked before
 // any field of it is decoded: the verdict, the address the reply repeats, the
 // digits of every numeric field, and the CR that ends it. A reply that fails

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // DconRequest: one DCON request line, built byte by byte in a fixed buffer:
 // the lead character, the module address as two hexadecimal digits (or "**"
 // for a broadcast), the command and its parameters, then CR.

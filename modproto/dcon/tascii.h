@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // TASCII: the DCON ASCII protocol. Requests are short lines ending in CR with
 // an optional two-digit checksum before the CR; the addressed module answers
 // with a line of its own whose first character is its verdict ("!" or ">"

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: LGPL-2.1-or-later */
 /* modproto_ext.h - what a program needs of libmodproto beyond the module
  * operations of modproto.h: a port's line and options set from code, the
  * reason the last open failed as the library saw it, the network-address

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // How a panel stores its line speed (parameter 1): code 0 = 1200 up to
 // code 7 = 115200, that is the position in the ten-rate list minus 3. The
 // two slowest rates have no code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // CRC-16/MODBUS: initial value 0xFFFF, reflected polynomial 0xA001, no final
 // XOR, carried after the frame low byte first.
 #pragma once

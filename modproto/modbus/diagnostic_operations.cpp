@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Serial-line diagnostics (function 8).
 #include "exchange.h"
 #include "operation_rules.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The LCD: text, cursor, clearing, code page, character patterns, display
 // mode and backlight.
 #include <cstring>

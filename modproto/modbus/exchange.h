@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // One operation's request and reply buffers (350 bytes each, zero-filled)
 // and the transaction step over them: build, send, read the reply until it
 // is whole (or the window closes), check.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Identity, configuration, status, watchdog, safe and power-up values, host
 // OK, name, address and baud change.
 #include "baud_codes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The panel's keyboard, buzzer, user LED and discrete inputs and outputs.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // What an operator panel with MODBUS firmware offers: function codes, coils,
 // inputs, registers, numbered parameters, the identity reply and the two
 // display geometries. Addresses are the zero-based protocol addresses.

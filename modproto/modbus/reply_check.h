@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // What makes a MODBUS reply the answer to the request just sent, checked once
 // its CRC has been found sound and before any byte of it is decoded: the
 // slave address, the function, the byte count against the frame, the echo of

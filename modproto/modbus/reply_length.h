@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Where a MODBUS reply ends. RTU frames carry no end marker the master can
 // rely on (the inter-frame silence is lost in USB converters and drivers),
 // so the length is worked out from the request, the way libmodbus does it:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // TMODBUS: its state, the framing hooks of the shared channel, and the
 // transactions several operations share.
 #include "tmodbus.h"

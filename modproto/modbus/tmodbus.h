@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // TMODBUS: MODBUS RTU. Every module operation is one or more transactions:
 // a request frame with its CRC, its reply read until it is whole (bounded by
 // the listening window), and a check of the reply. The channel itself (open, close, echo, raw send

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // LineTrace: a record of every frame a port sends and every read it makes,
 // written as text lines to the sink named by MODPROTO_TRACE when the port was
 // opened (a file path, appended to, or "fd:N", a descriptor the host process

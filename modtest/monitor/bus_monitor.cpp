@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bus_monitor.h"
 
 #include "ports/port_setup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Монитор шины" window: every frame the library sends and every read it
 // makes, as the library's line trace brings them (trace_pipe.h), in a table
 // of bounded length (the oldest rows go), with pause, clear, a filter by

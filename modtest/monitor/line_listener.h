@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus monitor's second source: a line someone else drives, listened to
 // through a listen-only adapter, a device server's raw port or a simulated
 // bus's tap (buslisten/). Read whenever its descriptor has bytes (a

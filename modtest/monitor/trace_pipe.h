@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pipe that carries the library's line trace to the bus monitor. Made
 // before the program opens its first port: the write end is handed to the
 // library as MODPROTO_TRACE=fd:N in the program's own environment (the

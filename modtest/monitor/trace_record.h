@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One record of the library's line trace (MODPROTO_TRACE) in the program's
 // types. The format and its parsing live in tracedecode/trace_record.h; this
 // is the bus monitor's copy of a record, carried in Qt signals and rows. A

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus monitor's rows as a file: every row of `model` (what the window
 // shows, filter applied) under a line of the column headers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus monitor's filter by module address: rows of that module (requests
 // naming it and the reads that follow them) pass, and so do rows that name
 // no module (broadcasts, the library's notes); with no address set, all pass.

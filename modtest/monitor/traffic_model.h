@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus monitor's table: one row per trace record, at most maxRows() of
 // them (the oldest go first). Rows keep the raw record; the hexadecimal and
 // text columns are made when a view asks for them, the decoded column once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "adc_page.h"
 
 #include "adc/address_change_box.h"

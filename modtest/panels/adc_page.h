@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "QLEX-ADC" page: one analog input module, chosen by the page's
 // selector: the oscilloscope over a range of its channels, the setpoints of
 // its intelligent mode, and the change of its address and speed.

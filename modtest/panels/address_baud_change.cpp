@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "address_baud_change.h"
 
 #include "module_call.h"

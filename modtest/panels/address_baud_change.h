@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Giving a module a new address, baud rate and checksum setting, which it
 // takes on at its next restart: the new rate's arrows and field, the
 // checksum box, the success mark. The operator panel page and the analog

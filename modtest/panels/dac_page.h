@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "I-702x DAC" page: an I-702x output module on a line of its own (port,
 // speed, time-out). For each exchange the page swaps its line in for the main
 // line and swaps the main line back afterwards, whatever the exchange gave.

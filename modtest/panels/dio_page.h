@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "QLEX-DIO" page: the discrete lines of one QLEX-DIO module as rows of
 // lamps, one row per port A..D. The module's configuration says which lines
 // are inputs; a click on any lamp writes every output and reads every input

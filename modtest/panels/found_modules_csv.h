@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module search's result list as CSV: a header line "Адрес,Скорость,
 // Модуль,CRC", then one line per found module: its address as two
 // hexadecimal digits, its rate in bit/s, its name, and "Есть" when it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The general-functions box of the Main page ("Функции общего назначения"):
 // commands every module understands, sent to the module its selector names:
 // the configuration read, synchronised sampling, the host watchdog (status,

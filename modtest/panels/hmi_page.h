@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "HMI-XXX" page: one operator panel, chosen by the page's module selector
 // in the identity box, served under DCON and MODBUS: identity, display and
 // user characters, discrete I/O polling and the panel's other functions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Тест KBD" page: the keyboard test of a panel or keypad module. Its tab
 // is hidden until the page is opened from the panel page or the search.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Main" page: port panel, module search, general functions, and the
 // protocol's box (mini terminal under DCON, MODBUS diagnostics under MODBUS).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MODBUS diagnostics box of the Main page ("Спецфункции MODBUS"), shown
 // under MODBUS in the place of the mini terminal: runs the chosen serial-line
 // diagnostic sub-function on the general functions' module and shows the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way a page calls a module: the operation goes out on the main line
 // to the page's target (address, checksum flag), a failure is reported once
 // through the reporter, and a success mark shows whether it succeeded.

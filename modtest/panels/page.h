@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A page of the main window's tabs.
 //
 // Each page owns its widgets and its module target, and is given what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a page and its boxes are given: the services the program shares.
 // Nothing here leads to the main window or to another page's widgets.
 #pragma once

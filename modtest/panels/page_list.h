@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's pages, in the order of their tabs.
 #pragma once
 

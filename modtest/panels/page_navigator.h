@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a page may ask of the tabs: to bring another page forward for a
 // module, without knowing that page.
 #pragma once

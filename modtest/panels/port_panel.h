@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port panel of the Main page ("Настр. порта"): port and speed of the main
 // line, open/close, echo test, read time-out, open at start. It shows the
 // connection's state and changes it only through the connection.

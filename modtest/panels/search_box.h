@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module search of the Main page ("Поиск модулей"): scans every address at
 // the ticked rates, lists what answers, and opens a listed module on its page.
 //

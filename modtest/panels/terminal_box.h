@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mini ASCII terminal box of the Main page ("Мини терминалка (ASCII)"),
 // shown under DCON in the place of the MODBUS box: sends a typed line on the
 // main line with the general functions' checksum setting and logs the reply,

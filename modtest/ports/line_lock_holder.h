@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which program holds a serial device by the UUCP lock-file convention, as
 // the library finds it (modproto_lock_holder), with the process's name.
 #pragma once

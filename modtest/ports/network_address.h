@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A network line's address as the library takes it in place of a device path:
 // rfc2217://HOST:PORT or tcp://HOST:PORT, an IPv6 host in brackets. The
 // grammar is the library's own (modproto_line_kind), so the dialog accepts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "open_failure_reason.h"
 
 #include "line_lock_holder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program adds to "Ошибка при открытии порта": which device or
 // address the port stands for and why it did not open, as the library saw it
 // at the step that failed (modproto_last_open_failure).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each of COM1..COM4 is: the device (or network address) the library
 // opens for it, and the per-port options the library's exports cannot carry
 // (local echo suppression, RS-485 direction control by RTS).

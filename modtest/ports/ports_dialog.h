@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Порты" dialog: the serial devices present (with their stable by-id
 // names, maker, product, serial number, and the program holding each, if
 // any) and what each of COM1..COM4 is mapped to, with the per-port options.

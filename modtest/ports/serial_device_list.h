@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial devices present on this computer, for the "Порты" dialog. Only
 // the listing: the library does all I/O on them.
 #pragma once

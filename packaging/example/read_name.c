@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 /* Prints the name of the module at an address on COM1, read through the
  * installed libmodproto (DCON, 9600 bit/s, 8N1).
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compares what a bus listener heard with what the master on that bus says
 // it sent and received (its own trace): every frame, in order, with the
 // same bytes and direction, nothing unframed, nothing else; each reply

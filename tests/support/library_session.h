@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A selected, initialised protocol with COM1 open on a PtyPeer, through the
 // library's C interface, closed and released again at the end of a test.
 #pragma once

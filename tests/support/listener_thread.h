@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bus listener (buslisten/) on a thread of its own, gathering what it
 // hears while the test drives the bus from its own thread or another
 // process. Link buslisten to use it.

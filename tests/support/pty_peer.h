@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PtyPeer: the far end of a pseudo-terminal, playing the module side of the
 // bus in wire tests. The library opens the slave end (through MODPROTO_COMn);
 // the test reads requests from and writes replies to the master end.

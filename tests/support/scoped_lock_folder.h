@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A lock folder of the test's own for the library's UUCP lock files
 // (MODPROTO_LOCK_DIR), removed with everything in it at the end.
 #pragma once

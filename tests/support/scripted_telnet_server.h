@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ScriptedTelnetServer: a device server on 127.0.0.1 that plays a script
 // instead of serving a line - the hostile peer of the network line's tests
 // and of the rfc2217_server fuzz target. It listens on a free loopback port;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ser2netServer: Debian's ser2net, started for a test or a benchmark in front
 // of one serial device (a simulated bus, a PtyPeer), listening on 127.0.0.1
 // only, on two free ports:

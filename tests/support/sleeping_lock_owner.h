@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A live process that holds a device's UUCP lock in the lock folder
 // ($MODPROTO_LOCK_DIR, see scoped_lock_folder.h): a child that runs `sleep`
 // until the object ends, its PID in the lock file the library would look for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A listener: a line opened for reading only (listen_line.h) and the
 // framing core (frame_core.h), on the monotonic clock. One thread drives
 // it: wait for fd() to become readable (poll, a QSocketNotifier), call

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The listener's framing core: bytes with the times they arrived in,
 // frames out (heard_frame.h), paired, nothing else. No I/O, no clock of its
 // own, so it can be tested and measured on any byte stream.

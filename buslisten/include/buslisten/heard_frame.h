@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a listener hears on a line someone else drives: frames, each a
 // request, a reply or bytes that form no frame, told the way the library's
 // line trace tells its own frames (time, direction, protocol, result,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time on the listened line, from its rate and character framing.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A line opened to be listened to, for reading only: nothing is ever
 // written to it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The summary of a listening, per module address: requests, replies,
 // requests left unanswered, frames with a wrong checksum or CRC, and the
 // average and longest response time (request's last byte to reply's last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MODBUS RTU CRC-16 (polynomial 0xA001 reflected, start 0xFFFF), the
 // listener's own: it links nothing of the protocol library.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a MODBUS RTU frame is, read from its first bytes: the lengths a
 // request and a reply with that function may have (address to CRC), the
 // way the public functions and the operator panel's parameter function lay

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LibraryLine: the search's line over the protocol library's public C
 // interface (OpenPort, ClosePort, ReadModuleName, PRead). The caller has
 // selected the protocol and prepared it (ProtocolSwitch, ProtocolInit).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ModuleSearch: finds the modules on a line - every address of a range at
 // every rate asked for - by reading each address's module name, one exchange
 // per step, so a caller can drive it from a timer (the program) or a loop

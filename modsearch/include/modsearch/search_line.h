@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SearchLine: what the module search needs of a line, so that the search's
 // logic can be driven by the protocol library (LibraryLine) or, in tests,
 // by a scripted bus with a clock of its own.

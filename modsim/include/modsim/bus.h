@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated bus: one pseudo-terminal with modules on it, served by a thread
 // of its own. A program opens devicePath() like a serial port; whoever set up
 // the bus (a test, the modsim program) reaches every module's state through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ModuleArgs: how a simulated module is described on the command line and in
 // tests, kind@address[:baud][,option...], for example "hmi@7:19200,modbus" or
 // "adc@2,turnaround=40".

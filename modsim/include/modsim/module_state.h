@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything a simulated module holds, as a plain value: Bus::state() hands
 // out copies, so a test reads it without racing the bus thread.
 #pragma once

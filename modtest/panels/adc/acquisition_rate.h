@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The oscilloscope's rate label: acquisition cycles per second of a batch,
 // measured on a monotonic clock over the batch's real duration.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The address and speed change of the "QLEX-ADC" page ("Смена адреса и
 // скорости модуля"): gives the module a new address, baud rate and checksum
 // setting, which it takes on at its next restart.

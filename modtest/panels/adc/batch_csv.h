@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The newest batch of the oscilloscope as a CSV file: a header line
 // "cycle,ch<first>,...", then one line per acquisition cycle with the raw
 // reading of every channel of the range.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drop-down of the standard colours, each shown as a swatch and its name.
 #pragma once
 

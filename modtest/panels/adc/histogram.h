@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-channel histogram beside the oscilloscope: how a batch's
 // readings spread around their mean, in eleven bins of one count each, drawn
 // as a small picture of bars.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "oscilloscope_box.h"
 
 #include "acquisition_rate.h"

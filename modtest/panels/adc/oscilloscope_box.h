@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The oscilloscope of the "QLEX-ADC" page ("Осциллоскоп"): reads a range of
 // the module's analog channels over and over and draws one trace per channel
 // of the range, with the acquisition rate and, for a single channel, the

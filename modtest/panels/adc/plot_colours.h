@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colours of the oscilloscope's traces: the standard colour set the
 // colour box offers, and the sixteen slots' first colours (slot k colours
 // the trace of the k-th channel of the range, not of channel k).

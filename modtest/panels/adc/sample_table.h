@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The oscilloscope's readings: 16 channels by 10000 acquisition cycles of raw
 // 16-bit values, allocated once, so reading a batch allocates nothing.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The intelligent-mode setpoints of the "QLEX-ADC" page ("Интеллектуальный
 // режим"): the module compares an analog input with a stored setpoint and
 // sets or clears a bit of one of its output ports. The box reads a setpoint

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The setpoint voltage as typed in its masked field: an optional sign or a
 // digit, then up to four digits; unfilled places show as blanks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The oscilloscope's line plot: numbered traces over the cycle index, with
 // automatic scaling. It offers what the oscilloscope asks of a plot and
 // nothing more, so the widget drawing it (QCustomPlot) can be exchanged:

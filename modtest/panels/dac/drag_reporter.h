@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output page's reporter: a drag of the slider passes many positions and
 // sends each, so a failure is reported once for the drag, not once per step.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "line_swap.h"
 
 TLineSwap::TLineSwap(Connection& connection, const Connection::LineSettings& line, Report report)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's own line in place of the main line for one exchange, and the
 // main line back when the guard goes out of scope, whatever happened in
 // between: a failed send or read never leaves the program on the other line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output command of the I-702x analog output module: channel 0 set to a
 // signed percentage of its ±10 V span, written as the module's raw DCON line.
 #pragma once

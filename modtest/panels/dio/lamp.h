@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A channel lamp of the discrete I/O page: a small picture button showing
 // whether its line is an output or an input and whether it is on, with the
 // five pictures it can show.

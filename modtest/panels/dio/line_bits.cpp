@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "line_bits.h"
 
 uint32_t LinesOf(const PortBytes& bytes) {

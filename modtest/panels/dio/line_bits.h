@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The discrete module's lines as the library carries them: four port bytes
 // (A, B, C, D), bit b of byte p being line 8p + b, and as one 32-bit mask with
 // bit n for line n.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One port's row of the discrete I/O page: up to eight lamps (lines 8p ..
 // 8p+7), the port's raw input byte in hexadecimal and its letter. A click on
 // the row's background releases the row's output lamps on screen only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Комплексный тест модуля": the Start button and the progress gauge of the
 // scripted panel test. The script is TPanelTestRun; this box starts it on its
 // line run, which holds the line while it goes and ends when the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Дискреты": the live polling of the panel's eight discrete inputs and
 // outputs. Every 100 ms the poll sends the output switches and reads the
 // inputs into the lamps, until "Стоп", the first failed exchange, the line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Дисплей": the panel's character LCD. Text of the four lines at chosen
 // columns, clearing, the 5 x 8 user-character editor and its store, the code
 // page, the Ukrainian letters, the display and cursor mode, the backlight,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "display_test.h"
 
 #include "panels/module_call.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The visual display test: a bar growing from one to five dot columns moves
 // cell by cell along the four lines, drawn with user characters 0 to 4.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel's remaining functions: its address, baud rate and checksum
 // setting changed and read back ("Смена скорости и адреса "), the
 // synchronized sample, the buzzer and key click, the extended key buffer and

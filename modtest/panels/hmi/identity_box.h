@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Инфо о модуле": the panel's address and checksum flag for the whole page
 // (the page's module selector sits here), its name, firmware version and
 // serial number read, the name (and in factory mode the serial number) written.

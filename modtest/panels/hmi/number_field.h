@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A number the user types or steps with arrows (a column, a slot, a cursor
 // position): an edit with an up-down beside it. The arrows show their
 // position in the edit; a number typed into the edit moves the arrows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the operator-panel page remembers between operations and shares with
 // the scripted panel test: the display mode last sent, and the discrete
 // bytes of the polling (outputs sent, inputs read).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One run of the comprehensive panel test: about fifty scripted steps through
 // every function of an operator panel (identity, display, code pages, cursor
 // and display modes, keypad, discrete lines, synchronized sample, watchdog,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts on their way to the panel (LCD lines, name, serial number, the
 // character of a user pattern): Windows-1251 bytes, or a clear message when a
 // character has no such byte, instead of a silently different text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 5 x 8 dot editor of a user character. The pattern holds one byte per
 // dot, row after row (byte = row * 5 + column), 1 lit and 0 dark.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keypads of the five panel and keypad models the keyboard test knows:
 // for each, the name and key number of every key position (row by row, left
 // to right), how many positions have a key and how many keys make a row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Клавиатура": the on-screen copy of a module's keypad, 30 picture keys of
 // which the layout shows 20 or 30 in rows of 5 or 6. A key that arrives is
 // drawn down with a red caption; keys never seen stay grey.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines a terminal has sent, recalled with the arrow keys: Up steps to
 // older lines, Down back to newer ones and finally to the line being typed
 // when the recall began.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The watchdog test's clock and gauge: once the module's watchdog has been
 // found enabled and its status cleared, the gauge counts the time-out down in
 // tenths of a second while the program stays silent, so a working module

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology and UI automation see of the program: every
 // control a user can operate on every page has a role and a name, the
 // program's own controls included (number fields, arrows, lamps, success

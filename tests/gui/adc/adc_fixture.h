@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ADC page against a simulated analog module at address 2: the bus, the
 // main window on it (line open, a short read window), and the page's
 // controls by name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The oscilloscope against a simulated analog module: which trace a channel
 // lands in and in which colour, what stays on the plot between runs, the
 // channel range and points rules, the Y limits, the histogram, the failed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The intelligent-mode setpoints and the address and speed change against a
 // simulated analog module: what reaches the module, what is read back, the
 // failure paths, the restart that brings a new address into force.

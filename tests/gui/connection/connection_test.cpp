@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main line's owner, the poller, line runs and the line-busy rule, against
 // simulated modules: what each step leaves open, what it signals, who may poll.
 #include "connection.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The I-702x page against a simulated output module on a line of its own: the
 // name read and the output commands reach the module over that line, and the
 // main line is back on its own settings afterwards, after a failure too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The discrete I/O page against a simulated QLEX-DIO module: rows built from
 // the module's configuration (read, or probed when the module refuses the
 // read), lamps that write the outputs and show the inputs, rows rebuilt

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel page's display box against a simulated panel: line texts,
 // clearing, the pattern editor and its store, code page, Ukrainian letters,
 // display mode, backlight, cursor and the display test, under DCON and MODBUS;

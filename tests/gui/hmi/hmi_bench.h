@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operator-panel page against a simulated panel: a DCON panel at address
 // 1 (9600 bit/s) or a MODBUS panel at 7 (19200 bit/s), the program started on
 // it with the line open and the page's selector on the panel. The read window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel page's identity box: read, name and serial number writes, factory
 // mode, the search's jump to a found panel, and what a missing panel gives.
 #include "codec.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel page's discrete I/O polling and its other functions against a
 // simulated panel, under DCON and MODBUS: lamps and switches per
 // configuration, every way the polling ends, address and rate change and read

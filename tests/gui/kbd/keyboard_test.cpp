@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Тест KBD" page against a simulated panel (hmi@1) and keypad module
 // (keys@5): the five keypads, polling that presses and colours the keys that
 // arrive, the last code and the buffer's fill, the poll period's range, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The general functions against simulated modules: the configuration read,
 // the watchdog's time-out, status and test, start and safe values, the
 // synchronised sampling and host-alive broadcasts, and how failures show.

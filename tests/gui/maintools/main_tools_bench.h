@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window started on a simulated bus the way a user works with the Main
 // page's tools: COM1 mapped to the bus and opened at start, 9600 bit/s, short
 // read windows, the status bar kept until the test reads it.

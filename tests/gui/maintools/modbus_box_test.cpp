@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MODBUS diagnostics against a simulated MODBUS panel: every sub-function
 // of the list with its answer in hexadecimal, no function chosen, a failed
 // run, and the box taking the terminal's place under MODBUS.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mini terminal against simulated modules: one exchange with and without
 // checksum, the reply as text and bytes, the loop and everything that ends it,
 // the rate, the command history, and input it refuses.

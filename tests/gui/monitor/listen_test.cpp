@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus monitor's "Слушать линию": the window listens to a simulated
 // bus's tap while a thread drives that bus as another master would; the
 // frames fill the same table (the listened line in the port column, replies

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus monitor: what it makes of known frames, the library's trace
 // reaching it through the program's pipe while the program talks to
 // simulated modules (a module search included; the window open while DCON

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The comprehensive panel test ("Комплексный тест модуля") against simulated
 // panels, DCON and MODBUS: a whole run with an operator who answers from the
 // statistics window (keys for the keypad step, a simulated power cycle for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics window's step list as a file: the rows it takes, the CSV
 // it writes, and a save that cannot be written.
 #include "application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A lost port: the simulated bus goes away while the program holds the line
 // (as an unplugged adapter does). The program says so once, shows the port
 // closed, ends the polling, and opens the port normally when the bus is back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port panel and the protocol switch, against simulated modules.
 #include "gui_bench.h"
 #include "panels/dac_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result reporter: every code the library or the program can report has
 // a message of its own, shown behind a time stamp in the status bar; any other
 // code shows the box; the status bar empties itself after 5 seconds.

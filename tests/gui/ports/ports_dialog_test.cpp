@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Порты" dialog (devices listed from a given source, mapping, per-port
 // options) and the reason a failed open names.
 #include "gui_bench.h"

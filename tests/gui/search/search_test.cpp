@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module search against a simulated bus: scans over one and two rates,
 // quick and thorough, stop and clear, and the double-click that opens a found
 // module on its page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module selectors of the pages and the output module's own line.
 #include "gui_bench.h"
 #include "panels/dac_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file is never destroyed: damaged values, files that are not
 // settings files, and saves that fail.
 #include "gui_bench.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the settings file and shutdown of the main window.
 #include "gui_bench.h"
 #include "panels/dac_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every GUI test of modtest needs: a fresh working directory for
 // settings.ini, message boxes recorded instead of shown, the main window
 // started and closed like the program does it, controls found by name.

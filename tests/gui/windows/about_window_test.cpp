@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About window: its lines, opening beside the main window, and the fade-out on a click.
 #include "about_window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics window: rows written by writeStep, the key wait and closing the window.
 #include "statistics_window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library as MODBUS master against an independent RTU server: libmodbus
 // serving a register map on one pseudo-terminal, the library on another, the
 // two lines joined by a small bridge (a null-modem cable in software).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A MODBUS RTU master that no one here wrote: libmodbus drives the panel at
 // address 7 on DEVICE at BAUD 8N1 through the functions the panel knows, a
 // refused address (an exception), a silent address, a broadcast and a run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The listener on a tap of a simulated MODBUS bus that libmodbus drives
 // (listen_libmodbus_master, a separate process): every frame libmodbus's
 // debug trace says it sent and every reply it received is heard, in order,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mbpoll reads and writes the simulated MODBUS panel; the panel's state must
 // show every write, and mbpoll must read back what the panel holds.
 #include <gtest/gtest.h>

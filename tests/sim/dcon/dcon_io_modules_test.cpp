@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analog input, discrete I/O and analog output modules over DCON.
 #include <thread>
 

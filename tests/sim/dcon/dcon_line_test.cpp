@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every DCON module does on the line: rates, checksums, addressing,
 // broadcasts, address and rate changes and restarts.
 #include "sim_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operator panel and the keypad module over DCON, driven by raw lines.
 #include "sim_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus's tap (--tap, --tap-chunks): a second device that hears every
 // request and every reply in the order they crossed the bus, at once, paced
 // by wire time, or in a USB adapter's bursts; nothing written to it reaches

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The echoing RS-485 converter (--local-echo): every byte sent comes back,
 // ahead of a module's reply, so the library's line test passes without
 // modules.

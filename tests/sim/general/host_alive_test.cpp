@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Host-alive broadcasts are counted by the modules that hear them, so a test
 // can tell that the program sent one.
 #include "sim_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MODBUS RTU panel driven by raw frames.
 #include "sim_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console's line splitting: lines however the input is cut into reads,
 // and a line above the bound refused once and skipped to its end.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator's own DCON checksum and MODBUS CRC against known values.
 #include <gtest/gtest.h>
 

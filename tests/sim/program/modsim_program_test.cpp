@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modsim program: device path first, modules served, console commands on
 // standard input, --link, --show, and a clean stop on SIGTERM.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "show N" of a panel: what the page's display box leaves in the panel can be
 // read there (code page, the display mode kept over a restart, user characters).
 #include "sim_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RawLine: a program's end of a simulated bus, without the protocol library:
 // the slave device opened raw, 8N1 at a chosen rate, bytes in and out.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A started bus with modules on it and a raw line open on its device.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library's general DCON operations against simulated modules: identity,
 // configuration, watchdog and status, safe and power-up values, names,
 // checksums, rates and address changes.

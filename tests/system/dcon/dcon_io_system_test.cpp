@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library's analog input, discrete I/O and analog output operations
 // against the simulated modules.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library's DCON panel operations against the simulated panel: what the
 // library sends must end up in the panel, and what the panel holds must come
 // back decoded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Echo suppression (MODPROTO_ECHOn=1) against the simulator's echoing
 // converter (--local-echo): every family of module operations, in both
 // protocols, reads its echo back and then its reply; without the option the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The listener on a tap of a simulated DCON bus that the library drives:
 // every frame the library's trace says went out or came in is heard, in
 // order, with its direction, module, command, checksum verdict and pairing,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library's MODBUS operations against the simulated MODBUS panel.
 #include <array>
 #include <string>

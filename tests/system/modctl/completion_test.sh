@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bash completion for modctl, with bash alone and, where it is installed,
 # with the bash-completion package: commands, subcommands, options and their
 # values complete, and the script knows every command the tool lists.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // modctl's exit status and messages when things go wrong: a module that
 // does not answer, a reply with a wrong checksum, a refusal, an operation the
 // protocol lacks, a port that does not open or fails its echo test, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output contract of modctl(1) under --json, checked against the man
 // page itself: for every command family each outcome - success, a module
 // that does not answer, a line that does not open, a refused command line -

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // modctl listen as a program on a simulated bus's tap while the library
 // drives the bus: one JSON object per frame as heard, replies paired and
 // timed, SIGINT ending it cleanly with its summary; --seconds ending it;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What modctl says beyond a result: a display text it had to cut, keys as
 // rows and columns, an address change a module refused, a CSV header only
 // where a table begins, the search's progress on a terminal, its versions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // modctl ended from outside while it holds a line. SIGINT, SIGTERM and
 // SIGHUP close the line the normal way - its lock file in MODPROTO_LOCK_DIR
 // goes - and then end modctl by that same signal, even in the middle of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // modctl against simulated modules, both protocols: each command family
 // prints what the module holds and leaves its mark in the module's state;
 // JSON output parses back; search finds the demo bus; monitor decodes a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every modctl example of the README runs as written on the README's demo
 # bus: the bus scripts/demo starts, made by modsim; `modctl` is the built
 # program and /tmp/bus the test's own bus. An example that reads until it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // modctl on a bus of simulated modules: the bus started in the test's
 // process, modctl run against its device with a lock folder of the test's
 // own.

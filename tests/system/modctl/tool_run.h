@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the modctl program as a script would and keeps what it printed and
 // its exit status. The child inherits the environment (the test's lock
 // folder among it) with every MODPROTO_COMn and MODPROTO_TRACE removed, so

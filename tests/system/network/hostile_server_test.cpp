@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The network line against a hostile device server on 127.0.0.1: one that
 // never stops sending (NOPs, data, a subnegotiation without its end), one
 // that confirms other settings than the port asked, or none, and one that

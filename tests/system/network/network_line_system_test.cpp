@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library over a network line: Debian's ser2net on 127.0.0.1 in front of
 // the simulated bus, once as an RFC 2217 port and once as a raw TCP port.
 // Every operation family in both protocols; the rate set remotely (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module search through the library against simulated modules on a line
 // with wire time: the quick search lists exactly what the thorough one lists
 // at every rate, a module three times slower than the quick bound (but

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated bus with modules on it and the library talking to it: COM1
 // mapped to the bus device (or to ser2net in front of it), a protocol
 // selected and the port open at the rate of the test's choice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slow rates on a line that takes its time: at 300, 600 and 1200 bit/s
 // (MODBUS: its slowest, 1200 and 2400),
 // with the simulator pacing requests and replies like a real line, every

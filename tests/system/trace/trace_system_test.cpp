@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MODPROTO_TRACE against simulated modules: the records of DCON and MODBUS
 // exchanges read back and compared with the bytes that went out and came in,
 // silence, a sink that fills up or whose reader goes away, and values that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The listener's framing core on byte streams as a line carries them: both
 // protocols framed the same whether the bytes come one by one, in two
 // chunks cut anywhere, or in a USB adapter's random bursts (whose pauses

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "listen_stream.h"
 
 #include <buslisten/modbus_crc.h>

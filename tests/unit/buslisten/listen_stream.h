@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte streams as a line carries them, for the framing core's tests: frames
 // placed on a timeline at the line's pace, then handed to a FrameCore the
 // way a reader would get them - byte by byte as they arrive, in chunks cut

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1251 <-> UTF-8: the module texts the simulator shows and modctl
 // sends and prints.
 #include <cp1251.h>

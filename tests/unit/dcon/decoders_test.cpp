@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DCON decoders shared by every operation.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The shared library exports exactly the functions its public headers declare,
 # under their own undecorated names: the 53 operations of modproto.h and the
 # extension interface's modproto_... calls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keypad's two ways of naming a key, which DCON and MODBUS panels use
 // one each: both must name the same key.
 #include <gtest/gtest.h>

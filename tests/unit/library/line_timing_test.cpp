@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a write may wait for the line: never less than the frame's own time
 // on the wire (a healthy slow line must not fail), and short at usual rates.
 #include <gtest/gtest.h>

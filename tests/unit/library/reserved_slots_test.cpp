@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two operation slots without an export are refused by both protocols
 // before anything happens, even with no port record at all.
 #include <gtest/gtest.h>

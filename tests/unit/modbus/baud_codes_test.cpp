@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel's stored baud codes.
 #include <gtest/gtest.h>
 

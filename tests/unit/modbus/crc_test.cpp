@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CRC-16/MODBUS against the standard check value and known frames.
 #include <gtest/gtest.h>
 

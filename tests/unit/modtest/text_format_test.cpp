@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "codec.h"
 #include "port_tables.h"
 #include "strict_int.h"

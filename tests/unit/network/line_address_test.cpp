@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a port mapping names: a local device, or a network line with its host
 // and port; anything a connection could not be made from is malformed.
 #include <gtest/gtest.h>

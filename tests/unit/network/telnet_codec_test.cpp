@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The telnet side of an rfc2217:// line: data passes unchanged both ways
 // (0xFF doubled on the wire), commands are taken out of the data whichever
 // way the network splits them, option requests get the answers that keep

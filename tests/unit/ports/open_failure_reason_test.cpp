@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why an open failed, as the library saw it, in the program's words.
 #include "ports/network_address.h"
 #include "ports/open_failure_reason.h"

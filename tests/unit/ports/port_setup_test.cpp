@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-port keys of settings.ini and the library settings they become.
 #include "ports/port_setup.h"
 #include "settings_list.h"

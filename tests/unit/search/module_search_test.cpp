@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module search's logic on a scripted bus: the quick search lists what
 // the thorough one lists, however slow (within the window) or garbled the
 // modules; late answers put their address back; MODBUS is probed once an

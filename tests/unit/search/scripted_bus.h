@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ScriptedBus: modules as a script says they answer, behind the search's line
 // interface, on a clock of its own, so the search's logic is tested without
 // waiting: each request costs a millisecond, silence the whole window, a

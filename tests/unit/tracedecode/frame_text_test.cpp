@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A frame's bytes as hexadecimal and as text: every byte value, alone and in
 // one frame with all the others. The Windows-1251 half is checked against the
 // system's iconv, an implementation of the character set other than ours.

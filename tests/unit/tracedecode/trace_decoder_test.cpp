@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoder on the records a bus listener makes beside the library's:
 // bytes that form no frame, and a request heard with a wrong checksum.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting the trace stream into lines: any split of the chunks, the bound on
 // a line's length (a line at it taken, one past it skipped and counted, the
 // line after it taken), and a stream that never ends its line held in

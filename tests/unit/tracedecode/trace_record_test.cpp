@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A record's time: seconds and six decimals, taken as int64 microseconds up
 // to the largest such value and refused past it.
 #include <tracedecode/trace_record.h>

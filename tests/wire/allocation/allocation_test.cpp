@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library allocates nothing per exchange: every operation works in fixed
 // local buffers. This binary counts every C++ allocation made while an
 // exchange runs (the shared library's operator new resolves to the one here).

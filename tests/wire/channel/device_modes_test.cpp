@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver modes asked for at open: low latency, which a pseudo-terminal
 // (like many adapters) does not offer and which then changes nothing, and
 // RS-485 direction control (MODPROTO_RS485n=1), which a pseudo-terminal

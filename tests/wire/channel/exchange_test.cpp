@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PSend, PRead and Echo on a real pseudo-terminal, DCON framing.
 #include <gtest/gtest.h>
 

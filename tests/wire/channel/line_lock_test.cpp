@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The UUCP lock file of an open port: taken at open with our PID, removed at
 // close, refused while another live process holds it, taken over from a
 // process that is gone, and no obstacle where there is no lock folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A line whose device goes away (the far end of the pseudo-terminal closed,
 // as an unplugged adapter vanishes): the call that meets the loss and every
 // later call report 15, the port counts as closed, its lock file is gone, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ports mapped to network lines, with the far end played by the test on the
 // loopback interface: malformed addresses and servers that are not there or
 // do not speak RFC 2217 fail the open with 6; a raw TCP line reached by an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why an open failed, as the library saw it (modproto_ext.h): one kind for
 // each cause, with what a user needs to be told, from the step that failed.
 #include <gtest/gtest.h>

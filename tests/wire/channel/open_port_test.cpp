@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OpenPort's checks, what they store, the line it sets up, and ClosePort.
 #include <gtest/gtest.h>
 

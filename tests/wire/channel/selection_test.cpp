@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Protocol selection and the life cycle of the two protocol objects.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DCON operations as the wire tests call them: each call presets the
 // outputs to sentinels, calls the export and lists the outputs that no longer
 // hold their sentinel, so a table can state exactly what an operation wrote.

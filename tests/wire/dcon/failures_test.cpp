@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How every DCON operation fails: a closed port, a refusal, silence, a wrong
 // checksum, and arguments out of range. Outputs stay as the caller set them
 // unless the operation writes them before its exchange.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DIORetDIDOCfg on a module without the configuration command: the lines are
 // read with every output off, and the outputs are put back, each step a
 // complete exchange of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every DCON operation on the wire: the exact request, with and without the
 // checksum, and what it makes of the module's reply.
 #include <gtest/gtest.h>

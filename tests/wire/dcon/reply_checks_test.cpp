@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A reply is used only when it answers the request: one malformed reply per
 // check, each reported as 21 (19 for a wrong checksum) with the outputs as
 // the caller set them, and no further request sent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whatever a module sends (a full 349-byte read of anything, a reply cut
 // short, a refusal, non-digits, a huge count), no decoding operation writes
 // past the caller's buffers. Every buffer is followed by guard items that

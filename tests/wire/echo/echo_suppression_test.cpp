@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Echo suppression on the wire (MODPROTO_ECHO1=1): the test plays an echoing
 // converter and its module, byte for byte. The request's echo must come back
 // whole and unchanged ahead of the reply, within the one read window; an

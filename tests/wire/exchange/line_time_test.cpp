@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time on the line: a module operation's window counts from the moment its
 // request has left the line (on a pseudo-terminal: its wire time after the
 // write), a reply that has begun is read to its end past the window, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two operations the exchange tests run, each giving its result and what it
 // decoded as text: a DCON-style name read and a MODBUS-style input read, of
 // module 1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a module operation stops reading: as soon as its reply is whole (DCON
 // at the CR, MODBUS at the length its request implies, 5 bytes for an
 // exception), assembled from whatever pieces arrive within the read window,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nothing an earlier exchange left on the line reaches a module operation:
 // input is dropped before every request, so neither a late reply nor the
 // bytes that followed a whole reply can pass for the next reply.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The listener on real descriptors: a pseudo-terminal whose far end records
 // every byte the listener's side writes (there must be none, though the
 // terminal starts out cooked and echoing), a TCP server that checks the

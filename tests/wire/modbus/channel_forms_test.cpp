@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MODBUS forms of the channel operations, and the operations MODBUS does
 // not carry out.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MBDiagnosticResult, and listen-only mode as the other operations meet it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display geometry (learned once per ProtocolInit from the first panel
 // asked), the LCD range checks, and the library-side backlight mode.
 #include <gtest/gtest.h>

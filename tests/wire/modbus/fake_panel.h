@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FakePanel: an operator panel with MODBUS firmware as the wire tests need
 // it, answering through PtyPeer::serve. It keeps a little state (identity,
 // parameters, coils, inputs, keys, listen-only mode) and lets a test replace

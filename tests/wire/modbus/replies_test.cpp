@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the operations take out of a panel's replies, how they check a reply,
 // and what they have written when a later transaction of theirs fails.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sound frame is used only when it answers the request: one frame per
 // check, each reported as 21 (19 for a wrong CRC) with the outputs as the
 // caller set them, and no further request sent.

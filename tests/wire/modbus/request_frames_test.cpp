@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every MODBUS operation through the C interface: the exact request frames it
 // puts on the line, in order, and its result when a panel answers normally.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reading of a DCON frame: the module it names, the command (requests)
 // or the verdict (replies), the data, and whether the frame carries a right
 // checksum. A frame carries one when the two characters before its CR are

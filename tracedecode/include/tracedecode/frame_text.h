@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a frame's bytes are shown, whatever the protocol.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words a decoded frame is told in. The program's bus monitor speaks
 // Russian, the command-line tool English; the decoding is the same.
 #pragma once

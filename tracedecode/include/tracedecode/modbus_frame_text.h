@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reading of a MODBUS RTU frame: the module, the function by its name,
 // the register or coil address and quantity (or the value, the reply's byte
 // count, the diagnostic sub-function), an exception by its name, and whether

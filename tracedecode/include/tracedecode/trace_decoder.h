@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads a stream of trace records the way the bus monitor shows them: each
 // record's frame decoded by its protocol, and every record tied to its
 // module - a request names it, a read (which does not always name one: DCON

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cuts a byte stream of trace records into lines, whatever the size of the
 // chunks it comes in. The library writes each record in one piece below
 // PIPE_BUF, so a line longer than kLongestLine is nothing it wrote: such a

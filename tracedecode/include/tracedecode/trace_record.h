@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One record of the library's line trace (MODPROTO_TRACE), as the library
 // writes it: one line of space-separated fields,
 //
