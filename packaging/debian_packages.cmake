@@ -90,9 +90,10 @@ libmodproto drives RS-485 I/O modules (operator panels, analog input,
 discrete I/O and analog output modules) over DCON or MODBUS RTU, one C
 function per module operation.
 
-This package contains the headers modproto.h and modproto_ext.h and what a build needs to link
-the library: the pkg-config file (pkg-config modproto) and the CMake package
-(find_package(modproto) and the target modproto::modproto).")
+This package contains the headers modproto.h and modproto_ext.h and what a
+build needs to link the library: the pkg-config file (pkg-config modproto)
+and the CMake package (find_package(modproto) and the target
+modproto::modproto).")
 
 set(CPACK_DEBIAN_MODTEST_PACKAGE_NAME modtest)
 set(CPACK_COMPONENT_MODTEST_DEPENDS runtime)
