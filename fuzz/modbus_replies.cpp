@@ -50,7 +50,12 @@ int judge(const fuzzing::Exchange& x) {
     switch (function) {
     case 0x01:
     case 0x02:
-    case 0x04:
+    case 0x04: { // as many data bytes as the request's quantity asks for
+        const unsigned quantity = at(q, 4) << 8 | at(q, 5);
+        const unsigned asked = function == 0x04 ? 2 * quantity : (quantity + 7) / 8;
+        sound = p.size() >= 3 && at(p, 2) + 3u == p.size() && at(p, 2) == asked;
+        break;
+    }
     case 0x11: // byte count, then exactly that many bytes
         sound = p.size() >= 3 && at(p, 2) + 3u == p.size();
         break;

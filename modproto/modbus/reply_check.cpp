@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "register_map.h"
+#include "reply_length.h"
 #include "result_codes.h"
 
 namespace modproto::modbus {
@@ -39,14 +40,22 @@ bool answersParameter(std::span<const uint8_t> request, std::span<const uint8_t>
     return reply.size() == kEchoLength && sameBytes(request, reply, kEchoLength);
 }
 
+// The byte count says how many data bytes follow: exactly the frame's.
+bool countsItsData(std::span<const uint8_t> reply) {
+    return reply.size() > kByteCount && reply[kByteCount] == reply.size() - kByteCount - 1;
+}
+
 bool answersFunction(std::span<const uint8_t> request, std::span<const uint8_t> reply) {
     switch (request[1]) {
     case function::kReadCoils:
     case function::kReadDiscreteInputs:
     case function::kReadInputRegisters:
+        // As many data bytes as the request asked for: a shorter answer
+        // would leave values undecoded and a longer one is another frame.
+        return countsItsData(reply) &&
+               reply[kByteCount] == dataBytesAsked(request.data(), request.size());
     case function::kReportSlaveId:
-        // The byte count says how many data bytes follow: exactly the frame's.
-        return reply.size() > kByteCount && reply[kByteCount] == reply.size() - kByteCount - 1;
+        return countsItsData(reply);
     case function::kReadExceptionStatus:
         return reply.size() == kHeader + 1;
     case function::kWriteSingleCoil:

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // What makes a MODBUS reply the answer to the request just sent, checked once
 // its CRC has been found sound and before any byte of it is decoded: the
-// slave address, the function, the byte count against the frame, the echo of
-// a write, the diagnostics sub-function and the parameter number. A frame
-// that fails is not data, however well its CRC checks out.
+// slave address, the function, the byte count against the frame and against
+// the quantity asked for, the echo of a write, the diagnostics sub-function
+// and the parameter number. A frame that fails is not data, however well its
+// CRC checks out.
 #pragma once
 
 #include <cstdint>

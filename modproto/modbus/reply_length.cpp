@@ -28,22 +28,38 @@ uint16_t quantityOf(const uint8_t* request, std::size_t length) {
 
 } // namespace
 
-ReplyLength replyLengthFor(const uint8_t* request, std::size_t length) {
-    if (length < kHeader) return {};
+std::size_t dataBytesAsked(const uint8_t* request, std::size_t length) {
+    if (length < kHeader) return 0;
     const std::size_t quantity = quantityOf(request, length);
     switch (request[1]) {
     case function::kReadCoils:
     case function::kReadDiscreteInputs:
-        // Byte count, then the bits packed eight to a byte.
-        return {kHeader + 1 + (quantity + 7) / 8 + kCrcSize};
+        // The bits packed eight to a byte.
+        return (quantity + 7) / 8;
     case kReadHoldingRegisters:
     case function::kReadInputRegisters:
     case kWriteAndReadRegisters:
-        return {kHeader + 1 + 2 * quantity + kCrcSize};
+        return 2 * quantity;
+    default:
+        return 0;
+    }
+}
+
+ReplyLength replyLengthFor(const uint8_t* request, std::size_t length) {
+    if (length < kHeader) return {};
+    switch (request[1]) {
+    case function::kReadCoils:
+    case function::kReadDiscreteInputs:
+    case kReadHoldingRegisters:
+    case function::kReadInputRegisters:
+    case kWriteAndReadRegisters:
+    case function::kReportSlaveId:
+        // The reply's byte count tells, even where it disagrees with the
+        // request: such a frame is whole (and refused by the reply check),
+        // and reading on would take bytes of whatever follows it.
+        return {};
     case function::kReadExceptionStatus:
         return {kHeader + 1 + kCrcSize};
-    case function::kReportSlaveId:
-        return {};
     case kMaskWriteRegister:
         return {kHeader + 6 + kCrcSize};
     case function::kParameter:
@@ -68,7 +84,7 @@ std::size_t ExpectedReply::replyLength(const uint8_t* bytes, std::size_t count,
     if (count < kHeader) return 0;
     std::size_t lengths[2] = {};
     if (bytes[1] == function_) {
-        // Report Slave ID: the byte count after the function tells.
+        // Reads and Report Slave ID: the byte count after the function tells.
         constexpr std::size_t kByteCount = 2;
         if (normal_.length) {
             lengths[0] = normal_.length;

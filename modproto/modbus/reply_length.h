@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Where a MODBUS reply ends. RTU frames carry no end marker the master can
 // rely on (the inter-frame silence is lost in USB converters and drivers),
-// so the length is worked out from the request, the way libmodbus does it:
-// the function and the quantity asked for fix it, and where they do not
-// (Report Slave ID) the byte count the reply carries does. An exception
-// reply is 5 bytes.
+// so the length is worked out the way libmodbus does it: a reply that
+// carries a byte count (reads, Report Slave ID) ends where that count says;
+// the others have the length their function fixes. An exception reply is 5
+// bytes.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +23,11 @@ struct ReplyLength {
     std::size_t alternative = 0;
 };
 ReplyLength replyLengthFor(const uint8_t* request, std::size_t length);
+
+// The data bytes a read request asks for (its quantity of bits packed eight
+// to a byte, or of registers two bytes each); 0 for requests that are not
+// reads.
+std::size_t dataBytesAsked(const uint8_t* request, std::size_t length);
 
 class ExpectedReply final : public ReplyBoundary {
 public:

@@ -267,7 +267,10 @@ TEST(OutputBounds, AFullWindowNeverSpillsPastTheCallersBuffer) {
     // A panel claiming 255 keys: eight codes at most, and the count says so.
     uint8_t codes[15], count = 0;
     std::memset(codes, 0xEE, sizeof codes);
-    s.peer().answerNextRequest(rtu(Bytes("\x01\x04\xFF\x00\xFF", 5) + Bytes(253, '\x11')));
+    Bytes keys("\x01\x04\x12\x00\xFF", 5);
+    for (int i = 0; i < 8; ++i)
+        keys += Bytes("\x00\x11", 2);
+    s.peer().answerNextRequest(rtu(keys));
     HMIReadKbd(s.handle(), 1, codes, &count, 1, 0, &r);
     EXPECT_EQ(r, MODPROTO_OK);
     EXPECT_EQ(count, 8);

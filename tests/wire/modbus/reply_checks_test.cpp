@@ -96,6 +96,9 @@ const Case kCases[] = {
     {"byte count above the frame", "ReadModuleName", readName, "90 11 16 01 00 41 42"},
     {"byte count below the frame", "HMIReadKbd", readKeys, "90 04 02 00 01 00 11"},
     {"no byte count", "HMIReadDI", readInputs, "90 02"},
+    // A frame sound in itself that carries fewer or more data than asked for.
+    {"fewer registers than asked", "HMIReadKbd", readKeys, "90 04 02 00 01"},
+    {"more bits than asked", "HMIReadDI", readInputs, "90 02 02 55 AA"},
     // The echo of a write.
     {"echo of another value", "HMIBeep", beep, "90 06 00 91 03 E9"},
     {"echo of another register", "HMIBeep", beep, "90 06 00 92 03 E8"},
