@@ -19,19 +19,15 @@
 #include <cstring>
 #include <utility>
 
+// The termios constants of the rates, shared header-only with the library;
+// the listener links nothing of it.
+#include "channel/termios_speed.h"
+
 namespace buslisten {
 
 namespace {
 
 constexpr int kConnectTimeoutMs = 2000;
-
-struct Speed {
-    int32_t baud;
-    speed_t code;
-};
-constexpr Speed kSpeeds[] = {{300, B300},     {600, B600},      {1200, B1200},   {2400, B2400},
-                             {4800, B4800},   {9600, B9600},    {19200, B19200}, {38400, B38400},
-                             {57600, B57600}, {115200, B115200}};
 
 std::string errnoText(int error) {
     return std::strerror(error);
@@ -64,9 +60,7 @@ int openDevice(const std::string& path, const LineSettings& settings, bool& lowL
     };
     using Why = ListenError::Why;
     if (!isatty(fd)) fail(Why::NotSerial, "not a serial device");
-    speed_t speed = B0;
-    for (const Speed& s : kSpeeds)
-        if (s.baud == settings.baud) speed = s.code;
+    const speed_t speed = modproto::termiosSpeed(settings.baud);
     if (speed == B0) fail(Why::NoSuchRate, "no such rate: " + std::to_string(settings.baud));
     termios tio{};
     if (tcgetattr(fd, &tio) != 0) fail(Why::Other, errnoText(errno));

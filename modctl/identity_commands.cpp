@@ -105,7 +105,7 @@ void addSetAddress(CLI::App& app, Session& session) {
         "the module is restarted)");
     addNumber(*command, "NEW_ADDRESS", args->newAddress, 0, 255, "The new address")->required();
     command->add_option("--new-baud", args->newBaud, "The new baud rate (default: --baud)")
-        ->check(CLI::IsMember(std::vector<int32_t>(std::begin(kBaudRates), std::end(kBaudRates))));
+        ->check(CLI::IsMember(baudRates()));
     command
         ->add_option_function<std::string>(
             "--new-checksum",

@@ -137,7 +137,7 @@ void addSearchCommand(CLI::App& app, Session& session) {
         "search", "Look for modules: read the name at every address of a range at every rate");
     search->add_option("--rates", a->rates, "Rates to try, such as 9600,19200 (default: --baud)")
         ->delimiter(',')
-        ->check(CLI::IsMember(std::vector<int32_t>(std::begin(kBaudRates), std::end(kBaudRates))));
+        ->check(CLI::IsMember(baudRates()));
     search->add_flag("--all-rates", a->allRates, "Try all ten rates");
     addNumber(*search, "--from", a->from, 0, 255, "First address (default 0)");
     addNumber(*search, "--to", a->to, 0, 255, "Last address (default 255)");
@@ -162,7 +162,7 @@ void addSearchCommand(CLI::App& app, Session& session) {
         settings.protocol =
             session.modbus() ? modsearch::Protocol::Modbus : modsearch::Protocol::Dcon;
         settings.rates = a->rates;
-        if (a->allRates) settings.rates.assign(std::begin(kBaudRates), std::end(kBaudRates));
+        if (a->allRates) settings.rates = baudRates();
         if (settings.rates.empty()) settings.rates.push_back(session.options.baud);
         settings.firstAddress = a->from;
         settings.lastAddress = a->to;

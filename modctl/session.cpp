@@ -18,7 +18,7 @@ void addGlobalOptions(CLI::App& app, GlobalOptions& options) {
                    "path such as /dev/ttyUSB0")
         ->capture_default_str();
     app.add_option("--baud", options.baud, "Baud rate")
-        ->check(CLI::IsMember(std::vector<int32_t>(std::begin(kBaudRates), std::end(kBaudRates))))
+        ->check(CLI::IsMember(baudRates()))
         ->capture_default_str();
     app.add_option_function<std::string>(
            "--protocol",
@@ -38,6 +38,15 @@ void addGlobalOptions(CLI::App& app, GlobalOptions& options) {
               "Read time-out in ms: each exchange's listening window (default 100)");
     app.add_flag("--json", options.json,
                  "One JSON object per outcome on standard output (see modctl(1))");
+}
+
+const std::vector<int32_t>& baudRates() {
+    static const std::vector<int32_t> rates = [] {
+        std::vector<int32_t> list(modproto_baud_rates(nullptr, 0));
+        modproto_baud_rates(list.data(), list.size());
+        return list;
+    }();
+    return rates;
 }
 
 Session::Session() = default;

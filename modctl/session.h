@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace modctl {
 
@@ -25,9 +26,8 @@ struct GlobalOptions {
     bool json = false;
 };
 
-// The rates the library opens a port at.
-inline constexpr int32_t kBaudRates[] = {300,  600,   1200,  2400,  4800,
-                                         9600, 19200, 38400, 57600, 115200};
+// The rates the library opens a port at, lowest first, as it lists them.
+const std::vector<int32_t>& baudRates();
 
 void addGlobalOptions(CLI::App& app, GlobalOptions& options);
 

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The extension interface (modproto_ext.h): what a program sets for a port,
-// why the last open failed, the line-address grammar, the frame checks and
-// lock holders.
+// why the last open failed, the line-address grammar, the line speeds, the
+// frame checks and lock holders.
 #include "include/modproto_ext.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "channel/baud_rates.h"
 #include "channel/device_modes.h"
 #include "channel/line_address.h"
 #include "channel/line_lock.h"
@@ -108,6 +109,12 @@ int32_t modproto_last_open_failure(modproto_open_failure* failure) {
         copyText(why.text(), failure->text, sizeof failure->text);
     }
     return why.kind;
+}
+
+size_t modproto_baud_rates(int32_t* rates, size_t capacity) {
+    const std::size_t count = modproto::kBaudRates.size();
+    if (rates) std::copy_n(modproto::kBaudRates.begin(), std::min(capacity, count), rates);
+    return count;
 }
 
 uint16_t modproto_crc16(const uint8_t* bytes, size_t length) {

@@ -102,6 +102,13 @@ typedef struct modproto_open_failure {
  * its kind. After an open that succeeded: MODPROTO_OPEN_SUCCEEDED. */
 MODPROTO_API int32_t modproto_last_open_failure(modproto_open_failure* failure);
 
+/* ---- Line speeds ---------------------------------------------------------- */
+
+/* The rates OpenPort accepts, lowest first, as many as fit in `capacity`;
+ * returns how many there are (10), so a caller may ask with capacity 0
+ * first. */
+MODPROTO_API size_t modproto_baud_rates(int32_t* rates, size_t capacity);
+
 /* ---- Frame checks --------------------------------------------------------- */
 
 /* The MODBUS RTU CRC-16 of `length` bytes (the value whose low byte goes out

@@ -18,9 +18,13 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <modproto_ext.h>
+
+#include <algorithm>
+#include <array>
+
 namespace {
 
-constexpr int kListenRates[] = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 constexpr int kDefaultListenRate = 9600;
 
 // The protocol control's choices, in its order.
@@ -83,8 +87,12 @@ TBusMonitor::TBusMonitor(QWidget* parent)
     connect(form_->addressFilterSpin, &QSpinBox::valueChanged, this, &TBusMonitor::applyFilter);
     connect(form_->saveButton, &QPushButton::clicked, this, &TBusMonitor::saveAs);
 
-    for (const int rate : kListenRates)
-        form_->listenBaudCombo->addItem(QString::number(rate), rate);
+    // The bus runs at a rate its modules accept: the library's list.
+    std::array<int32_t, 16> rates{};
+    const std::size_t rateCount =
+        std::min(modproto_baud_rates(rates.data(), rates.size()), rates.size());
+    for (std::size_t i = 0; i < rateCount; ++i)
+        form_->listenBaudCombo->addItem(QString::number(rates[i]), rates[i]);
     form_->listenBaudCombo->setCurrentIndex(form_->listenBaudCombo->findData(kDefaultListenRate));
     form_->listenSummaryTable->verticalHeader()->hide();
     form_->listenSummaryTable->horizontalHeader()->setStretchLastSection(true);
