@@ -8,17 +8,18 @@
 // Run by hand: build/bin/oscilloscope_bench
 #include <benchmark/benchmark.h>
 
-#include "application.h"
-#include "connection.h"
-#include "main_window.h"
+#include "controls/module_selector.h"
+#include "controls/updown.h"
+#include "line/connection.h"
 #include "message_box.h"
-#include "module_selector.h"
 #include "monitor/bus_monitor.h"
 #include "panels/adc/oscilloscope_box.h"
 #include "panels/adc/xy_plot.h"
 #include "panels/adc_page.h"
-#include "updown.h"
+#include "settings/settings_store.h"
+#include "windows/main_window.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -38,7 +39,7 @@ constexpr int kPoints = 10000;
 
 // Two sets of 16 x 10000 points (a wave per trace plus some ripple), so each
 // redraw can show points that differ from the last.
-std::vector<std::vector<double>> Waves(double phase) {
+std::vector<std::vector<double>> waves(double phase) {
     std::vector<std::vector<double>> traces(kTraces, std::vector<double>(kPoints));
     for (int k = 0; k < kTraces; ++k)
         for (int p = 0; p < kPoints; ++p)
@@ -49,12 +50,12 @@ std::vector<std::vector<double>> Waves(double phase) {
 
 // arg 0: width, arg 1: height, arg 2: new points before each redraw.
 void BM_PlotRedraw(benchmark::State& state) {
-    TXYPlot plot;
+    XYPlot plot;
     plot.resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     plot.show();
-    const std::vector<std::vector<double>> sets[2] = {Waves(0.0), Waves(1.0)};
+    const std::vector<std::vector<double>> sets[2] = {waves(0.0), waves(1.0)};
     for (int k = 0; k < kTraces; ++k)
-        plot.XYPlot(sets[0][k].data(), kPoints, k, QColor::fromHsv(k * 22, 255, 200));
+        plot.plot(sets[0][k].data(), kPoints, k, QColor::fromHsv(k * 22, 255, 200));
     plot.redrawNow();
     const bool newPoints = state.range(2) != 0;
     int set = 0;
@@ -62,7 +63,7 @@ void BM_PlotRedraw(benchmark::State& state) {
         if (newPoints) {
             set ^= 1;
             for (int k = 0; k < kTraces; ++k)
-                plot.XYPlot(sets[set][k].data(), kPoints, k, Qt::black);
+                plot.plot(sets[set][k].data(), kPoints, k, Qt::black);
         }
         plot.redrawNow();
     }
@@ -107,27 +108,28 @@ struct ScopeBench {
 // naming no sink), collecting with its window hidden (1) or shown (2).
 void BM_PageBatches(benchmark::State& state) {
     ScopeBench sim(state.range(1) != 0, static_cast<int>(state.range(2)));
-    SetMessageBoxHandler([](const QString&, const QString&) {});
+    setMessageBoxHandler([](const QString&, const QString&) {});
     const int64_t monitor = state.range(3);
     if (monitor == 0)
         setenv("MODPROTO_TRACE", "fd:", 1);
     else
         unsetenv("MODPROTO_TRACE");
-    auto fmain = std::make_unique<TFmain>();
+    SettingsStore settings;
+    auto fmain = std::make_unique<MainWindow>(settings);
     unsetenv("MODPROTO_TRACE");
     if (!fmain->connection().isOpen()) return state.SkipWithError("port did not open");
     if (monitor == 2) fmain->busMonitor()->showWindow();
-    fmain->page<TAdcPage>()->moduleSelector()->setAddress(2);
-    auto* lastChannel = fmain->findChild<TUpDown*>(QStringLiteral("scopeLastChannelArrows"));
+    fmain->page<AdcPage>()->moduleSelector()->setAddress(2);
+    auto* lastChannel = fmain->findChild<UpDown*>(QStringLiteral("scopeLastChannelArrows"));
     while (lastChannel->position() < 7)
         lastChannel->stepUp();
     fmain->findChild<QLineEdit*>(QStringLiteral("scopePointsEdit"))
         ->setText(QString::number(state.range(0)));
     auto* start = fmain->findChild<QPushButton*>(QStringLiteral("scopeStartButton"));
     auto* stop = fmain->findChild<QPushButton*>(QStringLiteral("scopeStopButton"));
-    TOscilloscopeBox* scope = fmain->page<TAdcPage>()->oscilloscope();
+    OscilloscopeBox* scope = fmain->page<AdcPage>()->oscilloscope();
     int64_t drawn = 0;
-    QObject::connect(scope, &TOscilloscopeBox::batchDrawn, [&] {
+    QObject::connect(scope, &OscilloscopeBox::batchDrawn, [&] {
         ++drawn;
         stop->click();
     });
@@ -167,27 +169,27 @@ void BM_LibraryBatches(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BatchArgs(benchmark::internal::Benchmark* b) {
+void batchArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"points", "wire", "window"});
     for (int points : {10, 100})
         for (int wire : {0, 1})
             b->Args({points, wire, 20});
 }
-void PageBatchArgs(benchmark::internal::Benchmark* b) {
+void pageBatchArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"points", "wire", "window", "monitor"});
     for (int points : {10, 100})
         for (int wire : {0, 1})
             for (int monitor : {0, 1, 2})
                 b->Args({points, wire, 20, monitor});
 }
-BENCHMARK(BM_PageBatches)->Apply(PageBatchArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LibraryBatches)->Apply(BatchArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PageBatches)->Apply(pageBatchArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibraryBatches)->Apply(batchArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

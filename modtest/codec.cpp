@@ -7,7 +7,7 @@
 
 namespace Cp1251 {
 
-QByteArray Encode(const QString& text) {
+QByteArray encode(const QString& text) {
     QByteArray bytes;
     bytes.reserve(text.size());
     for (char32_t character : text.toUcs4())
@@ -15,13 +15,13 @@ QByteArray Encode(const QString& text) {
     return bytes;
 }
 
-bool CanEncode(const QString& text) {
+bool canEncode(const QString& text) {
     for (char32_t character : text.toUcs4())
         if (!cp1251::fromCodePoint(character)) return false;
     return true;
 }
 
-QString Decode(const QByteArray& bytes) {
+QString decode(const QByteArray& bytes) {
     QString text;
     text.reserve(bytes.size());
     for (char byte : bytes)
@@ -29,11 +29,11 @@ QString Decode(const QByteArray& bytes) {
     return text;
 }
 
-QString DecodeBuffer(const char* buffer, int size) {
+QString decodeBuffer(const char* buffer, int size) {
     int length = 0;
     while (length < size && buffer[length] != '\0')
         ++length;
-    return Decode(QByteArray(buffer, length));
+    return decode(QByteArray(buffer, length));
 }
 
 } // namespace Cp1251

@@ -9,11 +9,11 @@
 namespace Cp1251 {
 
 // Characters Windows-1251 cannot hold become '?'.
-QByteArray Encode(const QString& text);
+QByteArray encode(const QString& text);
 // Whether every character of `text` has a Windows-1251 byte.
-bool CanEncode(const QString& text);
-QString Decode(const QByteArray& bytes);
+bool canEncode(const QString& text);
+QString decode(const QByteArray& bytes);
 // A text the library wrote into a caller buffer: up to the first zero byte, at most `size` bytes.
-QString DecodeBuffer(const char* buffer, int size);
+QString decodeBuffer(const char* buffer, int size);
 
 } // namespace Cp1251

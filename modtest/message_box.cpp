@@ -6,29 +6,30 @@
 
 namespace {
 
-void RealBox(const QString& caption, const QString& text) {
+void realBox(const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
 }
 
-TMessageBoxHandler& Handler() {
-    static TMessageBoxHandler handler = RealBox;
+MessageBoxHandler& currentHandler() {
+    static MessageBoxHandler handler = realBox;
     return handler;
 }
 
 } // namespace
 
-void ShowMessageBox(const QString& caption, const QString& text) {
-    Handler()(caption, text);
+void showMessageBox(const QString& caption, const QString& text) {
+    currentHandler()(caption, text);
 }
 
-void ShowMessage(const QString& text) {
-    ShowMessageBox(QApplication::applicationName(), text);
+void showMessage(const QString& text) {
+    // The program's name as the caption, whatever the executable is called.
+    showMessageBox(QStringLiteral("modtest"), text);
 }
 
-TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler) {
-    TMessageBoxHandler previous = std::move(Handler());
-    Handler() = handler ? std::move(handler) : TMessageBoxHandler(RealBox);
+MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler) {
+    MessageBoxHandler previous = std::move(currentHandler());
+    currentHandler() = handler ? std::move(handler) : MessageBoxHandler(realBox);
     return previous;
 }

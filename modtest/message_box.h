@@ -6,12 +6,12 @@
 #include <QString>
 #include <functional>
 
-using TMessageBoxHandler = std::function<void(const QString& caption, const QString& text)>;
+using MessageBoxHandler = std::function<void(const QString& caption, const QString& text)>;
 
 // A modal box with the text, the caption and an OK button (or the installed handler).
-void ShowMessageBox(const QString& caption, const QString& text);
+void showMessageBox(const QString& caption, const QString& text);
 // The box the platform shows for a message without its own caption: the application's name.
-void ShowMessage(const QString& text);
+void showMessage(const QString& text);
 
 // Installs `handler` (an empty one restores the real box); returns the previous one.
-TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler);
+MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler);

@@ -3,13 +3,13 @@
 
 #include <QCoreApplication>
 
-TProgram::TProgram()
-    : aboutWindow(mainWindow.libraryVersion().toInt(), mainWindow.programVersion(),
+Program::Program()
+    : mainWindow(settings),
+      aboutWindow(mainWindow.libraryVersion().toInt(), mainWindow.programVersion(),
                   mainWindow.factoryMode() ? 1 : 0) {
     mainWindow.setOtherWindows(&statisticsWindow, &aboutWindow);
-    QObject::connect(&terminationSignals_, &TTerminationSignals::received,
-                     [this](int signalNumber) {
-                         mainWindow.close();
-                         QCoreApplication::exit(128 + signalNumber);
-                     });
+    QObject::connect(&terminationSignals_, &TerminationSignals::received, [this](int signalNumber) {
+        mainWindow.close();
+        QCoreApplication::exit(128 + signalNumber);
+    });
 }

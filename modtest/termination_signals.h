@@ -13,11 +13,11 @@
 
 class QSocketNotifier;
 
-class TTerminationSignals : public QObject {
+class TerminationSignals : public QObject {
     Q_OBJECT
 public:
-    explicit TTerminationSignals(QObject* parent = nullptr);
-    ~TTerminationSignals() override; // the previous handlers are back
+    explicit TerminationSignals(QObject* parent = nullptr);
+    ~TerminationSignals() override; // the previous handlers are back
 
 signals:
     void received(int signalNumber);

@@ -6,12 +6,12 @@
 #include <QTime>
 
 // `digits` (1 to 4) upper-case hexadecimal digits of `value`, zero-padded; any
-// other digit count gives the empty text. HexText(1, 2) == "01".
-QString HexText(int value, int digits);
+// other digit count gives the empty text. hexText(1, 2) == "01".
+QString hexText(int value, int digits);
 
 // '0'..'9' -> 0..9, 'A'..'F' -> 10..15 (upper case only), anything else 255.
-int HexDigitValue(QChar c);
+int hexDigitValue(QChar c);
 
 // The status-bar time stamp: hours, minutes, seconds and milliseconds without
 // leading zeros, joined by ':', then " > ". 09:05:07.042 gives "9:5:7:42 > ".
-QString TimeStampText(const QTime& time);
+QString timeStampText(const QTime& time);

@@ -5,13 +5,13 @@
 
 #include <QRegularExpression>
 
+#include "files/whole_file.h"
 #include "line_listener.h"
 #include "message_box.h"
 #include "trace_pipe.h"
 #include "traffic_filter.h"
 #include "traffic_model.h"
 #include "ui_bus_monitor.h"
-#include "whole_file.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
@@ -28,22 +28,22 @@ namespace {
 constexpr int kDefaultListenRate = 9600;
 
 // The protocol control's choices, in its order.
-std::optional<buslisten::Protocol> ChosenProtocol(int index) {
+std::optional<buslisten::Protocol> chosenProtocol(int index) {
     if (index == 1) return buslisten::Protocol::Dcon;
     if (index == 2) return buslisten::Protocol::Modbus;
     return std::nullopt; // "авто"
 }
 
-QString Milliseconds(std::optional<int64_t> us) {
+QString milliseconds(std::optional<int64_t> us) {
     return us ? QString::number(static_cast<double>(*us) / 1000.0, 'f', 3) : QString();
 }
 
 } // namespace
 
-TBusMonitor::TBusMonitor(QWidget* parent)
+BusMonitor::BusMonitor(QWidget* parent)
     : QWidget(parent, Qt::Window), form_(std::make_unique<Ui::BusMonitor>()),
-      pipe_(new TTracePipe(this)), model_(new TTrafficModel(TTracePipe::nowUs(), kMaxRows, this)),
-      filter_(new TTrafficFilter(this)), listener_(new TLineListener(this)),
+      pipe_(new TracePipe(this)), model_(new TrafficModel(TracePipe::nowUs(), kMaxRows, this)),
+      filter_(new TrafficFilter(this)), listener_(new LineListener(this)),
       updateTimer_(new QTimer(this)) {
     setObjectName(QStringLiteral("busMonitor"));
     form_->setupUi(this);
@@ -68,10 +68,10 @@ TBusMonitor::TBusMonitor(QWidget* parent)
 
     updateTimer_->setSingleShot(true);
     updateTimer_->setInterval(kUpdateMs);
-    connect(updateTimer_, &QTimer::timeout, this, &TBusMonitor::catchUp);
-    connect(pipe_, &TTracePipe::recordsArrived, this, &TBusMonitor::collect);
-    connect(pipe_, &TTracePipe::linesSkippedChanged, this, &TBusMonitor::showCounts);
-    connect(model_, &TTrafficModel::countsChanged, this, &TBusMonitor::showCounts);
+    connect(updateTimer_, &QTimer::timeout, this, &BusMonitor::catchUp);
+    connect(pipe_, &TracePipe::recordsArrived, this, &BusMonitor::collect);
+    connect(pipe_, &TracePipe::linesSkippedChanged, this, &BusMonitor::showCounts);
+    connect(model_, &TrafficModel::countsChanged, this, &BusMonitor::showCounts);
     connect(form_->pauseButton, &QPushButton::toggled, this, [this](bool paused) {
         catchUp(); // what came before the click is shown
         model_->setPaused(paused);
@@ -83,9 +83,9 @@ TBusMonitor::TBusMonitor(QWidget* parent)
         listener_->clearSummary();
         showSummary();
     });
-    connect(form_->addressFilterBox, &QCheckBox::toggled, this, &TBusMonitor::applyFilter);
-    connect(form_->addressFilterSpin, &QSpinBox::valueChanged, this, &TBusMonitor::applyFilter);
-    connect(form_->saveButton, &QPushButton::clicked, this, &TBusMonitor::saveAs);
+    connect(form_->addressFilterBox, &QCheckBox::toggled, this, &BusMonitor::applyFilter);
+    connect(form_->addressFilterSpin, &QSpinBox::valueChanged, this, &BusMonitor::applyFilter);
+    connect(form_->saveButton, &QPushButton::clicked, this, &BusMonitor::saveAs);
 
     // The bus runs at a rate its modules accept: the library's list.
     std::array<int32_t, 16> rates{};
@@ -96,42 +96,42 @@ TBusMonitor::TBusMonitor(QWidget* parent)
     form_->listenBaudCombo->setCurrentIndex(form_->listenBaudCombo->findData(kDefaultListenRate));
     form_->listenSummaryTable->verticalHeader()->hide();
     form_->listenSummaryTable->horizontalHeader()->setStretchLastSection(true);
-    connect(form_->listenStartButton, &QPushButton::clicked, this, &TBusMonitor::startListening);
-    connect(form_->listenStopButton, &QPushButton::clicked, this, &TBusMonitor::stopListening);
-    connect(listener_, &TLineListener::recordsArrived, this, &TBusMonitor::collect);
-    connect(listener_, &TLineListener::summaryChanged, this, [this] {
+    connect(form_->listenStartButton, &QPushButton::clicked, this, &BusMonitor::startListening);
+    connect(form_->listenStopButton, &QPushButton::clicked, this, &BusMonitor::stopListening);
+    connect(listener_, &LineListener::recordsArrived, this, &BusMonitor::collect);
+    connect(listener_, &LineListener::summaryChanged, this, [this] {
         summaryStale_ = true;
         if (!updateTimer_->isActive()) updateTimer_->start();
     });
-    connect(listener_, &TLineListener::lineEnded, this, [this](const QString& reason) {
+    connect(listener_, &LineListener::lineEnded, this, [this](const QString& reason) {
         stopListening();
         showListenState(reason, true);
     });
 }
 
-TBusMonitor::~TBusMonitor() = default;
+BusMonitor::~BusMonitor() = default;
 
-bool TBusMonitor::isOn() const {
+bool BusMonitor::isOn() const {
     return pipe_->isOn();
 }
 
-const QString& TBusMonitor::offReason() const {
+const QString& BusMonitor::offReason() const {
     return pipe_->offReason();
 }
 
-void TBusMonitor::showWindow() {
+void BusMonitor::showWindow() {
     show();
     raise();
     activateWindow();
     followNewRows();
 }
 
-void TBusMonitor::collect(const QList<TraceRecord>& records) {
+void BusMonitor::collect(const QList<MonitorRecord>& records) {
     arrived_ += records;
     if (!updateTimer_->isActive()) updateTimer_->start();
 }
 
-void TBusMonitor::catchUp() {
+void BusMonitor::catchUp() {
     pipe_->readAvailable();
     listener_->readAvailable();
     updateTimer_->stop();
@@ -144,17 +144,17 @@ void TBusMonitor::catchUp() {
     if (atEnd) followNewRows(); // a user reading older rows keeps his place
 }
 
-void TBusMonitor::followNewRows() {
+void BusMonitor::followNewRows() {
     if (isVisible()) form_->trafficTable->scrollToBottom();
 }
 
-void TBusMonitor::applyFilter() {
+void BusMonitor::applyFilter() {
     filter_->setAddress(form_->addressFilterBox->isChecked()
                             ? std::optional<int>(form_->addressFilterSpin->value())
                             : std::nullopt);
 }
 
-void TBusMonitor::showCounts() {
+void BusMonitor::showCounts() {
     form_->countsLabel->setText(
         QStringLiteral("Удалено старых строк: %1; пропущено на паузе: %2; не записано "
                        "библиотекой: %3; слишком длинных строк трассы: %4")
@@ -164,12 +164,12 @@ void TBusMonitor::showCounts() {
             .arg(pipe_->linesSkipped() - linesSkippedAtClear_));
 }
 
-bool TBusMonitor::save(const QString& path, TrafficFormat format) {
+bool BusMonitor::save(const QString& path, TrafficFormat format) {
     catchUp();
-    return WriteWholeFile(path, TrafficFile(*filter_, format));
+    return writeWholeFile(path, trafficFile(*filter_, format));
 }
 
-void TBusMonitor::saveAs() {
+void BusMonitor::saveAs() {
     const QString csvFilter = QStringLiteral("CSV (*.csv)");
     QString chosenFilter;
     const QString path = QFileDialog::getSaveFileName(
@@ -179,30 +179,30 @@ void TBusMonitor::saveAs() {
     const bool csv =
         chosenFilter == csvFilter || path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
     if (!save(path, csv ? TrafficFormat::Csv : TrafficFormat::Text))
-        ShowMessage(QStringLiteral("Не удалось сохранить файл ") + path);
+        showMessage(QStringLiteral("Не удалось сохранить файл ") + path);
 }
 
 namespace {
 
 // COM1..COM4 stand for what the program handed the library for them, which
 // the environment (the listener's own rule) may not say.
-QString LineFor(const QString& name) {
+QString lineFor(const QString& name) {
     static const QRegularExpression kPortName(QStringLiteral("^COM([1-4])$"),
                                               QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch port = kPortName.match(name);
-    return port.hasMatch() ? PortTarget(port.captured(1).toInt()) : name;
+    return port.hasMatch() ? portTarget(port.captured(1).toInt()) : name;
 }
 
 } // namespace
 
-void TBusMonitor::startListening() {
-    const QString line = LineFor(form_->listenPortCombo->currentText().trimmed());
+void BusMonitor::startListening() {
+    const QString line = lineFor(form_->listenPortCombo->currentText().trimmed());
     if (line.isEmpty()) {
         showListenState(QStringLiteral("Укажите порт, устройство или сетевой адрес линии"), true);
         return;
     }
     const QString own = programLine_ ? programLine_() : QString();
-    if (!own.isEmpty() && TLineListener::sameLine(line, own)) {
+    if (!own.isEmpty() && LineListener::sameLine(line, own)) {
         showListenState(QStringLiteral("Линию %1 программа открыла сама (%2): слушать её нельзя. "
                                        "Закройте порт или выберите другую линию.")
                             .arg(line, own),
@@ -211,7 +211,7 @@ void TBusMonitor::startListening() {
     }
     const int baud = form_->listenBaudCombo->currentData().toInt();
     const QString failure =
-        listener_->start(line, baud, ChosenProtocol(form_->listenProtocolCombo->currentIndex()));
+        listener_->start(line, baud, chosenProtocol(form_->listenProtocolCombo->currentIndex()));
     if (!failure.isEmpty()) {
         showListenState(QStringLiteral("Не удалось слушать линию: ") + failure, true);
         return;
@@ -227,7 +227,7 @@ void TBusMonitor::startListening() {
         false);
 }
 
-void TBusMonitor::stopListening() {
+void BusMonitor::stopListening() {
     const bool was = listener_->isListening();
     listener_->stop();
     for (QWidget* control : {static_cast<QWidget*>(form_->listenPortCombo),
@@ -240,14 +240,14 @@ void TBusMonitor::stopListening() {
     if (was) showListenState(QStringLiteral("Прослушивание остановлено"), false);
 }
 
-void TBusMonitor::showListenState(const QString& message, bool failure) {
+void BusMonitor::showListenState(const QString& message, bool failure) {
     form_->listenStatusLabel->setStyleSheet(failure ? QStringLiteral("color: #a00000;")
                                                     : QString());
     form_->listenStatusLabel->setText(message);
 }
 
 // The listened line's summary, a row per module.
-void TBusMonitor::showSummary() {
+void BusMonitor::showSummary() {
     summaryStale_ = false;
     QTableWidget* table = form_->listenSummaryTable;
     const auto& modules = listener_->summary().modules();
@@ -260,8 +260,8 @@ void TBusMonitor::showSummary() {
             QString::number(tally.replies),
             QString::number(tally.unanswered),
             QString::number(tally.checkErrors),
-            Milliseconds(tally.averageResponseUs()),
-            Milliseconds(tally.timedReplies ? std::optional<int64_t>(tally.longestResponseUs)
+            milliseconds(tally.averageResponseUs()),
+            milliseconds(tally.timedReplies ? std::optional<int64_t>(tally.longestResponseUs)
                                             : std::nullopt)};
         for (int column = 0; column < table->columnCount(); ++column) {
             auto* item = table->item(row, column);

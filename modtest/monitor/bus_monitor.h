@@ -13,7 +13,7 @@
 
 #include "traffic_export.h"
 
-#include "trace_record.h"
+#include "monitor_record.h"
 
 #include <QList>
 #include <QWidget>
@@ -24,12 +24,12 @@ namespace Ui {
 class BusMonitor;
 }
 class QTimer;
-class TLineListener;
-class TTracePipe;
-class TTrafficFilter;
-class TTrafficModel;
+class LineListener;
+class TracePipe;
+class TrafficFilter;
+class TrafficModel;
 
-class TBusMonitor : public QWidget {
+class BusMonitor : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kMaxRows = 10000;
@@ -39,21 +39,21 @@ public:
     static constexpr int kUpdateMs = 250;
 
     // A window of its own, owned by `parent` (the main window).
-    explicit TBusMonitor(QWidget* parent);
-    ~TBusMonitor() override;
+    explicit BusMonitor(QWidget* parent);
+    ~BusMonitor() override;
 
     bool isOn() const;
     const QString& offReason() const;
-    TTracePipe& tracePipe() const { return *pipe_; }
-    TTrafficModel& trafficModel() const { return *model_; }
-    TLineListener& lineListener() const { return *listener_; }
+    TracePipe& tracePipe() const { return *pipe_; }
+    TrafficModel& trafficModel() const { return *model_; }
+    LineListener& lineListener() const { return *listener_; }
     // Tells the window which line the program holds open ("COM1"; empty
     // when none), so that it is never listened to.
     void setProgramLine(std::function<QString()> programLine) {
         programLine_ = std::move(programLine);
     }
     // The rows as shown (filter applied).
-    const TTrafficFilter& shownRows() const { return *filter_; }
+    const TrafficFilter& shownRows() const { return *filter_; }
 
     void showWindow();
     // Takes what the pipe holds and what arrived since the table was last
@@ -66,7 +66,7 @@ public:
     void stopListening();
 
 private:
-    void collect(const QList<TraceRecord>& records);
+    void collect(const QList<MonitorRecord>& records);
     void saveAs();
     void applyFilter();
     void showCounts();
@@ -75,13 +75,13 @@ private:
     void showSummary();
 
     std::unique_ptr<Ui::BusMonitor> form_;
-    TTracePipe* pipe_;
-    TTrafficModel* model_;
-    TTrafficFilter* filter_;
-    TLineListener* listener_;
+    TracePipe* pipe_;
+    TrafficModel* model_;
+    TrafficFilter* filter_;
+    LineListener* listener_;
     std::function<QString()> programLine_;
     bool summaryStale_ = false;
     QTimer* updateTimer_;
-    QList<TraceRecord> arrived_;      // not yet in the table
+    QList<MonitorRecord> arrived_;    // not yet in the table
     quint64 linesSkippedAtClear_ = 0; // the pipe's count when the table was last cleared
 };

@@ -11,7 +11,7 @@ namespace {
 using buslisten::ListenError;
 
 // A failure to listen, in the program's words.
-QString ReasonText(const ListenError& error) {
+QString reasonText(const ListenError& error) {
     const QString detail = QString::fromLocal8Bit(error.detail().c_str());
     switch (error.why()) {
     case ListenError::Why::NoSuchDevice:
@@ -41,27 +41,25 @@ QString ReasonText(const ListenError& error) {
 }
 
 // A listened frame as the monitor's record.
-TraceRecord ListenedRecord(const buslisten::HeardFrame& frame, const QString& line) {
-    TraceRecord record = RecordOf(buslisten::traceRecordOf(frame));
-    record.line = line;
-    record.address = frame.address;
+MonitorRecord listenedRecord(const buslisten::HeardFrame& frame, const QString& line) {
+    MonitorRecord record{buslisten::traceRecordOf(frame), line, frame.address, std::nullopt};
     if (frame.responseUs) record.responseUs = *frame.responseUs;
     return record;
 }
 
 } // namespace
 
-TLineListener::TLineListener(QObject* parent) : QObject(parent), ticker_(new QTimer(this)) {
+LineListener::LineListener(QObject* parent) : QObject(parent), ticker_(new QTimer(this)) {
     ticker_->setInterval(kTickMs);
-    connect(ticker_, &QTimer::timeout, this, &TLineListener::tick);
+    connect(ticker_, &QTimer::timeout, this, &LineListener::tick);
 }
 
-TLineListener::~TLineListener() {
+LineListener::~LineListener() {
     stop();
 }
 
-QString TLineListener::start(const QString& line, int baud,
-                             std::optional<buslisten::Protocol> protocol) {
+QString LineListener::start(const QString& line, int baud,
+                            std::optional<buslisten::Protocol> protocol) {
     stop();
     buslisten::LineSettings settings;
     settings.baud = baud;
@@ -69,16 +67,16 @@ QString TLineListener::start(const QString& line, int baud,
         listener_ = std::make_unique<buslisten::BusListener>(
             buslisten::ListenLine::open(line.toStdString(), settings), protocol);
     } catch (const ListenError& error) {
-        return QString::fromStdString(error.target()) + QStringLiteral(": ") + ReasonText(error);
+        return QString::fromStdString(error.target()) + QStringLiteral(": ") + reasonText(error);
     }
     lineName_ = line;
     notifier_ = new QSocketNotifier(listener_->fd(), QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &TLineListener::readAvailable);
+    connect(notifier_, &QSocketNotifier::activated, this, &LineListener::readAvailable);
     ticker_->start();
     return {};
 }
 
-void TLineListener::stop() {
+void LineListener::stop() {
     if (!listener_) return;
     ticker_->stop();
     delete notifier_;
@@ -88,16 +86,16 @@ void TLineListener::stop() {
     listener_.reset();
 }
 
-std::optional<buslisten::Protocol> TLineListener::protocol() const {
+std::optional<buslisten::Protocol> LineListener::protocol() const {
     return listener_ ? listener_->protocol() : std::nullopt;
 }
 
-void TLineListener::clearSummary() {
+void LineListener::clearSummary() {
     summary_.clear();
     emit summaryChanged();
 }
 
-void TLineListener::readAvailable() {
+void LineListener::readAvailable() {
     if (!listener_) return;
     const bool goesOn = listener_->readAvailable(heard_);
     passOn();
@@ -107,25 +105,25 @@ void TLineListener::readAvailable() {
     emit lineEnded(QStringLiteral("Линия %1 закрылась: прослушивание окончено").arg(target));
 }
 
-void TLineListener::tick() {
+void LineListener::tick() {
     if (!listener_) return;
     listener_->tick(heard_);
     passOn();
 }
 
-void TLineListener::passOn() {
+void LineListener::passOn() {
     if (heard_.empty()) return;
-    QList<TraceRecord> records;
+    QList<MonitorRecord> records;
     records.reserve(static_cast<qsizetype>(heard_.frames.size()));
     for (const buslisten::HeardFrame& frame : heard_.frames)
-        records.append(ListenedRecord(frame, lineName_));
+        records.append(listenedRecord(frame, lineName_));
     summary_.add(heard_);
     heard_.clear();
     if (!records.isEmpty()) emit recordsArrived(records);
     emit summaryChanged();
 }
 
-bool TLineListener::sameLine(const QString& a, const QString& b) {
+bool LineListener::sameLine(const QString& a, const QString& b) {
     const QString first = QString::fromStdString(buslisten::resolvePortName(a.toStdString()));
     const QString second = QString::fromStdString(buslisten::resolvePortName(b.toStdString()));
     if (first.compare(second, Qt::CaseInsensitive) == 0) return true;

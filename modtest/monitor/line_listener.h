@@ -7,7 +7,7 @@
 // kept. Nothing is ever written to the line.
 #pragma once
 
-#include "trace_record.h"
+#include "monitor_record.h"
 
 #include <QList>
 #include <QObject>
@@ -23,13 +23,13 @@ class BusListener;
 class QSocketNotifier;
 class QTimer;
 
-class TLineListener : public QObject {
+class LineListener : public QObject {
     Q_OBJECT
 public:
     static constexpr int kTickMs = 100;
 
-    explicit TLineListener(QObject* parent);
-    ~TLineListener() override;
+    explicit LineListener(QObject* parent);
+    ~LineListener() override;
 
     // Listens to `line` (COM1..COM4, a device, tcp://HOST:PORT) at `baud`
     // 8N1; `protocol` none: recognised from the first frames. The reason it
@@ -55,7 +55,7 @@ public:
     static bool sameLine(const QString& a, const QString& b);
 
 signals:
-    void recordsArrived(const QList<TraceRecord>& records);
+    void recordsArrived(const QList<MonitorRecord>& records);
     void summaryChanged();
     // Listening ended by itself: the line hung up or closed.
     void lineEnded(const QString& reason);

@@ -20,7 +20,7 @@ constexpr int kPipeBytes = 1 << 20;
 
 } // namespace
 
-TTracePipe::TTracePipe(QObject* parent) : QObject(parent) {
+TracePipe::TracePipe(QObject* parent) : QObject(parent) {
     if (const char* value = std::getenv(kTraceVariable); value && *value) {
         offReason_ = QStringLiteral("Монитор шины выключен: MODPROTO_TRACE уже задана (%1)")
                          .arg(QString::fromLocal8Bit(value));
@@ -37,10 +37,10 @@ TTracePipe::TTracePipe(QObject* parent) : QObject(parent) {
     ownValue_ = "fd:" + QByteArray::number(writeEnd_);
     setenv(kTraceVariable, ownValue_.constData(), 1);
     notifier_ = new QSocketNotifier(readEnd_, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &TTracePipe::readAvailable);
+    connect(notifier_, &QSocketNotifier::activated, this, &TracePipe::readAvailable);
 }
 
-TTracePipe::~TTracePipe() {
+TracePipe::~TracePipe() {
     if (!isOn()) return;
     // A port still open keeps its own copy of the write end; with the read
     // end gone its next record meets a closed pipe, and the library stops.
@@ -51,20 +51,19 @@ TTracePipe::~TTracePipe() {
     ::close(writeEnd_);
 }
 
-qint64 TTracePipe::nowUs() {
+qint64 TracePipe::nowUs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<qint64>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-void TTracePipe::readAvailable() {
+void TracePipe::readAvailable() {
     if (!isOn()) return;
-    QList<TraceRecord> records;
+    QList<MonitorRecord> records;
     const auto parseLine = [&records](std::string_view line) {
         // A line the format does not allow is passed over.
-        if (auto record = ParseTraceRecord(
-                QByteArray::fromRawData(line.data(), static_cast<qsizetype>(line.size()))))
-            records.append(std::move(*record));
+        if (auto record = tracedecode::parseTraceRecord(line))
+            records.append(MonitorRecord{std::move(*record), {}, {}, {}});
     };
     const quint64 skippedBefore = linesSkipped();
     char chunk[65536];

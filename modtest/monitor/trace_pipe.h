@@ -3,14 +3,14 @@
 // before the program opens its first port: the write end is handed to the
 // library as MODPROTO_TRACE=fd:N in the program's own environment (the
 // library looks at it at every open), the read end is read whenever the
-// event loop runs, without blocking, and its lines become TraceRecords. A
+// event loop runs, without blocking, and its lines become MonitorRecords. A
 // line too long to be a record is skipped and counted.
 //
 // A MODPROTO_TRACE the user set already is left alone (it sends the trace
 // elsewhere) and the monitor stays off, as it does when no pipe can be made.
 #pragma once
 
-#include "trace_record.h"
+#include "monitor_record.h"
 
 #include <QByteArray>
 #include <QList>
@@ -20,11 +20,11 @@
 
 class QSocketNotifier;
 
-class TTracePipe : public QObject {
+class TracePipe : public QObject {
     Q_OBJECT
 public:
-    explicit TTracePipe(QObject* parent);
-    ~TTracePipe() override; // closes both ends and takes the variable back
+    explicit TracePipe(QObject* parent);
+    ~TracePipe() override; // closes both ends and takes the variable back
 
     bool isOn() const { return readEnd_ >= 0; }
     // Why the monitor is off (empty when it is on).
@@ -38,7 +38,7 @@ public:
     quint64 linesSkipped() const { return lineReader_.linesSkipped(); }
 
 signals:
-    void recordsArrived(const QList<TraceRecord>& records);
+    void recordsArrived(const QList<MonitorRecord>& records);
     void linesSkippedChanged();
 
 private:

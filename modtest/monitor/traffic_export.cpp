@@ -1,31 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "traffic_export.h"
 
-#include "csv_text.h"
+#include "files/csv_text.h"
 
 #include <QAbstractItemModel>
 #include <QStringList>
 
 namespace {
 
-QByteArray Line(const QStringList& fields, TrafficFormat format) {
-    if (format == TrafficFormat::Csv) return CsvLine(fields);
+QByteArray line(const QStringList& fields, TrafficFormat format) {
+    if (format == TrafficFormat::Csv) return csvLine(fields);
     return fields.join(u'\t').toUtf8() + '\n';
 }
 
 } // namespace
 
-QByteArray TrafficFile(const QAbstractItemModel& model, TrafficFormat format) {
+QByteArray trafficFile(const QAbstractItemModel& model, TrafficFormat format) {
     const int columns = model.columnCount();
     QStringList fields;
     for (int c = 0; c < columns; ++c)
         fields << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    QByteArray file = Line(fields, format);
+    QByteArray file = line(fields, format);
     for (int r = 0; r < model.rowCount(); ++r) {
         fields.clear();
         for (int c = 0; c < columns; ++c)
             fields << model.data(model.index(r, c), Qt::DisplayRole).toString();
-        file += Line(fields, format);
+        file += line(fields, format);
     }
     return file;
 }

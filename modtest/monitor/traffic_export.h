@@ -10,4 +10,4 @@ class QAbstractItemModel;
 enum class TrafficFormat { Text, Csv };
 
 // Text: columns separated by a TAB, lines ended by LF, UTF-8. CSV: see csv_text.h.
-QByteArray TrafficFile(const QAbstractItemModel& model, TrafficFormat format);
+QByteArray trafficFile(const QAbstractItemModel& model, TrafficFormat format);

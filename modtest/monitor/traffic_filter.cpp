@@ -3,15 +3,15 @@
 
 #include "traffic_model.h"
 
-void TTrafficFilter::setAddress(std::optional<int> address) {
+void TrafficFilter::setAddress(std::optional<int> address) {
     if (address == address_) return;
     address_ = address;
     invalidateFilter();
 }
 
-bool TTrafficFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
+bool TrafficFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
     if (!address_) return true;
     const QVariant address = sourceModel()->data(sourceModel()->index(sourceRow, 0, sourceParent),
-                                                 TTrafficModel::AddressRole);
+                                                 TrafficModel::AddressRole);
     return !address.isValid() || address.toInt() == *address_;
 }

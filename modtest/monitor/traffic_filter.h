@@ -7,10 +7,10 @@
 #include <QSortFilterProxyModel>
 #include <optional>
 
-class TTrafficFilter : public QSortFilterProxyModel {
+class TrafficFilter : public QSortFilterProxyModel {
     Q_OBJECT
 public:
-    explicit TTrafficFilter(QObject* parent) : QSortFilterProxyModel(parent) {}
+    explicit TrafficFilter(QObject* parent) : QSortFilterProxyModel(parent) {}
 
     void setAddress(std::optional<int> address);
     std::optional<int> address() const { return address_; }

@@ -6,18 +6,16 @@
 
 namespace {
 
-std::string_view Bytes(const QByteArray& bytes) {
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
+using Kind = tracedecode::TraceRecord::Kind;
 
 } // namespace
 
-TTrafficModel::TTrafficModel(qint64 startUs, int maxRows, QObject* parent)
+TrafficModel::TrafficModel(qint64 startUs, int maxRows, QObject* parent)
     : QAbstractTableModel(parent), startUs_(startUs), maxRows_(maxRows),
       decoder_(tracedecode::kRussianWords) {}
 
-TTrafficModel::Row TTrafficModel::rowFor(const TraceRecord& record) {
-    const tracedecode::FrameSummary summary = decoder_.decode(DecoderRecord(record));
+TrafficModel::Row TrafficModel::rowFor(const MonitorRecord& record) {
+    const tracedecode::FrameSummary summary = decoder_.decode(record.trace);
     QString text = QString::fromStdString(summary.text);
     if (record.responseUs)
         text += QStringLiteral("; через %1 мс после запроса")
@@ -26,10 +24,10 @@ TTrafficModel::Row TTrafficModel::rowFor(const TraceRecord& record) {
     return Row{record, text, record.line.isEmpty() ? summary.address : record.address};
 }
 
-void TTrafficModel::append(const QList<TraceRecord>& records) {
+void TrafficModel::append(const QList<MonitorRecord>& records) {
     if (records.isEmpty()) return;
-    for (const TraceRecord& record : records)
-        if (record.kind == TraceRecord::Kind::Dropped) recordsLost_ += record.dropped;
+    for (const MonitorRecord& record : records)
+        if (record.trace.kind == Kind::Dropped) recordsLost_ += record.trace.dropped;
     if (paused_) {
         recordsSkipped_ += static_cast<quint64>(records.size());
         emit countsChanged();
@@ -54,7 +52,7 @@ void TTrafficModel::append(const QList<TraceRecord>& records) {
     emit countsChanged();
 }
 
-void TTrafficModel::clear() {
+void TrafficModel::clear() {
     beginResetModel();
     rows_.clear();
     endResetModel();
@@ -63,43 +61,44 @@ void TTrafficModel::clear() {
     emit countsChanged();
 }
 
-void TTrafficModel::setPaused(bool paused) {
+void TrafficModel::setPaused(bool paused) {
     paused_ = paused;
 }
 
-int TTrafficModel::rowCount(const QModelIndex& parent) const {
+int TrafficModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
-int TTrafficModel::columnCount(const QModelIndex& parent) const {
+int TrafficModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString TTrafficModel::cellText(const Row& row, int column) const {
-    const TraceRecord& record = row.record;
+QString TrafficModel::cellText(const Row& row, int column) const {
+    const MonitorRecord& record = row.record;
+    const tracedecode::TraceRecord& trace = record.trace;
     switch (column) {
     case TimeColumn:
-        return QString::number(static_cast<double>(record.timeUs - startUs_) / 1000.0, 'f', 3);
+        return QString::number(static_cast<double>(trace.timeUs - startUs_) / 1000.0, 'f', 3);
     case PortColumn:
-        return record.line.isEmpty() ? QStringLiteral("COM%1").arg(record.port) : record.line;
+        return record.line.isEmpty() ? QStringLiteral("COM%1").arg(trace.port) : record.line;
     case DirectionColumn:
-        switch (record.kind) {
-        case TraceRecord::Kind::Sent:
+        switch (trace.kind) {
+        case Kind::Sent:
             return QStringLiteral(">");
-        case TraceRecord::Kind::Dropped:
+        case Kind::Dropped:
             return QStringLiteral("!");
-        case TraceRecord::Kind::Unframed:
+        case Kind::Unframed:
             return QStringLiteral("~");
         default:
             return QStringLiteral("<");
         }
     case HexColumn: {
-        QString hex = QString::fromStdString(tracedecode::frameHex(Bytes(record.bytes)));
-        if (record.bytesNotShown > 0) hex += QStringLiteral(" … +%1").arg(record.bytesNotShown);
+        QString hex = QString::fromStdString(tracedecode::frameHex(trace.bytes));
+        if (trace.bytesNotShown > 0) hex += QStringLiteral(" … +%1").arg(trace.bytesNotShown);
         return hex;
     }
     case TextColumn:
-        return QString::fromStdString(tracedecode::frameText(Bytes(record.bytes)));
+        return QString::fromStdString(tracedecode::frameText(trace.bytes));
     case SummaryColumn:
         return row.summary;
     default:
@@ -107,7 +106,7 @@ QString TTrafficModel::cellText(const Row& row, int column) const {
     }
 }
 
-QVariant TTrafficModel::data(const QModelIndex& index, int role) const {
+QVariant TrafficModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
     const Row& row = rows_[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole) return cellText(row, index.column());
@@ -115,7 +114,7 @@ QVariant TTrafficModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-QVariant TTrafficModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant TrafficModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
     static const char16_t* const kHeaders[ColumnCount] = {u"Время, мс", u"Порт",  u"Напр.",
                                                           u"Байты",     u"Текст", u"Разбор"};

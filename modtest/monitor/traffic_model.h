@@ -6,7 +6,7 @@
 // Russian words.
 #pragma once
 
-#include "trace_record.h"
+#include "monitor_record.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -14,7 +14,7 @@
 #include <optional>
 #include <tracedecode/trace_decoder.h>
 
-class TTrafficModel : public QAbstractTableModel {
+class TrafficModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column {
@@ -31,9 +31,9 @@ public:
     static constexpr int AddressRole = Qt::UserRole;
 
     // `startUs`: the start on the trace's clock (CLOCK_MONOTONIC).
-    TTrafficModel(qint64 startUs, int maxRows, QObject* parent);
+    TrafficModel(qint64 startUs, int maxRows, QObject* parent);
 
-    void append(const QList<TraceRecord>& records);
+    void append(const QList<MonitorRecord>& records);
     void clear();
     // While paused, arriving records are counted, not shown.
     void setPaused(bool paused);
@@ -56,11 +56,11 @@ signals:
 
 private:
     struct Row {
-        TraceRecord record;
+        MonitorRecord record;
         QString summary;            // the decoded column
         std::optional<int> address; // the module the row belongs to
     };
-    Row rowFor(const TraceRecord& record);
+    Row rowFor(const MonitorRecord& record);
     QString cellText(const Row& row, int column) const;
 
     qint64 startUs_;

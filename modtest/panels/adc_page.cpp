@@ -4,14 +4,14 @@
 #include "adc/address_change_box.h"
 #include "adc/oscilloscope_box.h"
 #include "adc/setpoint_box.h"
-#include "module_selector.h"
+#include "controls/module_selector.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-TAdcPage::TAdcPage(const PageContext& context)
-    : TPage(context, QStringLiteral("adcPage"), QStringLiteral("QLEX-ADC")) {
+AdcPage::AdcPage(const PageContext& context)
+    : Page(context, QStringLiteral("adcPage"), QStringLiteral("QLEX-ADC")) {
     auto* module = new QGroupBox(QStringLiteral("Параметры модуля"), this);
     ModuleSelector::Options options;
     options.hint = QStringLiteral("Адрес");
@@ -19,9 +19,9 @@ TAdcPage::TAdcPage(const PageContext& context)
     auto* column = new QVBoxLayout(module);
     column->addWidget(moduleSelector_);
 
-    oscilloscope_ = new TOscilloscopeBox(context, *moduleSelector_, this);
-    setpoints_ = new TSetpointBox(context, *moduleSelector_, this);
-    addressChange_ = new TAddressChangeBox(context, *moduleSelector_, this);
+    oscilloscope_ = new OscilloscopeBox(context, *moduleSelector_, this);
+    setpoints_ = new SetpointBox(context, *moduleSelector_, this);
+    addressChange_ = new AddressChangeBox(context, *moduleSelector_, this);
 
     auto* page = new QGridLayout(this);
     page->addWidget(module, 0, 0);
@@ -37,15 +37,15 @@ TAdcPage::TAdcPage(const PageContext& context)
     addLineControl(addressChange_->applyButton());
 }
 
-void TAdcPage::selectFoundModule(uint8_t address, int /*speedIndex*/, uint8_t checksum) {
+void AdcPage::selectFoundModule(uint8_t address, int /*speedIndex*/, uint8_t checksum) {
     moduleSelector_->setAddress(address);
     moduleSelector_->setChecksum(checksum);
 }
 
-void TAdcPage::deactivated() {
+void AdcPage::deactivated() {
     oscilloscope_->stop();
 }
 
-void TAdcPage::closing() {
+void AdcPage::closing() {
     oscilloscope_->stop();
 }

@@ -7,17 +7,17 @@
 #include "page.h"
 
 class ModuleSelector;
-class TAddressChangeBox;
-class TOscilloscopeBox;
-class TSetpointBox;
+class AddressChangeBox;
+class OscilloscopeBox;
+class SetpointBox;
 
-class TAdcPage : public TPage {
+class AdcPage : public Page {
     Q_OBJECT
 public:
-    explicit TAdcPage(const PageContext& context);
+    explicit AdcPage(const PageContext& context);
 
     ModuleSelector* moduleSelector() const { return moduleSelector_; }
-    TOscilloscopeBox* oscilloscope() const { return oscilloscope_; }
+    OscilloscopeBox* oscilloscope() const { return oscilloscope_; }
 
     QString servedModuleName() const override { return QStringLiteral("QLEX-ADC"); }
     void selectFoundModule(uint8_t address, int speedIndex, uint8_t checksum) override;
@@ -28,7 +28,7 @@ public:
 
 private:
     ModuleSelector* moduleSelector_;
-    TOscilloscopeBox* oscilloscope_;
-    TSetpointBox* setpoints_;
-    TAddressChangeBox* addressChange_;
+    OscilloscopeBox* oscilloscope_;
+    SetpointBox* setpoints_;
+    AddressChangeBox* addressChange_;
 };

@@ -1,31 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "address_baud_change.h"
 
+#include "controls/updown.h"
+#include "line/module_selection.h"
 #include "module_call.h"
-#include "module_selection.h"
-#include "port_tables.h"
-#include "strict_int.h"
-#include "updown.h"
+#include "settings/port_tables.h"
+#include "settings/strict_int.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 
-TAddressBaudChange::TAddressBaudChange(const TModuleCall& call, TModuleSelection& generalModule,
-                                       Operation operation, const Controls& controls,
-                                       std::function<uint8_t()> newAddress, QString restartNotice,
-                                       QObject* parent)
+AddressBaudChange::AddressBaudChange(const ModuleCall& call, ModuleSelection& generalModule,
+                                     Operation operation, const Controls& controls,
+                                     std::function<uint8_t()> newAddress, QString restartNotice,
+                                     QObject* parent)
     : QObject(parent), call_(call), generalModule_(generalModule), operation_(operation),
       controls_(controls), newAddress_(std::move(newAddress)),
       restartNotice_(std::move(restartNotice)) {
-    connect(controls_.baudArrows, &TUpDown::stepped, this, &TAddressBaudChange::showBaud);
+    connect(controls_.baudArrows, &UpDown::stepped, this, &AddressBaudChange::showBaud);
 }
 
-void TAddressBaudChange::showBaud() {
-    controls_.baudEdit->setText(QString::number(BaudTable(controls_.baudArrows->position())));
+void AddressBaudChange::showBaud() {
+    controls_.baudEdit->setText(QString::number(baudTable(controls_.baudArrows->position())));
 }
 
-void TAddressBaudChange::apply() {
-    const std::optional<int> baud = TakeInt(controls_.baudEdit->text());
+void AddressBaudChange::apply() {
+    const std::optional<int> baud = takeInt(controls_.baudEdit->text());
     if (!baud) return;
     const uint8_t checksum = controls_.checksumBox->isChecked() ? 1 : 0;
     const int32_t result =

@@ -18,17 +18,17 @@
 class QCheckBox;
 class QLineEdit;
 class QWidget;
-class TModuleCall;
-class TModuleSelection;
-class TUpDown;
+class ModuleCall;
+class ModuleSelection;
+class UpDown;
 
-class TAddressBaudChange : public QObject {
+class AddressBaudChange : public QObject {
     Q_OBJECT
 public:
     using Operation = void (*)(modproto_handle, uint8_t, uint8_t, int32_t, uint8_t, uint8_t,
                                int32_t*);
     struct Controls {
-        TUpDown* baudArrows;
+        UpDown* baudArrows;
         QLineEdit* baudEdit; // the rate sent is the one shown here
         QCheckBox* checksumBox;
         QWidget* successMark;
@@ -37,9 +37,9 @@ public:
     // Empty: by the module's own answer -2, reported like any result and
     // counted as success. Else a module that answers 0, and this text in the
     // status bar after it.
-    TAddressBaudChange(const TModuleCall& call, TModuleSelection& generalModule,
-                       Operation operation, const Controls& controls,
-                       std::function<uint8_t()> newAddress, QString restartNotice, QObject* parent);
+    AddressBaudChange(const ModuleCall& call, ModuleSelection& generalModule, Operation operation,
+                      const Controls& controls, std::function<uint8_t()> newAddress,
+                      QString restartNotice, QObject* parent);
 
     // The rate the arrows point at, in the field.
     void showBaud();
@@ -48,8 +48,8 @@ public:
     void apply();
 
 private:
-    const TModuleCall& call_;
-    TModuleSelection& generalModule_;
+    const ModuleCall& call_;
+    ModuleSelection& generalModule_;
     Operation operation_;
     Controls controls_;
     std::function<uint8_t()> newAddress_;

@@ -5,25 +5,25 @@
 // The output slider sets channel 0 from -10 V to +10 V.
 #pragma once
 
-#include "connection.h"
 #include "dac/drag_reporter.h"
+#include "line/connection.h"
 #include "module_call.h"
 #include "page.h"
 
 #include <memory>
 
 class ModuleSelector;
-class TLineSettingsEditor;
-class TUpDown;
+class LineSettingsEditor;
+class UpDown;
 namespace Ui {
 class DacPage;
 }
 
-class TDacPage : public TPage {
+class DacPage : public Page {
     Q_OBJECT
 public:
-    explicit TDacPage(const PageContext& context);
-    ~TDacPage() override;
+    explicit DacPage(const PageContext& context);
+    ~DacPage() override;
 
     ModuleSelector* moduleSelector() const { return moduleSelector_; }
     // The page's own line.
@@ -31,8 +31,8 @@ public:
 
     // Keys PortI702x, SpeedI702x and PortTimeoutI702x.
     QStringList settingsKeys() const override;
-    void loadSettings(TSettingsReader& settings) override;
-    bool saveSettings(TSettingsList& settings) const override;
+    void loadSettings(SettingsReader& settings) override;
+    bool saveSettings(SettingsList& settings) const override;
 
     // The "Читать" button: the module's name, read over the page's line.
     void readModuleName();
@@ -46,15 +46,15 @@ private:
     void setOutput(int position);
 
     std::unique_ptr<Ui::DacPage> form_;
-    TUpDown* portArrows_;
-    TUpDown* speedArrows_;
+    UpDown* portArrows_;
+    UpDown* speedArrows_;
     // Only stored: the page applies the settings whenever it opens its own line.
-    TLineSettingsEditor* lineEditor_;
+    LineSettingsEditor* lineEditor_;
     ModuleSelector* moduleSelector_;
-    TModuleCall nameCall_;
+    ModuleCall nameCall_;
     // The output command goes with the checksum setting of the general
     // functions, and its failures are reported once per drag.
-    TMixedTarget outputTarget_;
-    TDragReporter outputReporter_;
-    TModuleCall outputCall_;
+    MixedTarget outputTarget_;
+    DragReporter outputReporter_;
+    ModuleCall outputCall_;
 };

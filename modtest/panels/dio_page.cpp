@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dio_page.h"
 
-#include "connection.h"
+#include "controls/form_controls.h"
+#include "controls/module_selector.h"
 #include "dio/port_row.h"
-#include "form_controls.h"
+#include "line/connection.h"
 #include "message_box.h"
-#include "module_selector.h"
 #include "ui_dio_page.h"
 
 #include <QFrame>
@@ -14,16 +14,16 @@
 #include <modproto.h>
 
 namespace {
-ModuleSelector* NewDioSelector(QWidget* parent) {
+ModuleSelector* newDioSelector(QWidget* parent) {
     ModuleSelector::Options options;
     options.hint = QStringLiteral("Адрес");
     return new ModuleSelector(QStringLiteral("dioModule"), options, parent);
 }
 } // namespace
 
-TDioPage::TDioPage(const PageContext& context)
-    : TPage(context, QStringLiteral("dioPage"), QStringLiteral("QLEX-DIO")),
-      form_(std::make_unique<Ui::DioPage>()), moduleSelector_(NewDioSelector(this)),
+DioPage::DioPage(const PageContext& context)
+    : Page(context, QStringLiteral("dioPage"), QStringLiteral("QLEX-DIO")),
+      form_(std::make_unique<Ui::DioPage>()), moduleSelector_(newDioSelector(this)),
       call_(context.connection, *moduleSelector_, context.reporter) {
     form_->setupUi(this);
     moduleSelector_->setParent(form_->dioModuleBox);
@@ -34,47 +34,47 @@ TDioPage::TDioPage(const PageContext& context)
     addLineControl(form_->dioLoadConfigButton);
     addLineControl(form_->dioLinesBox);
     connect(form_->dioLoadConfigButton, &QPushButton::clicked, this,
-            &TDioPage::loadConfigurationAndMarkButton);
+            &DioPage::loadConfigurationAndMarkButton);
 }
 
-TDioPage::~TDioPage() = default;
+DioPage::~DioPage() = default;
 
-TDioLamp* TDioPage::lamp(int line) const {
+DioLamp* DioPage::lamp(int line) const {
     if (line < 0 || line >= channelCount_) return nullptr;
-    const TDioPortRow* row = rows_[static_cast<std::size_t>(line / kLinesPerPort)];
+    const DioPortRow* row = rows_[static_cast<std::size_t>(line / kLinesPerPort)];
     return row ? row->lamps().value(line % kLinesPerPort) : nullptr;
 }
 
-LineKind TDioPage::kindOf(int line) const {
+LineKind DioPage::kindOf(int line) const {
     if (!configurationRead_) return LineKind::Unknown;
-    return LineSet(inputLines_, line) ? LineKind::Input : LineKind::Output;
+    return lineSet(inputLines_, line) ? LineKind::Input : LineKind::Output;
 }
 
-uint32_t TDioPage::outputsDown() const {
+uint32_t DioPage::outputsDown() const {
     uint32_t down = 0;
     for (int line = 0; line < channelCount_; ++line)
-        if (const TDioLamp* l = lamp(line); l && l->isChecked()) down |= 1u << line;
+        if (const DioLamp* l = lamp(line); l && l->isChecked()) down |= 1u << line;
     return down;
 }
 
-void TDioPage::buildChannelRows(int channels) {
+void DioPage::buildChannelRows(int channels) {
     if (channels < 1 || channels > kDioMaxLines) {
-        ShowMessage(QStringLiteral("Число линий %1 не помещается на странице: она показывает "
+        showMessage(QStringLiteral("Число линий %1 не помещается на странице: она показывает "
                                    "от 1 до %2 линий.")
                         .arg(channels)
                         .arg(kDioMaxLines));
         return;
     }
-    glyphs_ = TLampGlyphs::Load();
+    glyphs_ = LampGlyphs::load();
     channelCount_ = channels;
     rebuildRows();
 }
 
 // Every lamp is made anew for what its line now is; an output that was down
 // stays down, so the next click writes the outputs the user had set.
-void TDioPage::rebuildRows() {
+void DioPage::rebuildRows() {
     const uint32_t down = outputsDown();
-    for (QPointer<TDioPortRow>& row : rows_) {
+    for (QPointer<DioPortRow>& row : rows_) {
         if (!row) continue;
         // Out of the window at once, deleted once the event that may have
         // led here (a click on one of its lamps) is over.
@@ -87,23 +87,23 @@ void TDioPage::rebuildRows() {
         const int lines = std::min(kLinesPerPort, channelCount_ - kLinesPerPort * port);
         if (lines <= 0) continue;
         QFrame* panel = portPanels_[static_cast<std::size_t>(port)];
-        auto* row = new TDioPortRow(
+        auto* row = new DioPortRow(
             port, lines, glyphs_, [this](int line) { return kindOf(line); }, panel);
         row->setGeometry(panel->rect());
         row->show();
         if (inputsRead_) row->showInputByte(lastInputs_[static_cast<std::size_t>(port)]);
-        for (TDioLamp* l : row->lamps())
-            if (l->kind() == LineKind::Output && LineSet(down, l->line())) l->setChecked(true);
-        connect(row, &TDioPortRow::lampClicked, this, &TDioPage::writeOutputsAndReadInputs);
+        for (DioLamp* l : row->lamps())
+            if (l->kind() == LineKind::Output && lineSet(down, l->line())) l->setChecked(true);
+        connect(row, &DioPortRow::lampClicked, this, &DioPage::writeOutputsAndReadInputs);
         rows_[static_cast<std::size_t>(port)] = row;
     }
 }
 
-void TDioPage::loadConfiguration() {
+void DioPage::loadConfiguration() {
     if (connection().isBusy()) return; // a long run holds the line
     PortBytes configuration{};
     if (!call_.run(DIORetDIDOCfg, configuration.data())) return;
-    inputLines_ = LinesOf(configuration);
+    inputLines_ = linesOf(configuration);
     configurationRead_ = true;
     rebuildRows();
     warnOfUnshownInputs();
@@ -111,24 +111,24 @@ void TDioPage::loadConfiguration() {
 
 // Inputs on lines the page has no lamps for cannot be shown; said once for
 // each new set of such lines, not at every visit of the page.
-void TDioPage::warnOfUnshownInputs() {
-    const uint32_t unshown = inputLines_ & ~FirstLines(channelCount_);
+void DioPage::warnOfUnshownInputs() {
+    const uint32_t unshown = inputLines_ & ~firstLines(channelCount_);
     if (unshown != 0 && unshown != unshownInputsReported_)
-        ShowMessage(QStringLiteral("Модуль сообщил о входах на линиях, которых нет на странице "
+        showMessage(QStringLiteral("Модуль сообщил о входах на линиях, которых нет на странице "
                                    "(она показывает линии 0..%1); эти входы не показаны.")
                         .arg(channelCount_ - 1));
     unshownInputsReported_ = unshown;
 }
 
-void TDioPage::loadConfigurationAndMarkButton() {
+void DioPage::loadConfigurationAndMarkButton() {
     loadConfiguration();
     form_->dioLoadConfigButton->setIcon(QIcon(glyphs_.picture(LampGlyph::InputOn)));
 }
 
-void TDioPage::writeOutputsAndReadInputs() {
+void DioPage::writeOutputsAndReadInputs() {
     uint32_t levels = 0;
     for (int line = 0; line < channelCount_; ++line) {
-        TDioLamp* l = lamp(line);
+        DioLamp* l = lamp(line);
         if (!l) continue;
         if (l->kind() == LineKind::Input) {
             levels |= 1u << line; // an input line is written as off
@@ -139,7 +139,7 @@ void TDioPage::writeOutputsAndReadInputs() {
     }
     form_->dioSuccessMark->hide();
 
-    PortBytes outputs = BytesOf(levels);
+    PortBytes outputs = bytesOf(levels);
     if (!call_.run(DIOSetDO, outputs.data())) return;
     PortBytes inputs{};
     if (!call_.run(DIOReadDI, inputs.data())) return;
@@ -147,18 +147,18 @@ void TDioPage::writeOutputsAndReadInputs() {
     showInputs(inputs);
 }
 
-void TDioPage::showInputs(const PortBytes& inputs) {
+void DioPage::showInputs(const PortBytes& inputs) {
     inputsRead_ = true;
     lastInputs_ = inputs;
-    const uint32_t levels = LinesOf(inputs);
+    const uint32_t levels = linesOf(inputs);
     for (int line = 0; line < channelCount_; ++line)
-        if (TDioLamp* l = lamp(line); l && l->kind() == LineKind::Input)
-            l->showGlyph(LineSet(levels, line) ? LampGlyph::InputOff : LampGlyph::InputOn);
-    for (const QPointer<TDioPortRow>& row : rows_)
+        if (DioLamp* l = lamp(line); l && l->kind() == LineKind::Input)
+            l->showGlyph(lineSet(levels, line) ? LampGlyph::InputOff : LampGlyph::InputOn);
+    for (const QPointer<DioPortRow>& row : rows_)
         if (row) row->showInputByte(inputs[static_cast<std::size_t>(row->port())]);
 }
 
-void TDioPage::selectFoundModule(uint8_t address, int /*speedIndex*/, uint8_t checksum) {
+void DioPage::selectFoundModule(uint8_t address, int /*speedIndex*/, uint8_t checksum) {
     moduleSelector_->setAddress(address);
     moduleSelector_->setChecksum(checksum);
 }

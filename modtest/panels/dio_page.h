@@ -18,21 +18,21 @@
 class ModuleSelector;
 class QFrame;
 class QToolButton;
-class TDioPortRow;
+class DioPortRow;
 namespace Ui {
 class DioPage;
 }
 
-class TDioPage : public TPage {
+class DioPage : public Page {
     Q_OBJECT
 public:
-    explicit TDioPage(const PageContext& context);
-    ~TDioPage() override;
+    explicit DioPage(const PageContext& context);
+    ~DioPage() override;
 
     ModuleSelector* moduleSelector() const { return moduleSelector_; }
     int channelCount() const { return channelCount_; }
     // The lamp of `line`, or null when the page shows no such line.
-    TDioLamp* lamp(int line) const;
+    DioLamp* lamp(int line) const;
 
     // Reads the module's input/output configuration and builds the rows anew
     // for it. A failure is reported and leaves the rows as they were.
@@ -61,10 +61,10 @@ private:
 
     std::unique_ptr<Ui::DioPage> form_;
     ModuleSelector* moduleSelector_;
-    TModuleCall call_;
+    ModuleCall call_;
     std::array<QFrame*, kDioPorts> portPanels_{};
-    std::array<QPointer<TDioPortRow>, kDioPorts> rows_{};
-    TLampGlyphs glyphs_;
+    std::array<QPointer<DioPortRow>, kDioPorts> rows_{};
+    LampGlyphs glyphs_;
     int channelCount_ = 0;
     // Until the configuration has been read every line counts as an output.
     bool configurationRead_ = false;

@@ -16,4 +16,4 @@ struct FoundModule {
     bool withChecksum = false;
 };
 
-QByteArray FoundModulesCsv(const QList<FoundModule>& modules);
+QByteArray foundModulesCsv(const QList<FoundModule>& modules);

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "general_box.h"
 
-#include "connection.h"
-#include "form_controls.h"
-#include "gauge.h"
+#include "controls/form_controls.h"
+#include "controls/gauge.h"
+#include "controls/module_selector.h"
+#include "line/connection.h"
+#include "line/module_selection.h"
 #include "main_tools/watchdog_test.h"
-#include "module_selection.h"
-#include "module_selector.h"
 #include "page_context.h"
-#include "strict_int.h"
+#include "settings/strict_int.h"
 #include "text_format.h"
 #include "ui_general_box.h"
 
@@ -22,7 +22,7 @@ constexpr int kMaxTenthsAtMaxSeconds = 5;
 constexpr int kMaxTenths = 9;
 
 // The module type that the two type-code characters of the configuration name.
-QString ModuleTypeText(char first, char second) {
+QString moduleTypeText(char first, char second) {
     if (first == '0' && second == '0') return QStringLiteral("ADC");
     if (first == '4' && second == '0') return QStringLiteral("DIO");
     if (first == '0' && second == 'Z') return QStringLiteral("HMI");
@@ -32,15 +32,15 @@ QString ModuleTypeText(char first, char second) {
 
 // A time-out edit's text as a byte (modulo 256), or nothing after the
 // conversion error box.
-std::optional<int> TakeByte(const QString& text) {
-    const std::optional<int> value = TakeInt(text);
+std::optional<int> takeByte(const QString& text) {
+    const std::optional<int> value = takeInt(text);
     if (!value) return std::nullopt;
     return static_cast<uint8_t>(*value);
 }
 
 } // namespace
 
-TGeneralBox::TGeneralBox(const PageContext& context, QWidget* parent)
+GeneralBox::GeneralBox(const PageContext& context, QWidget* parent)
     : QGroupBox(parent), ui_(std::make_unique<Ui::GeneralBox>()),
       call_(context.connection, context.generalModule, context.reporter),
       panelCall_(context.connection, context.panelModule, context.reporter) {
@@ -58,51 +58,51 @@ TGeneralBox::TGeneralBox(const PageContext& context, QWidget* parent)
     ui_->watchdogEnabledIndicator->setIcon(lamp);
 
     ui_->watchdogTestGauge->setMaxValue(255);
-    watchdogTest_ = new TWatchdogTest(
+    watchdogTest_ = new WatchdogTest(
         *ui_->watchdogTestGauge, [this] { return readExpiredForTest(); }, this);
 
     hostAliveTimer_ = new QTimer(this);
     hostAliveTimer_->setObjectName(QStringLiteral("hostAliveTimer"));
     hostAliveTimer_->setInterval(kHostAliveIntervalMs);
 
-    connect(ui_->readConfigButton, &QPushButton::clicked, this, &TGeneralBox::readConfig);
-    connect(ui_->syncSampleButton, &QPushButton::clicked, this, &TGeneralBox::synchroniseSample);
-    connect(ui_->readStatusButton, &QPushButton::clicked, this, &TGeneralBox::readStatus);
-    connect(ui_->resetStatusButton, &QPushButton::clicked, this, &TGeneralBox::resetStatus);
-    connect(ui_->readTimeoutButton, &QPushButton::clicked, this, &TGeneralBox::readWatchdogTimeout);
-    connect(ui_->setTimeoutButton, &QPushButton::clicked, this, &TGeneralBox::setWatchdogTimeout);
-    connect(ui_->watchdogTestButton, &QPushButton::clicked, this, &TGeneralBox::testWatchdog);
-    connect(ui_->savePowerUpButton, &QPushButton::clicked, this, &TGeneralBox::savePowerUpValues);
-    connect(ui_->saveSafeButton, &QPushButton::clicked, this, &TGeneralBox::saveSafeValues);
-    connect(ui_->hostAliveButton, &QPushButton::clicked, this, &TGeneralBox::sendHostAlive);
-    connect(ui_->hostAliveRepeatBox, &QCheckBox::toggled, this, &TGeneralBox::repeatHostAlive);
-    connect(hostAliveTimer_, &QTimer::timeout, this, &TGeneralBox::hostAliveTick);
-    connect(&context.connection, &Connection::aboutToClose, this, &TGeneralBox::stop);
+    connect(ui_->readConfigButton, &QPushButton::clicked, this, &GeneralBox::readConfig);
+    connect(ui_->syncSampleButton, &QPushButton::clicked, this, &GeneralBox::synchroniseSample);
+    connect(ui_->readStatusButton, &QPushButton::clicked, this, &GeneralBox::readStatus);
+    connect(ui_->resetStatusButton, &QPushButton::clicked, this, &GeneralBox::resetStatus);
+    connect(ui_->readTimeoutButton, &QPushButton::clicked, this, &GeneralBox::readWatchdogTimeout);
+    connect(ui_->setTimeoutButton, &QPushButton::clicked, this, &GeneralBox::setWatchdogTimeout);
+    connect(ui_->watchdogTestButton, &QPushButton::clicked, this, &GeneralBox::testWatchdog);
+    connect(ui_->savePowerUpButton, &QPushButton::clicked, this, &GeneralBox::savePowerUpValues);
+    connect(ui_->saveSafeButton, &QPushButton::clicked, this, &GeneralBox::saveSafeValues);
+    connect(ui_->hostAliveButton, &QPushButton::clicked, this, &GeneralBox::sendHostAlive);
+    connect(ui_->hostAliveRepeatBox, &QCheckBox::toggled, this, &GeneralBox::repeatHostAlive);
+    connect(hostAliveTimer_, &QTimer::timeout, this, &GeneralBox::hostAliveTick);
+    connect(&context.connection, &Connection::aboutToClose, this, &GeneralBox::stop);
 }
 
-TGeneralBox::~TGeneralBox() = default;
+GeneralBox::~GeneralBox() = default;
 
-ModuleSelector* TGeneralBox::moduleSelector() const {
+ModuleSelector* GeneralBox::moduleSelector() const {
     return ui_->generalModule;
 }
 
-QList<QWidget*> TGeneralBox::lineControls() const {
+QList<QWidget*> GeneralBox::lineControls() const {
     return {ui_->readConfigButton,   ui_->syncSampleButton,  ui_->readStatusButton,
             ui_->resetStatusButton,  ui_->readTimeoutButton, ui_->setTimeoutButton,
             ui_->watchdogTestButton, ui_->savePowerUpButton, ui_->saveSafeButton,
             ui_->hostAliveButton};
 }
 
-void TGeneralBox::stop() {
+void GeneralBox::stop() {
     watchdogTest_->stop();
     ui_->hostAliveRepeatBox->setChecked(false);
 }
 
-bool TGeneralBox::lineBusy() const {
+bool GeneralBox::lineBusy() const {
     return call_.line().isBusy();
 }
 
-void TGeneralBox::readConfig() {
+void GeneralBox::readConfig() {
     ui_->configEdit->clear();
     uint8_t address = 0;
     char typeFirst = 0;
@@ -114,22 +114,22 @@ void TGeneralBox::readConfig() {
         return;
     ui_->configEdit->setText(
         QStringLiteral("%1, %2, %3.")
-            .arg(ModuleTypeText(typeFirst, typeSecond))
+            .arg(moduleTypeText(typeFirst, typeSecond))
             .arg(baud)
             .arg(checksumOn ? QStringLiteral("CRC") : QStringLiteral("NOCRC")));
 }
 
 // A broadcast: every module latches its inputs. The operator panels' own
 // checksum setting applies, since they are the modules read back afterwards.
-void TGeneralBox::synchroniseSample() {
+void GeneralBox::synchroniseSample() {
     panelCall_.settle(panelCall_.sendToAll(SynchroniseSample));
 }
 
-void TGeneralBox::showWatchdogAddress() {
-    ui_->watchdogAddressEdit->setText(HexText(ui_->generalModule->address(), 2));
+void GeneralBox::showWatchdogAddress() {
+    ui_->watchdogAddressEdit->setText(hexText(ui_->generalModule->address(), 2));
 }
 
-void TGeneralBox::readStatus() {
+void GeneralBox::readStatus() {
     showWatchdogAddress();
     ui_->statusIndicator->setEnabled(false);
     uint8_t expired = 0;
@@ -138,12 +138,12 @@ void TGeneralBox::readStatus() {
     ui_->statusIndicator->setChecked(expired == 0); // lit while the watchdog has not expired
 }
 
-void TGeneralBox::resetStatus() {
+void GeneralBox::resetStatus() {
     showWatchdogAddress();
     call_.runMarked(ui_->statusMark, ResetModuleStatus);
 }
 
-void TGeneralBox::readWatchdogTimeout() {
+void GeneralBox::readWatchdogTimeout() {
     showWatchdogAddress();
     ui_->watchdogEnabledIndicator->setEnabled(false);
     uint8_t tenths = 0;
@@ -157,16 +157,16 @@ void TGeneralBox::readWatchdogTimeout() {
 
 // The time-out is whole seconds and tenths, at most 25.5 s; values beyond
 // are cut to the nearest the module can hold and the edits show what is sent.
-void TGeneralBox::setWatchdogTimeout() {
+void GeneralBox::setWatchdogTimeout() {
     showWatchdogAddress();
     const uint8_t enable = ui_->watchdogEnabledIndicator->isChecked() ? 1 : 0;
-    std::optional<int> seconds = TakeByte(ui_->watchdogSecondsEdit->text());
+    std::optional<int> seconds = takeByte(ui_->watchdogSecondsEdit->text());
     if (!seconds) return;
     if (*seconds > kMaxWatchdogSeconds) {
         seconds = kMaxWatchdogSeconds;
         ui_->watchdogSecondsEdit->setText(QString::number(*seconds));
     }
-    std::optional<int> tenths = TakeByte(ui_->watchdogTenthsEdit->text());
+    std::optional<int> tenths = takeByte(ui_->watchdogTenthsEdit->text());
     if (!tenths) return;
     const int maxTenths = *seconds == kMaxWatchdogSeconds ? kMaxTenthsAtMaxSeconds : kMaxTenths;
     if (*tenths > maxTenths) {
@@ -179,7 +179,7 @@ void TGeneralBox::setWatchdogTimeout() {
         ui_->watchdogSecondsEdit->setText(QString::number(value / 10));
 }
 
-void TGeneralBox::testWatchdog() {
+void GeneralBox::testWatchdog() {
     uint8_t tenths = 0;
     uint8_t enabled = 0;
     if (!call_.run(ReadWDTValue, &tenths, &enabled)) return;
@@ -191,29 +191,29 @@ void TGeneralBox::testWatchdog() {
     watchdogTest_->start(tenths);
 }
 
-uint8_t TGeneralBox::readExpiredForTest() {
+uint8_t GeneralBox::readExpiredForTest() {
     if (lineBusy()) return 0;
     uint8_t expired = 0;
     return call_.send(ReadModuleStatus, &expired) == 0 ? expired : 0;
 }
 
-void TGeneralBox::saveOutputsAs(uint8_t which) {
+void GeneralBox::saveOutputsAs(uint8_t which) {
     call_.run(SetSafePupValue, which);
 }
 
-void TGeneralBox::savePowerUpValues() {
+void GeneralBox::savePowerUpValues() {
     saveOutputsAs(1);
 }
 
-void TGeneralBox::saveSafeValues() {
+void GeneralBox::saveSafeValues() {
     saveOutputsAs(0);
 }
 
-void TGeneralBox::sendHostAlive() {
+void GeneralBox::sendHostAlive() {
     call_.settle(call_.sendToAll(HostOK));
 }
 
-void TGeneralBox::repeatHostAlive(bool on) {
+void GeneralBox::repeatHostAlive(bool on) {
     if (on)
         hostAliveTimer_->start();
     else
@@ -222,7 +222,7 @@ void TGeneralBox::repeatHostAlive(bool on) {
 
 // None while the watchdog test waits for the module to trip, nor while a run
 // holds the line.
-void TGeneralBox::hostAliveTick() {
+void GeneralBox::hostAliveTick() {
     if (watchdogTest_->isRunning() || lineBusy()) return;
     if (const int32_t result = call_.sendToAll(HostOK); result != 0) {
         ui_->hostAliveRepeatBox->setChecked(false); // one report, not ten a second

@@ -20,14 +20,14 @@ class ModuleSelector;
 class QTimer;
 class QToolButton;
 struct PageContext;
-class TWatchdogTest;
+class WatchdogTest;
 
-class TGeneralBox : public QGroupBox {
+class GeneralBox : public QGroupBox {
     Q_OBJECT
 public:
     // The box's selector edits the context's general module.
-    TGeneralBox(const PageContext& context, QWidget* parent);
-    ~TGeneralBox() override;
+    GeneralBox(const PageContext& context, QWidget* parent);
+    ~GeneralBox() override;
 
     ModuleSelector* moduleSelector() const;
     // The buttons that start an exchange on the main line.
@@ -57,9 +57,9 @@ private:
     bool lineBusy() const;
 
     std::unique_ptr<Ui::GeneralBox> ui_;
-    TModuleCall call_;
+    ModuleCall call_;
     // The broadcast sample goes with the operator panels' checksum setting.
-    TModuleCall panelCall_;
-    TWatchdogTest* watchdogTest_;
+    ModuleCall panelCall_;
+    WatchdogTest* watchdogTest_;
     QTimer* hostAliveTimer_;
 };

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hmi_page.h"
 
+#include "controls/module_selector.h"
 #include "hmi/comprehensive_test.h"
 #include "hmi/discrete_io_box.h"
 #include "hmi/display_box.h"
 #include "hmi/functions_box.h"
 #include "hmi/identity_box.h"
-#include "module_selection.h"
-#include "module_selector.h"
+#include "line/module_selection.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 
 namespace {
-ModuleSelector* NewPanelSelector(QWidget* parent) {
+ModuleSelector* newPanelSelector(QWidget* parent) {
     ModuleSelector::Options options;
     // The arrows start at 0 while the panel's first address is 01, the
     // general functions' first address.
@@ -24,19 +24,19 @@ ModuleSelector* NewPanelSelector(QWidget* parent) {
 }
 } // namespace
 
-THmiPage::THmiPage(const PageContext& context)
-    : TPage(context, QStringLiteral("hmiPage"), QStringLiteral("HMI-XXX")),
-      moduleSelector_(NewPanelSelector(this)),
+HmiPage::HmiPage(const PageContext& context)
+    : Page(context, QStringLiteral("hmiPage"), QStringLiteral("HMI-XXX")),
+      moduleSelector_(newPanelSelector(this)),
       link_(context.connection, *moduleSelector_, context.reporter) {
     context.panelModule.bind(*moduleSelector_);
-    identityBox_ = new THmiIdentityBox(link_, moduleSelector_, this);
-    displayBox_ = new THmiDisplayBox(link_, state_, this);
+    identityBox_ = new HmiIdentityBox(link_, moduleSelector_, this);
+    displayBox_ = new HmiDisplayBox(link_, state_, this);
     // The page holds the line while polling: its other boxes stay usable
     // between two polls.
-    discreteIoBox_ = new THmiDiscreteIoBox(link_, context.poller, state_, this, this);
-    functionsBox_ = new THmiFunctionsBox(context, link_, this);
+    discreteIoBox_ = new HmiDiscreteIoBox(link_, context.poller, state_, this, this);
+    functionsBox_ = new HmiFunctionsBox(context, link_, this);
     // The scripted test holds the line itself: the other boxes wait for it.
-    comprehensiveTest_ = new THmiComprehensiveTest(context, link_, state_, this);
+    comprehensiveTest_ = new HmiComprehensiveTest(context, link_, state_, this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(identityBox_, 0, 0);
@@ -51,28 +51,28 @@ THmiPage::THmiPage(const PageContext& context)
         addLineControl(box);
 }
 
-THmiPage::~THmiPage() = default;
+HmiPage::~HmiPage() = default;
 
-void THmiPage::readIdentity() {
+void HmiPage::readIdentity() {
     identityBox_->readIdentity();
 }
 
 // The cell pictures are loaded once the pages exist.
-void THmiPage::startUp() {
+void HmiPage::startUp() {
     displayBox_->setCellPictures(context().shared.dotOnPicture, context().shared.dotOffPicture);
 }
 
-void THmiPage::closing() {
+void HmiPage::closing() {
     discreteIoBox_->stopPolling();
     comprehensiveTest_->stop();
 }
 
-void THmiPage::enterFactoryMode() {
+void HmiPage::enterFactoryMode() {
     identityBox_->enterFactoryMode();
     discreteIoBox_->enterFactoryMode();
 }
 
-void THmiPage::selectFoundModule(uint8_t address, int /*speedIndex*/, uint8_t checksum) {
+void HmiPage::selectFoundModule(uint8_t address, int /*speedIndex*/, uint8_t checksum) {
     moduleSelector_->setAddress(address);
     moduleSelector_->setChecksum(checksum);
     functionsBox_->reportedChecksumBox()->setChecked(checksum != 0);

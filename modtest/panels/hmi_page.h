@@ -12,24 +12,24 @@
 
 class ModuleSelector;
 class QCheckBox;
-class THmiComprehensiveTest;
-class THmiDiscreteIoBox;
-class THmiDisplayBox;
-class THmiFunctionsBox;
-class THmiIdentityBox;
+class HmiComprehensiveTest;
+class HmiDiscreteIoBox;
+class HmiDisplayBox;
+class HmiFunctionsBox;
+class HmiIdentityBox;
 
-class THmiPage : public TPage {
+class HmiPage : public Page {
     Q_OBJECT
 public:
-    explicit THmiPage(const PageContext& context);
-    ~THmiPage() override;
+    explicit HmiPage(const PageContext& context);
+    ~HmiPage() override;
 
     ModuleSelector* moduleSelector() const { return moduleSelector_; }
     // The display mode last sent and the discrete bytes: shared with the
     // scripted panel test, which changes them without touching the controls.
     PanelState& panelState() { return state_; }
-    THmiDiscreteIoBox* discreteIoBox() const { return discreteIoBox_; }
-    THmiComprehensiveTest* comprehensiveTest() const { return comprehensiveTest_; }
+    HmiDiscreteIoBox* discreteIoBox() const { return discreteIoBox_; }
+    HmiComprehensiveTest* comprehensiveTest() const { return comprehensiveTest_; }
 
     // Reads the panel's name, firmware and serial number ("Получить").
     void readIdentity();
@@ -44,10 +44,10 @@ public:
 private:
     PanelState state_;
     ModuleSelector* moduleSelector_;
-    TModuleCall link_;
-    THmiIdentityBox* identityBox_;
-    THmiDisplayBox* displayBox_;
-    THmiDiscreteIoBox* discreteIoBox_;
-    THmiFunctionsBox* functionsBox_;
-    THmiComprehensiveTest* comprehensiveTest_;
+    ModuleCall link_;
+    HmiIdentityBox* identityBox_;
+    HmiDisplayBox* displayBox_;
+    HmiDiscreteIoBox* discreteIoBox_;
+    HmiFunctionsBox* functionsBox_;
+    HmiComprehensiveTest* comprehensiveTest_;
 };

@@ -2,15 +2,15 @@
 #include "kbd_page.h"
 
 #include "codec.h"
-#include "connection.h"
-#include "form_controls.h"
-#include "gauge.h"
+#include "controls/form_controls.h"
+#include "controls/gauge.h"
+#include "controls/module_selector.h"
 #include "kbd/keypad_layouts.h"
 #include "kbd/keypad_view.h"
 #include "kbd/ui_keyboard_test_page.h"
-#include "line_run.h"
-#include "module_selector.h"
-#include "strict_int.h"
+#include "line/connection.h"
+#include "line/line_run.h"
+#include "settings/strict_int.h"
 #include "text_format.h"
 
 #include <QApplication>
@@ -27,30 +27,30 @@ constexpr int kNormalBufferKeys = 8;
 constexpr int kExtraBufferKeys = 15;
 static_assert(kKeypadModels == 5, "the form has one model button per keypad layout");
 
-ModuleSelector::Options SelectorOptions() {
+ModuleSelector::Options selectorOptions() {
     ModuleSelector::Options options;
     options.checksumCaption = QStringLiteral("Контрольная сумма");
     return options;
 }
 
 // 100 to 10000 ms; a negative period, read as a large unsigned one, is the longest.
-int PollPeriod(int value) {
+int pollPeriod(int value) {
     if (value < 0) return kMaxPollMs;
     return std::clamp(value, kMinPollMs, kMaxPollMs);
 }
 } // namespace
 
-TKbdPage::TKbdPage(const PageContext& context)
-    : TPage(context, QStringLiteral("keyboardTestPage"), QStringLiteral("Тест KBD")),
+KbdPage::KbdPage(const PageContext& context)
+    : Page(context, QStringLiteral("keyboardTestPage"), QStringLiteral("Тест KBD")),
       moduleSelector_(
-          new ModuleSelector(QStringLiteral("keyboardTestModule"), SelectorOptions(), this)),
+          new ModuleSelector(QStringLiteral("keyboardTestModule"), selectorOptions(), this)),
       call_(context.connection, *moduleSelector_, context.reporter),
       form_(std::make_unique<Ui::KeyboardTestPage>()),
       run_(new LineRun(connection(), poller(), this, this)) {
     form_->setupUi(this);
     form_->selectorSlot->addWidget(moduleSelector_);
     form_->keyBufferGauge->setMaxValue(32);
-    keypad_ = new TKeypadView(this);
+    keypad_ = new KeypadView(this);
     keypad_->setEnabled(false);
     form_->keypadSlot->addWidget(keypad_);
     for (QWidget* box : {static_cast<QWidget*>(form_->keyboardModuleBox), form_->keyboardPollBox,
@@ -63,61 +63,61 @@ TKbdPage::TKbdPage(const PageContext& context)
         connect(button, &QRadioButton::toggled, this, [this](bool on) {
             if (on) showSelectedLayout();
         });
-    connect(form_->keyboardReadNameButton, &QPushButton::clicked, this, &TKbdPage::readModuleType);
-    connect(form_->keyboardPollStartButton, &QPushButton::clicked, this, &TKbdPage::startPolling);
-    connect(form_->keyboardPollStopButton, &QPushButton::clicked, this, &TKbdPage::stopPolling);
-    connect(form_->extraKeyBufferBox, &QCheckBox::clicked, this, &TKbdPage::setExtraBuffer);
-    connect(form_->keyClickBox, &QCheckBox::clicked, this, &TKbdPage::setKeyClick);
-    connect(form_->toneOutputButton, &QPushButton::clicked, this, &TKbdPage::playTone);
-    connect(form_->toneResetButton, &QPushButton::clicked, this, &TKbdPage::resetTone);
+    connect(form_->keyboardReadNameButton, &QPushButton::clicked, this, &KbdPage::readModuleType);
+    connect(form_->keyboardPollStartButton, &QPushButton::clicked, this, &KbdPage::startPolling);
+    connect(form_->keyboardPollStopButton, &QPushButton::clicked, this, &KbdPage::stopPolling);
+    connect(form_->extraKeyBufferBox, &QCheckBox::clicked, this, &KbdPage::setExtraBuffer);
+    connect(form_->keyClickBox, &QCheckBox::clicked, this, &KbdPage::setKeyClick);
+    connect(form_->toneOutputButton, &QPushButton::clicked, this, &KbdPage::playTone);
+    connect(form_->toneResetButton, &QPushButton::clicked, this, &KbdPage::resetTone);
 
     showSelectedLayout();
-    connect(run_, &LineRun::ended, this, &TKbdPage::finishPolling);
+    connect(run_, &LineRun::ended, this, &KbdPage::finishPolling);
 }
 
-TKbdPage::~TKbdPage() = default;
+KbdPage::~KbdPage() = default;
 
-bool TKbdPage::isPolling() const {
+bool KbdPage::isPolling() const {
     return run_->isRunning();
 }
 
-const KeypadLayout& TKbdPage::selectedLayout() const {
+const KeypadLayout& KbdPage::selectedLayout() const {
     for (int i = 0; i < kKeypadModels; ++i)
-        if (modelButtons_[static_cast<std::size_t>(i)]->isChecked()) return KeypadLayouts()[i];
-    return KeypadLayouts()[0];
+        if (modelButtons_[static_cast<std::size_t>(i)]->isChecked()) return keypadLayouts()[i];
+    return keypadLayouts()[0];
 }
 
 // The keypad of the chosen model is shown while idle; a poll lays it out again
 // at its start.
-void TKbdPage::showSelectedLayout() {
+void KbdPage::showSelectedLayout() {
     if (keypad_ && !isPolling()) keypad_->layOut(selectedLayout());
 }
 
-void TKbdPage::selectFoundModule(uint8_t address, int /*speedIndex*/, uint8_t checksum) {
+void KbdPage::selectFoundModule(uint8_t address, int /*speedIndex*/, uint8_t checksum) {
     moduleSelector_->setAddress(address);
     moduleSelector_->setChecksum(checksum);
 }
 
 // The search sends only keypad modules here.
-void TKbdPage::readFoundModule() {
+void KbdPage::readFoundModule() {
     if (!isPolling()) modelButtons_[kKeypadModels - 1]->setChecked(true);
     readModuleType();
 }
 
-void TKbdPage::readModuleType() {
+void KbdPage::readModuleType() {
     form_->keyboardModuleNameEdit->clear();
     char name[MODPROTO_TEXT_MAX] = {};
     call_.runMarked(form_->keyboardNameMark, ReadModuleName, name);
-    form_->keyboardModuleNameEdit->setText(Cp1251::DecodeBuffer(name, sizeof name));
+    form_->keyboardModuleNameEdit->setText(Cp1251::decodeBuffer(name, sizeof name));
 }
 
-void TKbdPage::startPolling() {
+void KbdPage::startPolling() {
     if (connection().isBusy()) return; // polling already, or another run holds the line
     activeLayout_ = &selectedLayout();
     keypad_->layOut(*activeLayout_);
-    const std::optional<int> period = TakeInt(form_->keyboardPollPeriodEdit->text());
+    const std::optional<int> period = takeInt(form_->keyboardPollPeriodEdit->text());
     if (!period) return; // the keys stay as laid out; Start stays usable
-    const int interval = PollPeriod(*period);
+    const int interval = pollPeriod(*period);
     form_->keyboardPollPeriodEdit->setText(QString::number(interval));
     if (!run_->start(interval, [this] { pollOnce(); })) return;
     form_->keyboardPollStartButton->setEnabled(false);
@@ -129,12 +129,12 @@ void TKbdPage::startPolling() {
     count_ = 0;
 }
 
-void TKbdPage::stopPolling() {
+void KbdPage::stopPolling() {
     run_->stop(); // tells finishPolling()
 }
 
 // One read of the key buffer; a failure ends the polling.
-void TKbdPage::pollOnce() {
+void KbdPage::pollOnce() {
     uint8_t count = 0;
     const int32_t result = call_.send(HMIReadKbd, codes_.data(), &count, static_cast<uint8_t>(0));
     if (result != 0) {
@@ -147,14 +147,14 @@ void TKbdPage::pollOnce() {
 }
 
 // What the codes of the last read show: pressed keys, the last code, the fill.
-void TKbdPage::showKeys() {
+void KbdPage::showKeys() {
     const bool speaker = form_->pcSpeakerBox->isChecked();
     if (count_ != 0) {
         for (int i = 0; i < count_; ++i) {
             const uint8_t code = codes_[static_cast<std::size_t>(i)];
             form_->lastKeyCodeEdit->setText(
-                QStringLiteral("%1 (0x%2)").arg(code).arg(HexText(code, 2)));
-            const int position = KeyPosition(*activeLayout_, code);
+                QStringLiteral("%1 (0x%2)").arg(code).arg(hexText(code, 2)));
+            const int position = keyPosition(*activeLayout_, code);
             if (position < 0) continue;
             keypad_->press(position);
             // Once per press, not once per read of the same keys.
@@ -178,7 +178,7 @@ void TKbdPage::showKeys() {
     form_->keyBufferGauge->setProgress(count_);
 }
 
-void TKbdPage::finishPolling() {
+void KbdPage::finishPolling() {
     keypad_->finish();
     form_->keyboardPollStartButton->setEnabled(true);
     form_->keyboardPollStopButton->setEnabled(false);
@@ -186,20 +186,20 @@ void TKbdPage::finishPolling() {
     form_->keypadModelBox->setEnabled(true);
 }
 
-void TKbdPage::setExtraBuffer(bool on) {
+void KbdPage::setExtraBuffer(bool on) {
     if (call_.runMarked(form_->keyboardOptionsMark, HMISetKBBufSize, static_cast<uint8_t>(on)))
         extraBuffer_ = on;
 }
 
-void TKbdPage::setKeyClick(bool on) {
+void KbdPage::setKeyClick(bool on) {
     call_.runMarked(form_->keyboardOptionsMark, HMIKbdBeep, static_cast<uint8_t>(on));
 }
 
 // The module's key click is switched off for the tone, and stays off.
-void TKbdPage::playTone() {
+void KbdPage::playTone() {
     const QString text = form_->toneFrequencyEdit->text();
     if (text.isEmpty()) return;
-    const std::optional<int> frequency = TakeInt(text);
+    const std::optional<int> frequency = takeInt(text);
     if (!frequency) return;
     call_.send(HMIKbdBeep, static_cast<uint8_t>(0));
     call_.run(HMIBeep, static_cast<int32_t>(*frequency));
@@ -207,7 +207,7 @@ void TKbdPage::playTone() {
 
 // Reading the keys empties the module's buffer; then silence and the key
 // click as the box says.
-void TKbdPage::resetTone() {
+void KbdPage::resetTone() {
     std::array<uint8_t, MODPROTO_KEYS_MAX + 1> scratch{};
     uint8_t count = 0;
     call_.send(HMIReadKbd, scratch.data(), &count, static_cast<uint8_t>(0));

@@ -25,21 +25,21 @@ class LineRun;
 class ModuleSelector;
 class QRadioButton;
 class QToolButton;
-class TKeypadView;
+class KeypadView;
 struct KeypadLayout;
 
 namespace Ui {
 class KeyboardTestPage;
 }
 
-class TKbdPage : public TPage {
+class KbdPage : public Page {
     Q_OBJECT
 public:
-    explicit TKbdPage(const PageContext& context);
-    ~TKbdPage() override;
+    explicit KbdPage(const PageContext& context);
+    ~KbdPage() override;
 
     ModuleSelector* moduleSelector() const { return moduleSelector_; }
-    TKeypadView* keypad() const { return keypad_; }
+    KeypadView* keypad() const { return keypad_; }
     bool isPolling() const;
 
     // "Получить": reads the module's name.
@@ -71,10 +71,10 @@ private:
 
     // Made before the form, so that it comes first in the tab order.
     ModuleSelector* moduleSelector_;
-    TModuleCall call_;
+    ModuleCall call_;
     std::unique_ptr<Ui::KeyboardTestPage> form_;
     std::array<QRadioButton*, 5> modelButtons_{};
-    TKeypadView* keypad_ = nullptr; // made after the model choice
+    KeypadView* keypad_ = nullptr; // made after the model choice
     LineRun* run_;
 
     const KeypadLayout* activeLayout_ = nullptr;

@@ -5,24 +5,24 @@
 
 #include "page.h"
 
-class TGeneralBox;
-class TModbusBox;
-class TPortPanel;
-class TSearchBox;
-class TTerminalBox;
+class GeneralBox;
+class ModbusBox;
+class PortPanel;
+class SearchBox;
+class TerminalBox;
 
-class TMainPage : public TPage {
+class MainPage : public Page {
     Q_OBJECT
 public:
-    explicit TMainPage(const PageContext& context);
+    explicit MainPage(const PageContext& context);
 
-    TPortPanel* portPanel() const { return portPanel_; }
-    TSearchBox* searchBox() const { return searchBox_; }
-    TGeneralBox* generalBox() const { return generalBox_; }
+    PortPanel* portPanel() const { return portPanel_; }
+    SearchBox* searchBox() const { return searchBox_; }
+    GeneralBox* generalBox() const { return generalBox_; }
 
     QStringList settingsKeys() const override;
-    void loadSettings(TSettingsReader& settings) override;
-    bool saveSettings(TSettingsList& settings) const override;
+    void loadSettings(SettingsReader& settings) override;
+    bool saveSettings(SettingsList& settings) const override;
     void startUp() override;
     void closing() override;
     void connectionChanged() override;
@@ -33,9 +33,9 @@ public:
     void openFoundModule(uint8_t address, int speedIndex, const QString& name, uint8_t checksum);
 
 private:
-    TPortPanel* portPanel_;
-    TSearchBox* searchBox_;
-    TGeneralBox* generalBox_;
-    TTerminalBox* terminalBox_;
-    TModbusBox* modbusBox_;
+    PortPanel* portPanel_;
+    SearchBox* searchBox_;
+    GeneralBox* generalBox_;
+    TerminalBox* terminalBox_;
+    ModbusBox* modbusBox_;
 };

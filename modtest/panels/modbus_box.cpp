@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modbus_box.h"
 
-#include "connection.h"
-#include "form_controls.h"
+#include "controls/form_controls.h"
+#include "line/connection.h"
 #include "message_box.h"
 #include "page_context.h"
 #include "text_format.h"
@@ -19,34 +19,34 @@ constexpr uint8_t kNoneSelected = 255;
 
 } // namespace
 
-TModbusBox::TModbusBox(const PageContext& context, const ModuleTarget& target, QWidget* parent)
+ModbusBox::ModbusBox(const PageContext& context, const ModuleTarget& target, QWidget* parent)
     : QGroupBox(parent), call_(context.connection, target, context.reporter),
       ui_(std::make_unique<Ui::ModbusBox>()) {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("modbusBox")); // it lies over the mini terminal, in the same place
     QListWidget* list = ui_->diagnosticList;
     list->setFixedHeight(list->sizeHintForRow(0) + 2 * list->frameWidth()); // one line high
-    connect(ui_->runDiagnosticButton, &QPushButton::clicked, this, &TModbusBox::runDiagnostic);
+    connect(ui_->runDiagnosticButton, &QPushButton::clicked, this, &ModbusBox::runDiagnostic);
 }
 
-TModbusBox::~TModbusBox() = default;
+ModbusBox::~ModbusBox() = default;
 
-QList<QWidget*> TModbusBox::lineControls() const {
+QList<QWidget*> ModbusBox::lineControls() const {
     return {ui_->runDiagnosticButton};
 }
 
-void TModbusBox::runDiagnostic() {
+void ModbusBox::runDiagnostic() {
     // The selected line, not merely the current one: focus alone selects nothing.
     const QModelIndexList selected = ui_->diagnosticList->selectionModel()->selectedIndexes();
     const uint8_t index =
         selected.isEmpty() ? kNoneSelected : static_cast<uint8_t>(selected.first().row());
     if (index >= kSubFunctions.size()) {
-        ShowMessage(QStringLiteral("Не выбрана функция!"));
+        showMessage(QStringLiteral("Не выбрана функция!"));
         return;
     }
     int32_t value = 0;
     // A failure leaves the last answer in the edit.
     if (!call_.runMarked(ui_->diagnosticMark, MBDiagnosticResult, kSubFunctions[index], &value))
         return;
-    ui_->diagnosticResultEdit->setText(QStringLiteral("Результат (HEX): ") + HexText(value, 4));
+    ui_->diagnosticResultEdit->setText(QStringLiteral("Результат (HEX): ") + hexText(value, 4));
 }

@@ -17,18 +17,18 @@ class ModbusBox;
 class QToolButton;
 struct PageContext;
 
-class TModbusBox : public QGroupBox {
+class ModbusBox : public QGroupBox {
     Q_OBJECT
 public:
     // `target` is the module the diagnostics go to.
-    TModbusBox(const PageContext& context, const ModuleTarget& target, QWidget* parent);
-    ~TModbusBox() override;
+    ModbusBox(const PageContext& context, const ModuleTarget& target, QWidget* parent);
+    ~ModbusBox() override;
 
     void runDiagnostic();
     // The controls that start an exchange on the main line.
     QList<QWidget*> lineControls() const;
 
 private:
-    TModuleCall call_;
+    ModuleCall call_;
     std::unique_ptr<Ui::ModbusBox> ui_;
 };

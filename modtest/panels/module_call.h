@@ -8,18 +8,18 @@
 // not supported.
 #pragma once
 
-#include "connection.h"
-#include "module_target.h"
-#include "result_reporter.h"
+#include "line/connection.h"
+#include "line/module_target.h"
+#include "line/result_reporter.h"
 
 #include <cstdint>
 #include <utility>
 
 class QWidget;
 
-class TModuleCall {
+class ModuleCall {
 public:
-    TModuleCall(Connection& line, const ModuleTarget& target, ResultReporter& reporter)
+    ModuleCall(Connection& line, const ModuleTarget& target, ResultReporter& reporter)
         : line_(line), target_(target), reporter_(reporter) {}
 
     // Read at every call: after the line was closed this is 0, never a stale handle.

@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page.h"
 
-#include "connection.h"
+#include "line/connection.h"
 
-TPage::TPage(const PageContext& context, const QString& name, const QString& caption)
+Page::Page(const PageContext& context, const QString& name, const QString& caption)
     : context_(context), caption_(caption) {
     setObjectName(name);
-    connect(&context.connection, &Connection::runChanged, this, &TPage::lineBusyChanged);
+    connect(&context.connection, &Connection::runChanged, this, &Page::lineBusyChanged);
     connect(&context.connection, &Connection::stateChanged, this, [this] { connectionChanged(); });
 }
 
-void TPage::addLineControl(QWidget* control) {
+void Page::addLineControl(QWidget* control) {
     lineControls_.append(control);
 }
 
-void TPage::lineBusyChanged() {
+void Page::lineBusyChanged() {
     const Connection& line = connection();
     // The run's own controls (its Stop button) stay usable: only controls of
     // pages other than the owner, or outside the owner widget, are disabled.

@@ -19,13 +19,13 @@
 
 class Connection;
 class Poller;
-class TSettingsList;
-class TSettingsReader;
+class SettingsList;
+class SettingsReader;
 
-class TPage : public QWidget {
+class Page : public QWidget {
     Q_OBJECT
 public:
-    TPage(const PageContext& context, const QString& name, const QString& caption);
+    Page(const PageContext& context, const QString& name, const QString& caption);
 
     const QString& caption() const { return caption_; }
 
@@ -36,8 +36,8 @@ public:
     // The keys the page owns: the save writes each of them, with the value
     // saveSettings() gave it, and keeps every other line of the file.
     virtual QStringList settingsKeys() const { return {}; }
-    virtual void loadSettings(TSettingsReader& /*settings*/) {}
-    virtual bool saveSettings(TSettingsList& /*settings*/) const { return true; }
+    virtual void loadSettings(SettingsReader& /*settings*/) {}
+    virtual bool saveSettings(SettingsList& /*settings*/) const { return true; }
     // Start-up is done: settings loaded, protocol selected.
     virtual void startUp() {}
     // The page's tab is hidden until the program shows the page.

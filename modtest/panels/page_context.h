@@ -10,13 +10,13 @@ class PageNavigator;
 class PortSetupStore;
 class Poller;
 class ResultReporter;
-class TFStat;
-class TModuleSelection;
+class StatisticsWindow;
+class ModuleSelection;
 
 // Parts the main window sets up after the pages exist (at start-up, or when
 // the program's other windows are made).
 struct SharedParts {
-    TFStat* statisticsWindow = nullptr; // the panel test writes its steps there
+    StatisticsWindow* statisticsWindow = nullptr; // the panel test writes its steps there
     // The pattern editor's cell pictures: a dot that is on, a dot that is off.
     QPixmap dotOnPicture;
     QPixmap dotOffPicture;
@@ -28,9 +28,9 @@ struct PageContext {
     ResultReporter& reporter;
     // The general functions' module: the address and checksum setting other
     // pages follow where a module change affects it.
-    TModuleSelection& generalModule;
+    ModuleSelection& generalModule;
     // The operator panel page's module (the broadcast sample uses its checksum).
-    TModuleSelection& panelModule;
+    ModuleSelection& panelModule;
     PageNavigator& navigator;
     // What COM1..COM4 are mapped to, with their options.
     PortSetupStore& portSetups;

@@ -10,9 +10,9 @@
 
 // A new page is one line here; its tab, settings keys, hooks and module
 // search come with it.
-QList<TPage*> CreatePages(const PageContext& context) {
+QList<Page*> createPages(const PageContext& context) {
     return {
-        new TMainPage(context), new THmiPage(context), new TAdcPage(context),
-        new TDioPage(context),  new TDacPage(context), new TKbdPage(context),
+        new MainPage(context), new HmiPage(context), new AdcPage(context),
+        new DioPage(context),  new DacPage(context), new KbdPage(context),
     };
 }

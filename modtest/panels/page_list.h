@@ -4,7 +4,7 @@
 
 #include <QList>
 
-class TPage;
+class Page;
 struct PageContext;
 
-QList<TPage*> CreatePages(const PageContext& context);
+QList<Page*> createPages(const PageContext& context);

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "port_panel.h"
 
-#include "connection.h"
-#include "form_controls.h"
-#include "line_settings_editor.h"
-#include "module_selection.h"
+#include "controls/form_controls.h"
+#include "controls/line_settings_editor.h"
+#include "controls/updown.h"
+#include "line/connection.h"
+#include "line/module_selection.h"
 #include "page_context.h"
-#include "port_tables.h"
 #include "ports/port_setup.h"
 #include "ports/ports_dialog.h"
-#include "settings_list.h"
-#include "settings_reader.h"
-#include "updown.h"
+#include "settings/port_tables.h"
+#include "settings/settings_list.h"
+#include "settings/settings_reader.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -19,29 +19,29 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TPortPanel::TPortPanel(const PageContext& context, QWidget* parent)
+PortPanel::PortPanel(const PageContext& context, QWidget* parent)
     : QGroupBox(QStringLiteral("Настр. порта"), parent), connection_(context.connection),
       portSetups_(context.portSetups),
       call_(context.connection, context.generalModule, context.reporter) {
     setObjectName(QStringLiteral("portPanel"));
-    auto* portLabel = Named<QLabel>(QStringLiteral("portLabel"), QStringLiteral("Порт"), this);
-    portEdit_ = Named<QLineEdit>(QStringLiteral("portEdit"), this);
-    portArrows_ = new TUpDown(QStringLiteral("portArrows"), 1, 4, 1, this);
-    speedEdit_ = Named<QLineEdit>(QStringLiteral("speedEdit"), this);
-    speedArrows_ = new TUpDown(QStringLiteral("speedArrows"), 1, 9, 1, this);
-    openButton_ = Named<QPushButton>(QStringLiteral("openButton"), QStringLiteral("Открыть"), this);
-    openMark_ = NewSuccessMark(QStringLiteral("openMark"), this);
-    echoButton_ = Named<QPushButton>(QStringLiteral("echoButton"), QStringLiteral("Эхо"), this);
+    auto* portLabel = named<QLabel>(QStringLiteral("portLabel"), QStringLiteral("Порт"), this);
+    portEdit_ = named<QLineEdit>(QStringLiteral("portEdit"), this);
+    portArrows_ = new UpDown(QStringLiteral("portArrows"), 1, 4, 1, this);
+    speedEdit_ = named<QLineEdit>(QStringLiteral("speedEdit"), this);
+    speedArrows_ = new UpDown(QStringLiteral("speedArrows"), 1, 9, 1, this);
+    openButton_ = named<QPushButton>(QStringLiteral("openButton"), QStringLiteral("Открыть"), this);
+    openMark_ = newSuccessMark(QStringLiteral("openMark"), this);
+    echoButton_ = named<QPushButton>(QStringLiteral("echoButton"), QStringLiteral("Эхо"), this);
     echoButton_->setEnabled(false);
-    echoMark_ = NewSuccessMark(QStringLiteral("echoMark"), this);
+    echoMark_ = newSuccessMark(QStringLiteral("echoMark"), this);
     portsButton_ =
-        Named<QPushButton>(QStringLiteral("portsButton"), QStringLiteral("Порты…"), this);
+        named<QPushButton>(QStringLiteral("portsButton"), QStringLiteral("Порты…"), this);
     portsButton_->setAccessibleName(QStringLiteral("Порты"));
-    openAtStartBox_ = Named<QCheckBox>(QStringLiteral("openAtStartBox"),
+    openAtStartBox_ = named<QCheckBox>(QStringLiteral("openAtStartBox"),
                                        QStringLiteral("Открывать при запуске"), this);
     auto* timeoutLabel =
-        Named<QLabel>(QStringLiteral("timeoutLabel"), QStringLiteral("Таймаут,ms"), this);
-    timeoutEdit_ = Named<QLineEdit>(QStringLiteral("timeoutEdit"), QStringLiteral("100"), this);
+        named<QLabel>(QStringLiteral("timeoutLabel"), QStringLiteral("Таймаут,ms"), this);
+    timeoutEdit_ = named<QLineEdit>(QStringLiteral("timeoutEdit"), QStringLiteral("100"), this);
     timeoutLabel->setBuddy(timeoutEdit_);
 
     auto* grid = new QGridLayout(this);
@@ -59,51 +59,51 @@ TPortPanel::TPortPanel(const PageContext& context, QWidget* parent)
     grid->addWidget(timeoutLabel, 3, 0, 1, 2);
     grid->addWidget(timeoutEdit_, 4, 0, 1, 2);
 
-    lineEditor_ = new TLineSettingsEditor(
+    lineEditor_ = new LineSettingsEditor(
         {portEdit_, portArrows_, speedEdit_, speedArrows_, timeoutEdit_},
         {QStringLiteral("Port"), QStringLiteral("Speed"), QStringLiteral("PortTimeout")}, this);
-    connect(lineEditor_, &TLineSettingsEditor::portChanged, this, &TPortPanel::portChanged);
-    connect(lineEditor_, &TLineSettingsEditor::speedChanged, this, &TPortPanel::speedChanged);
-    connect(lineEditor_, &TLineSettingsEditor::timeoutChanged, this, &TPortPanel::timeoutChanged);
-    connect(openButton_, &QPushButton::clicked, this, &TPortPanel::toggleOpen);
-    connect(echoButton_, &QPushButton::clicked, this, &TPortPanel::echoTest);
-    connect(portsButton_, &QPushButton::clicked, this, &TPortPanel::editPorts);
-    connect(&connection_, &Connection::stateChanged, this, &TPortPanel::showState);
-    connect(&connection_, &Connection::runChanged, this, &TPortPanel::showState);
+    connect(lineEditor_, &LineSettingsEditor::portChanged, this, &PortPanel::portChanged);
+    connect(lineEditor_, &LineSettingsEditor::speedChanged, this, &PortPanel::speedChanged);
+    connect(lineEditor_, &LineSettingsEditor::timeoutChanged, this, &PortPanel::timeoutChanged);
+    connect(openButton_, &QPushButton::clicked, this, &PortPanel::toggleOpen);
+    connect(echoButton_, &QPushButton::clicked, this, &PortPanel::echoTest);
+    connect(portsButton_, &QPushButton::clicked, this, &PortPanel::editPorts);
+    connect(&connection_, &Connection::stateChanged, this, &PortPanel::showState);
+    connect(&connection_, &Connection::runChanged, this, &PortPanel::showState);
 }
 
-QStringList TPortPanel::settingsKeys() const {
+QStringList PortPanel::settingsKeys() const {
     return lineEditor_->keys() << QStringLiteral("AutoOpen");
 }
 
-void TPortPanel::loadSettings(TSettingsReader& settings) {
+void PortPanel::loadSettings(SettingsReader& settings) {
     lineEditor_->load(settings); // showing the stored values reopens nothing
     const Connection::LineSettings& line = lineEditor_->settings();
     connection_.setPort(line.port);
     connection_.setBaud(line.baud);
     connection_.setTimeout(line.timeout);
 
-    if (settings.Text(QStringLiteral("AutoOpen")) == QStringLiteral("1"))
+    if (settings.text(QStringLiteral("AutoOpen")) == QStringLiteral("1"))
         openAtStartBox_->setChecked(true);
 }
 
-bool TPortPanel::saveSettings(TSettingsList& settings) const {
+bool PortPanel::saveSettings(SettingsList& settings) const {
     if (!lineEditor_->save(settings)) return false;
-    settings.SetValue(QStringLiteral("AutoOpen"),
+    settings.setValue(QStringLiteral("AutoOpen"),
                       openAtStartBox_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     return true;
 }
 
-void TPortPanel::openIfAsked() {
+void PortPanel::openIfAsked() {
     if (openAtStartBox_->isChecked() && !connection_.isOpen()) toggleOpen();
 }
 
-void TPortPanel::showState() {
+void PortPanel::showState() {
     const bool open = connection_.isOpen();
     // Which device or address the port stands for now ("COM1 — /dev/ttyUSB0").
     const int port = connection_.port();
     portEdit_->setToolTip(port >= 1 && port <= kPortCount
-                              ? QStringLiteral("%1 — %2").arg(PortName(port), PortTarget(port))
+                              ? QStringLiteral("%1 — %2").arg(portName(port), portTarget(port))
                               : QString());
     openMark_->setVisible(open);
     openButton_->setText(open ? QStringLiteral("Закрыть") : QStringLiteral("Открыть"));
@@ -116,40 +116,40 @@ void TPortPanel::showState() {
         control->setEnabled(!connection_.isLocked());
 }
 
-void TPortPanel::toggleOpen() {
+void PortPanel::toggleOpen() {
     const int32_t result = connection_.isOpen() ? connection_.close() : connection_.open();
     call_.settle(result); // a failed close leaves the line as it was
 }
 
-void TPortPanel::echoTest() {
+void PortPanel::echoTest() {
     call_.settle(call_.sendOnLine(Echo), echoMark_);
 }
 
 // A new mapping takes effect at the next open.
-void TPortPanel::editPorts() {
-    TPortsDialog dialog(portSetups_.portSetups(), this);
+void PortPanel::editPorts() {
+    PortsDialog dialog(portSetups_.portSetups(), this);
     if (dialog.exec() == QDialog::Accepted) portSetups_.setPortSetups(dialog.portSetups());
     showState();
 }
 
 // A new port or speed takes effect at the next open, so an open line is closed.
-void TPortPanel::portChanged(int port) {
+void PortPanel::portChanged(int port) {
     connection_.setPort(port);
     if (connection_.isOpen()) toggleOpen();
 }
 
-void TPortPanel::showSpeed(int speedIndex) {
+void PortPanel::showSpeed(int speedIndex) {
     lineEditor_->showSpeed(speedIndex);
     connection_.setBaud(lineEditor_->settings().baud);
 }
 
-void TPortPanel::speedChanged(int baud) {
+void PortPanel::speedChanged(int baud) {
     connection_.setBaud(baud);
     if (connection_.isOpen()) toggleOpen();
 }
 
 // A new time-out takes effect at once: an open line is reopened with it.
-void TPortPanel::timeoutChanged(int timeout) {
+void PortPanel::timeoutChanged(int timeout) {
     connection_.setTimeout(timeout);
     if (!connection_.isOpen()) return;
     call_.settle(connection_.close());

@@ -15,20 +15,20 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 struct PageContext;
-class TSettingsList;
-class TSettingsReader;
-class TLineSettingsEditor;
-class TUpDown;
+class SettingsList;
+class SettingsReader;
+class LineSettingsEditor;
+class UpDown;
 
-class TPortPanel : public QGroupBox {
+class PortPanel : public QGroupBox {
     Q_OBJECT
 public:
-    TPortPanel(const PageContext& context, QWidget* parent);
+    PortPanel(const PageContext& context, QWidget* parent);
 
     // Keys Port, Speed, PortTimeout (the line editor's) and AutoOpen.
     QStringList settingsKeys() const;
-    void loadSettings(TSettingsReader& settings);
-    bool saveSettings(TSettingsList& settings) const;
+    void loadSettings(SettingsReader& settings);
+    bool saveSettings(SettingsList& settings) const;
     // Opens the line when "Открывать при запуске" is ticked.
     void openIfAsked();
 
@@ -49,11 +49,11 @@ private:
     Connection& connection_;
     PortSetupStore& portSetups_;
     // The echo test and the line's open and close report through it.
-    TModuleCall call_;
+    ModuleCall call_;
     QLineEdit* portEdit_;
-    TUpDown* portArrows_;
+    UpDown* portArrows_;
     QLineEdit* speedEdit_;
-    TUpDown* speedArrows_;
+    UpDown* speedArrows_;
     QPushButton* openButton_;
     QToolButton* openMark_;
     QPushButton* echoButton_;
@@ -61,5 +61,5 @@ private:
     QToolButton* echoMark_;
     QCheckBox* openAtStartBox_;
     QLineEdit* timeoutEdit_;
-    TLineSettingsEditor* lineEditor_;
+    LineSettingsEditor* lineEditor_;
 };

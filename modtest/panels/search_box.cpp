@@ -2,15 +2,15 @@
 #include "search_box.h"
 
 #include "codec.h"
-#include "connection.h"
-#include "form_controls.h"
-#include "gauge.h"
+#include "controls/form_controls.h"
+#include "controls/gauge.h"
+#include "files/whole_file.h"
+#include "line/connection.h"
+#include "line/module_selection.h"
 #include "message_box.h"
-#include "module_selection.h"
 #include "page_context.h"
-#include "port_tables.h"
+#include "settings/port_tables.h"
 #include "text_format.h"
-#include "whole_file.h"
 
 #include <modsearch/library_line.h>
 #include <modsearch/module_search.h>
@@ -29,29 +29,29 @@ const QString kIdleCaption = QStringLiteral("Начать поиск");
 constexpr int kAddressCount = 256;
 } // namespace
 
-TSearchBox::TSearchBox(const PageContext& context, QWidget* parent)
+SearchBox::SearchBox(const PageContext& context, QWidget* parent)
     : QGroupBox(QStringLiteral("Поиск модулей"), parent), connection_(context.connection),
       call_(context.connection, context.generalModule, context.reporter) {
     setObjectName(QStringLiteral("searchBox"));
-    rateList_ = Named<QListWidget>(QStringLiteral("searchRateList"), this);
+    rateList_ = named<QListWidget>(QStringLiteral("searchRateList"), this);
     rateList_->setFlow(QListView::TopToBottom);
     rateList_->setWrapping(true); // two columns
     for (int i = kBaudIndexMin; i <= kBaudIndexMax; ++i) {
-        auto* item = new QListWidgetItem(QString::number(BaudTable(i)), rateList_);
+        auto* item = new QListWidgetItem(QString::number(baudTable(i)), rateList_);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
     rateList_->setFixedHeight(5 * 18 + 6);
     thoroughBox_ =
-        Named<QCheckBox>(QStringLiteral("thoroughSearchBox"), QStringLiteral("Тщательно"), this);
+        named<QCheckBox>(QStringLiteral("thoroughSearchBox"), QStringLiteral("Тщательно"), this);
     thoroughBox_->setToolTip(
         QStringLiteral("Ждать ответа по каждому адресу весь тайм-аут порта: медленно. Без "
                        "отметки поиск идёт со скоростью линии и находит те же модули"));
-    startLabel_ = new TClickLabel(QStringLiteral("searchStartLabel"),
-                                  QStringLiteral("Старт поиска модулей"), this);
+    startLabel_ = new ClickLabel(QStringLiteral("searchStartLabel"),
+                                 QStringLiteral("Старт поиска модулей"), this);
     startLabel_->setToolTip(QStringLiteral("Нажмите , чтобы начать / остановить поиск"));
-    progress_ = new TGauge(QStringLiteral("searchProgress"), Qt::yellow, this);
-    foundGrid_ = Named<QTableWidget>(QStringLiteral("foundModulesGrid"), 2, 4, this);
+    progress_ = new Gauge(QStringLiteral("searchProgress"), Qt::yellow, this);
+    foundGrid_ = named<QTableWidget>(QStringLiteral("foundModulesGrid"), 2, 4, this);
     // Row 0 holds the headers and takes part in the row count.
     foundGrid_->horizontalHeader()->hide();
     foundGrid_->verticalHeader()->hide();
@@ -60,7 +60,7 @@ TSearchBox::TSearchBox(const PageContext& context, QWidget* parent)
     foundGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
     foundGrid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     foundGrid_->hide();
-    saveButton_ = Named<QPushButton>(QStringLiteral("saveFoundModulesButton"),
+    saveButton_ = named<QPushButton>(QStringLiteral("saveFoundModulesButton"),
                                      QStringLiteral("Сохранить список в CSV"), this);
     saveButton_->setEnabled(false);
 
@@ -76,40 +76,40 @@ TSearchBox::TSearchBox(const PageContext& context, QWidget* parent)
     // handled by the window's own loop.
     stepTimer_ = new QTimer(this);
     stepTimer_->setInterval(0);
-    connect(stepTimer_, &QTimer::timeout, this, &TSearchBox::scanStep);
+    connect(stepTimer_, &QTimer::timeout, this, &SearchBox::scanStep);
 
-    connect(startLabel_, &TClickLabel::clicked, this, &TSearchBox::startOrStop);
+    connect(startLabel_, &ClickLabel::clicked, this, &SearchBox::startOrStop);
     connect(foundGrid_, &QTableWidget::currentCellChanged, this,
             [this](int row) { selectedRow_ = row; });
-    connect(foundGrid_, &QTableWidget::cellDoubleClicked, this, &TSearchBox::openSelectedRow);
-    connect(saveButton_, &QPushButton::clicked, this, &TSearchBox::saveFoundModulesAs);
+    connect(foundGrid_, &QTableWidget::cellDoubleClicked, this, &SearchBox::openSelectedRow);
+    connect(saveButton_, &QPushButton::clicked, this, &SearchBox::saveFoundModulesAs);
 }
 
-TSearchBox::~TSearchBox() = default;
+SearchBox::~SearchBox() = default;
 
-bool TSearchBox::isScanning() const {
+bool SearchBox::isScanning() const {
     return search_ != nullptr;
 }
 
-QString TSearchBox::cell(int row, int column) const {
+QString SearchBox::cell(int row, int column) const {
     const QTableWidgetItem* item = foundGrid_->item(row, column);
     return item ? item->text() : QString();
 }
 
-void TSearchBox::setCell(int row, int column, const QString& text) {
+void SearchBox::setCell(int row, int column, const QString& text) {
     auto* item = new QTableWidgetItem(text);
     if (row == 0) item->setFlags(Qt::ItemIsEnabled); // the header row is not selectable
     foundGrid_->setItem(row, column, item);
 }
 
-void TSearchBox::startOrStop() {
+void SearchBox::startOrStop() {
     if (!active_)
         scan();
     else
         stopClear();
 }
 
-void TSearchBox::stopClear() {
+void SearchBox::stopClear() {
     // A scan under way is stopped before its next exchange; its line closes.
     if (search_) search_->cancel();
     endScan();
@@ -121,7 +121,7 @@ void TSearchBox::stopClear() {
     connection_.endRun(this);
 }
 
-void TSearchBox::scan() {
+void SearchBox::scan() {
     if (!connection_.beginRun(this, Connection::Run::OpensAndCloses))
         return; // another run holds the line
     active_ = true;
@@ -142,7 +142,7 @@ void TSearchBox::scan() {
                                                                      : modsearch::Protocol::Dcon;
     for (int i = 0; i < rateList_->count(); ++i)
         if (rateList_->item(i)->checkState() == Qt::Checked)
-            settings.rates.push_back(BaudTable(i + 1));
+            settings.rates.push_back(baudTable(i + 1));
     settings.firstAddress = 0;
     settings.lastAddress = kAddressCount - 1;
     settings.windowMs = connection_.timeout();
@@ -170,7 +170,7 @@ void TSearchBox::scan() {
     stepTimer_->start();
 }
 
-void TSearchBox::scanStep() {
+void SearchBox::scanStep() {
     if (!search_) return;
     const bool more = search_->step();
     const modsearch::Progress progress = search_->progress();
@@ -179,7 +179,7 @@ void TSearchBox::scanStep() {
     // Showing the progress may run a click on the start text (a stop); the
     // scan's state above is settled before.
     startLabel_->setText(
-        QStringLiteral("Адр:%1, Скор:%2").arg(HexText(progress.address, 2)).arg(progress.baud));
+        QStringLiteral("Адр:%1, Скор:%2").arg(hexText(progress.address, 2)).arg(progress.baud));
     progress_->setProgress(static_cast<int>(progress.cellsDone));
     if (more) return;
     if (failure != 0) {
@@ -193,7 +193,7 @@ void TSearchBox::scanStep() {
     connection_.endRun(this);
 }
 
-void TSearchBox::endScan() {
+void SearchBox::endScan() {
     stepTimer_->stop();
     search_.reset();
     searchLine_.reset();
@@ -201,12 +201,12 @@ void TSearchBox::endScan() {
 
 // A found module takes its place in the list, sorted by address and rate,
 // and is selected.
-void TSearchBox::showFound(const modsearch::FoundModule& module, std::size_t position) {
+void SearchBox::showFound(const modsearch::FoundModule& module, std::size_t position) {
     const int row = static_cast<int>(position) + 1; // below the header row
     foundGrid_->insertRow(row);
     const QString name =
-        Cp1251::DecodeBuffer(module.name.data(), static_cast<int>(module.name.size()));
-    setCell(row, 0, HexText(module.address, 2));
+        Cp1251::decodeBuffer(module.name.data(), static_cast<int>(module.name.size()));
+    setCell(row, 0, hexText(module.address, 2));
     setCell(row, 1, QString::number(module.baud));
     setCell(row, 2, name);
     setCell(row, 3, module.checksum ? QStringLiteral("Есть") : QString());
@@ -216,30 +216,30 @@ void TSearchBox::showFound(const modsearch::FoundModule& module, std::size_t pos
     updateSaveButton();
 }
 
-void TSearchBox::updateSaveButton() {
+void SearchBox::updateSaveButton() {
     saveButton_->setEnabled(!foundGrid_->isHidden() && !found_.isEmpty());
 }
 
-bool TSearchBox::saveFoundModules(const QString& path) const {
-    return WriteWholeFile(path, FoundModulesCsv(found_));
+bool SearchBox::saveFoundModules(const QString& path) const {
+    return writeWholeFile(path, foundModulesCsv(found_));
 }
 
-void TSearchBox::saveFoundModulesAs() {
+void SearchBox::saveFoundModulesAs() {
     const QString path =
         QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить список"),
                                      QStringLiteral("modules.csv"), QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty()) return;
-    if (!saveFoundModules(path)) ShowMessage(QStringLiteral("Не удалось сохранить файл ") + path);
+    if (!saveFoundModules(path)) showMessage(QStringLiteral("Не удалось сохранить файл ") + path);
 }
 
-void TSearchBox::openSelectedRow() {
+void SearchBox::openSelectedRow() {
     const int row = selectedRow_;
-    const int speedIndex = SpeedIndexOfRateText(cell(row, 1));
+    const int speedIndex = speedIndexOfRateText(cell(row, 1));
     // The empty last row and the header row carry no rate: there is no module
     // to open, so the double-click leaves list and line as they are.
     if (speedIndex == 0) return;
     const QString address = cell(row, 0) + QStringLiteral("  "); // a short cell reads as non-digits
-    const int value = (16 * HexDigitValue(address[0]) + HexDigitValue(address[1])) % 256;
+    const int value = (16 * hexDigitValue(address[0]) + hexDigitValue(address[1])) % 256;
     emit moduleChosen(static_cast<uint8_t>(value), speedIndex, cell(row, 2),
                       cell(row, 3).isEmpty() ? 0 : 1);
 }

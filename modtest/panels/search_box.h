@@ -30,15 +30,15 @@ class QListWidget;
 class QTimer;
 class QPushButton;
 class QTableWidget;
-class TClickLabel;
+class ClickLabel;
 struct PageContext;
-class TGauge;
+class Gauge;
 
-class TSearchBox : public QGroupBox {
+class SearchBox : public QGroupBox {
     Q_OBJECT
 public:
-    TSearchBox(const PageContext& context, QWidget* parent);
-    ~TSearchBox() override;
+    SearchBox(const PageContext& context, QWidget* parent);
+    ~SearchBox() override;
 
     // A scan runs, or a finished scan's list is shown (the next click clears it).
     bool isActive() const { return active_; }
@@ -74,11 +74,11 @@ private:
 
     Connection& connection_;
     // Each probe names its own address and checksum; failures of the line go here.
-    TModuleCall call_;
+    ModuleCall call_;
     QListWidget* rateList_;
     QCheckBox* thoroughBox_;
-    TClickLabel* startLabel_;
-    TGauge* progress_;
+    ClickLabel* startLabel_;
+    Gauge* progress_;
     QTableWidget* foundGrid_;
     QPushButton* saveButton_;
     QList<FoundModule> found_;

@@ -2,10 +2,10 @@
 #include "terminal_box.h"
 
 #include "codec.h"
-#include "connection.h"
-#include "line_run.h"
+#include "controls/module_selector.h"
+#include "line/connection.h"
+#include "line/line_run.h"
 #include "message_box.h"
-#include "module_selector.h"
 #include "page_context.h"
 #include "text_format.h"
 #include "ui_terminal_box.h"
@@ -27,17 +27,17 @@ const QColor kReplyColour(0x00, 0x00, 0xFF);  // blue: any other reply
 
 // The command, its CR, the two checksum characters the library inserts when
 // the checksum is on, and a closing zero byte fill the send buffer at most.
-int MaxCommandLength(uint8_t checksum) {
+int maxCommandLength(uint8_t checksum) {
     return kSendBufferSize - 2 - (checksum ? 2 : 0);
 }
 
 // Why `text` cannot be sent, or nothing when it can.
-std::optional<QString> CommandProblem(const QString& text, uint8_t checksum) {
+std::optional<QString> commandProblem(const QString& text, uint8_t checksum) {
     if (text.isEmpty()) return QStringLiteral("Введите команду!");
     for (const QChar c : text)
         if (c.unicode() < 0x20 || c.unicode() > 0x7E)
             return QStringLiteral("В команде допустимы только символы ASCII!");
-    const int maxLength = MaxCommandLength(checksum);
+    const int maxLength = maxCommandLength(checksum);
     if (text.size() > maxLength)
         return QStringLiteral("Команда не помещается в буфер посылки: не более %1 символов!")
             .arg(maxLength);
@@ -45,16 +45,16 @@ std::optional<QString> CommandProblem(const QString& text, uint8_t checksum) {
 }
 
 // "21 30 31 0D": every byte, control characters included.
-QString HexBytes(const uint8_t* bytes, int length) {
+QString hexBytes(const uint8_t* bytes, int length) {
     QStringList hex;
     for (int i = 0; i < length; ++i)
-        hex << HexText(bytes[i], 2);
+        hex << hexText(bytes[i], 2);
     return hex.join(u' ');
 }
 
 } // namespace
 
-TTerminalBox::TTerminalBox(const PageContext& context, const ModuleTarget& target, QWidget* parent)
+TerminalBox::TerminalBox(const PageContext& context, const ModuleTarget& target, QWidget* parent)
     : QGroupBox(parent), target_(target), call_(context.connection, target, context.reporter),
       ui_(std::make_unique<Ui::TerminalBox>()),
       run_(new LineRun(context.connection, context.poller, this, this)),
@@ -66,43 +66,43 @@ TTerminalBox::TTerminalBox(const PageContext& context, const ModuleTarget& targe
     rateTimer_->setInterval(kRateIntervalMs);
     ui_->terminalCommandEdit->installEventFilter(this);
 
-    connect(ui_->terminalCommandEdit, &QLineEdit::returnPressed, this, &TTerminalBox::sendCommand);
-    connect(ui_->sendButton, &QPushButton::clicked, this, &TTerminalBox::sendCommand);
-    connect(ui_->clearLogButton, &QPushButton::clicked, this, &TTerminalBox::clearLog);
-    connect(rateTimer_, &QTimer::timeout, this, &TTerminalBox::showRate);
+    connect(ui_->terminalCommandEdit, &QLineEdit::returnPressed, this, &TerminalBox::sendCommand);
+    connect(ui_->sendButton, &QPushButton::clicked, this, &TerminalBox::sendCommand);
+    connect(ui_->clearLogButton, &QPushButton::clicked, this, &TerminalBox::clearLog);
+    connect(rateTimer_, &QTimer::timeout, this, &TerminalBox::showRate);
     // Unticked, the loop makes no further exchange.
     connect(ui_->repeatBox, &QCheckBox::toggled, this, [this](bool on) {
         if (!on) stop();
     });
-    connect(run_, &LineRun::ended, this, &TTerminalBox::stopRate);
+    connect(run_, &LineRun::ended, this, &TerminalBox::stopRate);
 }
 
-TTerminalBox::~TTerminalBox() = default;
+TerminalBox::~TerminalBox() = default;
 
-bool TTerminalBox::isRunning() const {
+bool TerminalBox::isRunning() const {
     return run_->isRunning();
 }
 
-QList<QWidget*> TTerminalBox::lineControls() const {
+QList<QWidget*> TerminalBox::lineControls() const {
     return {ui_->sendButton};
 }
 
-void TTerminalBox::clearLog() {
+void TerminalBox::clearLog() {
     ui_->terminalLog->clear();
 }
 
-void TTerminalBox::stop() {
+void TerminalBox::stop() {
     run_->stop(); // the rate stops with the run
 }
 
-void TTerminalBox::sendCommand() {
+void TerminalBox::sendCommand() {
     Connection& line = call_.line();
     // One loop at a time, and none while another activity's run holds the line.
     if (line.isBusy()) return;
     const QString text = ui_->terminalCommandEdit->text();
     const uint8_t checksum = target_.checksum();
-    if (const std::optional<QString> problem = CommandProblem(text, checksum)) {
-        ShowMessage(*problem);
+    if (const std::optional<QString> problem = commandProblem(text, checksum)) {
+        showMessage(*problem);
         return;
     }
     if (!line.isOpen()) {
@@ -118,7 +118,7 @@ void TTerminalBox::sendCommand() {
     exchangeStep(); // a single exchange is over when the click returns
 }
 
-void TTerminalBox::exchangeStep() {
+void TerminalBox::exchangeStep() {
     if (ui_->clearBeforeSendBox->isChecked()) clearLog();
     if (!exchange(command_, checksum_)) {
         stop();
@@ -130,7 +130,7 @@ void TTerminalBox::exchangeStep() {
     if (!ui_->repeatBox->isChecked()) stop();
 }
 
-bool TTerminalBox::exchange(const QByteArray& command, uint8_t checksum) {
+bool TerminalBox::exchange(const QByteArray& command, uint8_t checksum) {
     // The library writes the checksum into the buffer it sends from, so the
     // command is copied afresh for every exchange of a loop.
     std::array<uint8_t, kSendBufferSize> frame{};
@@ -148,7 +148,7 @@ bool TTerminalBox::exchange(const QByteArray& command, uint8_t checksum) {
 // The reply as text up to its first zero byte, each CR a line break; with
 // "HEX" ticked, a line of all its bytes follows. The log's colour tells a
 // data reply (">") from any other.
-void TTerminalBox::appendReply(const uint8_t* reply, int length) {
+void TerminalBox::appendReply(const uint8_t* reply, int length) {
     QPalette palette = ui_->terminalLog->palette();
     palette.setColor(QPalette::Text, reply[0] == '>' ? kPromptColour : kReplyColour);
     ui_->terminalLog->setPalette(palette);
@@ -156,26 +156,26 @@ void TTerminalBox::appendReply(const uint8_t* reply, int length) {
     int textLength = 0;
     while (textLength < length && reply[textLength] != 0)
         ++textLength;
-    QString text = Cp1251::Decode(QByteArray(reinterpret_cast<const char*>(reply), textLength));
+    QString text = Cp1251::decode(QByteArray(reinterpret_cast<const char*>(reply), textLength));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     if (ui_->hexReplyBox->isChecked() && length > 0) {
         if (!text.isEmpty() && !text.endsWith(u'\n')) text += u'\n';
-        text += HexBytes(reply, length) + u'\n';
+        text += hexBytes(reply, length) + u'\n';
     }
     ui_->terminalLog->moveCursor(QTextCursor::End);
     ui_->terminalLog->insertPlainText(text);
     ui_->terminalLog->ensureCursorVisible();
 }
 
-void TTerminalBox::startRate() {
+void TerminalBox::startRate() {
     exchangeCount_ = 0;
     rateClock_.start();
     rateTimer_->start();
 }
 
 // Exchanges per second since the last display, measured on the monotonic clock.
-void TTerminalBox::showRate() {
+void TerminalBox::showRate() {
     const qint64 elapsedNs = std::max<qint64>(1, rateClock_.nsecsElapsed());
     rateClock_.restart();
     const double rate = exchangeCount_ * 1e9 / static_cast<double>(elapsedNs);
@@ -183,12 +183,12 @@ void TTerminalBox::showRate() {
     ui_->rateLabel->setText(QStringLiteral("CPS: ") + QString::number(rate, 'f', 1));
 }
 
-void TTerminalBox::stopRate() {
+void TerminalBox::stopRate() {
     rateTimer_->stop();
     ui_->rateLabel->clear();
 }
 
-bool TTerminalBox::eventFilter(QObject* watched, QEvent* event) {
+bool TerminalBox::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui_->terminalCommandEdit && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         std::optional<QString> recalled;

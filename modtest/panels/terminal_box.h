@@ -23,12 +23,12 @@ class LineRun;
 class QTimer;
 struct PageContext;
 
-class TTerminalBox : public QGroupBox {
+class TerminalBox : public QGroupBox {
     Q_OBJECT
 public:
     // `target` gives the checksum setting the terminal sends with.
-    TTerminalBox(const PageContext& context, const ModuleTarget& target, QWidget* parent);
-    ~TTerminalBox() override;
+    TerminalBox(const PageContext& context, const ModuleTarget& target, QWidget* parent);
+    ~TerminalBox() override;
 
     // Empties the exchange log.
     void clearLog();
@@ -55,9 +55,9 @@ private:
     void stopRate();
 
     const ModuleTarget& target_;
-    TModuleCall call_;
+    ModuleCall call_;
     std::unique_ptr<Ui::TerminalBox> ui_;
-    TCommandHistory history_;
+    CommandHistory history_;
     LineRun* run_;
     QTimer* rateTimer_;
     QElapsedTimer rateClock_; // monotonic

@@ -13,9 +13,9 @@ struct LockHolder {
 
 // The live process whose lock file names `devicePath`; nothing when the device
 // is not locked or its lock is stale (the library takes a stale lock over).
-std::optional<LockHolder> FindLockHolder(const QString& devicePath);
+std::optional<LockHolder> findLockHolder(const QString& devicePath);
 // The command name of a process, empty when the system does not say.
-QString LockHolderCommand(qint64 pid);
+QString lockHolderCommand(qint64 pid);
 
 // "PID 1234 (minicom)", or "PID 1234" without a command name.
-QString LockHolderText(const LockHolder& holder);
+QString lockHolderText(const LockHolder& holder);

@@ -13,11 +13,11 @@ int32_t LineKind(const QString& target, char* host, std::size_t hostSize, uint16
 
 } // namespace
 
-bool IsNetworkAddress(const QString& target) {
+bool isNetworkAddress(const QString& target) {
     return LineKind(target, nullptr, 0, nullptr) != MODPROTO_LINE_DEVICE;
 }
 
-std::optional<NetworkAddress> ParseNetworkAddress(const QString& target) {
+std::optional<NetworkAddress> parseNetworkAddress(const QString& target) {
     char host[256] = {};
     uint16_t port = 0;
     const int32_t kind = LineKind(target, host, sizeof host, &port);

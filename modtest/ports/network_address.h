@@ -15,6 +15,6 @@ struct NetworkAddress {
 };
 
 // Whether `target` names a network line at all (its scheme), well formed or not.
-bool IsNetworkAddress(const QString& target);
+bool isNetworkAddress(const QString& target);
 // The parts of a well-formed address; nothing otherwise.
-std::optional<NetworkAddress> ParseNetworkAddress(const QString& target);
+std::optional<NetworkAddress> parseNetworkAddress(const QString& target);

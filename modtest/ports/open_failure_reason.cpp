@@ -15,11 +15,11 @@
 
 namespace {
 
-QString SystemText(int error) {
+QString systemText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QString NotASerialDevice(const QString& line, uint32_t fileType) {
+QString notASerialDevice(const QString& line, uint32_t fileType) {
     switch (fileType) {
     case S_IFREG:
         return QStringLiteral("%1 — обычный файл, а не последовательный порт").arg(line);
@@ -38,29 +38,29 @@ QString NotASerialDevice(const QString& line, uint32_t fileType) {
     }
 }
 
-QString UserName() {
+QString userName() {
     if (const passwd* user = ::getpwuid(::getuid())) return QString::fromLocal8Bit(user->pw_name);
     return QStringLiteral("$USER");
 }
 
-QString PermissionDenied(const QString& line, gid_t groupId) {
+QString permissionDenied(const QString& line, gid_t groupId) {
     const group* entry = ::getgrgid(groupId);
     if (!entry) return QStringLiteral("нет прав на чтение и запись %1").arg(line);
     const QString name = QString::fromLocal8Bit(entry->gr_name);
     return QStringLiteral("нет прав на чтение и запись %1. Устройство доступно группе %2: "
                           "пользователь должен входить в нее (sudo usermod -a -G %2 %3) и "
                           "заново войти в систему")
-        .arg(line, name, UserName());
+        .arg(line, name, userName());
 }
 
-QString Host(const QString& line) {
+QString host(const QString& line) {
     char host[256] = {};
     uint16_t port = 0;
     modproto_line_kind(QFile::encodeName(line).constData(), host, sizeof host, &port);
     return QString::fromUtf8(host);
 }
 
-quint16 TcpPort(const QString& line) {
+quint16 tcpPort(const QString& line) {
     uint16_t port = 0;
     modproto_line_kind(QFile::encodeName(line).constData(), nullptr, 0, &port);
     return port;
@@ -68,7 +68,7 @@ quint16 TcpPort(const QString& line) {
 
 } // namespace
 
-QString OpenFailureReason(const modproto_open_failure& failure) {
+QString openFailureReason(const modproto_open_failure& failure) {
     const QString line = QFile::decodeName(failure.line);
     const QString detail = QString::fromUtf8(failure.detail);
     switch (failure.kind) {
@@ -79,51 +79,51 @@ QString OpenFailureReason(const modproto_open_failure& failure) {
     case MODPROTO_OPEN_MISSING:
         return QStringLiteral("устройства %1 нет (адаптер не подключен или имя неверно)").arg(line);
     case MODPROTO_OPEN_PERMISSION:
-        return PermissionDenied(line, failure.group_id);
+        return permissionDenied(line, failure.group_id);
     case MODPROTO_OPEN_LOCKED:
         return QStringLiteral("порт %1 занят другой программой: %2")
             .arg(line,
-                 LockHolderText(LockHolder{failure.lock_pid, LockHolderCommand(failure.lock_pid)}));
+                 lockHolderText(LockHolder{failure.lock_pid, lockHolderCommand(failure.lock_pid)}));
     case MODPROTO_OPEN_BUSY:
         return QStringLiteral("устройство %1 занято: его монопольно держит другая программа")
             .arg(line);
     case MODPROTO_OPEN_NOT_SERIAL:
-        return NotASerialDevice(line, failure.file_type);
+        return notASerialDevice(line, failure.file_type);
     case MODPROTO_OPEN_RS485_REFUSED:
         return QStringLiteral("драйвер устройства %1 не поддерживает режим RS-485 (RTS)").arg(line);
     case MODPROTO_OPEN_DEVICE_ERROR:
         if (failure.error == ENXIO || failure.error == ENODEV)
             return QStringLiteral("устройство %1 не отвечает (адаптер отключен?)").arg(line);
-        return QStringLiteral("%1: %2").arg(line, SystemText(failure.error));
+        return QStringLiteral("%1: %2").arg(line, systemText(failure.error));
     case MODPROTO_OPEN_BAD_ADDRESS:
         return QStringLiteral("адрес %1 не распознан: ожидается rfc2217://узел:порт или "
                               "tcp://узел:порт (адрес IPv6 в квадратных скобках)")
             .arg(line);
     case MODPROTO_OPEN_NAME_NOT_FOUND:
-        return QStringLiteral("имя узла %1 не найдено").arg(Host(line));
+        return QStringLiteral("имя узла %1 не найдено").arg(host(line));
     case MODPROTO_OPEN_REFUSED:
         return QStringLiteral("узел %1 отклонил соединение с портом %2: там не запущен сервер")
-            .arg(Host(line))
-            .arg(TcpPort(line));
+            .arg(host(line))
+            .arg(tcpPort(line));
     case MODPROTO_OPEN_UNREACHABLE:
-        return QStringLiteral("узел %1 недоступен: нет пути к нему по сети").arg(Host(line));
+        return QStringLiteral("узел %1 недоступен: нет пути к нему по сети").arg(host(line));
     case MODPROTO_OPEN_TIMED_OUT:
         return QStringLiteral("узел %1 не ответил за время открытия (порт %2)%3")
-            .arg(Host(line))
-            .arg(TcpPort(line))
+            .arg(host(line))
+            .arg(tcpPort(line))
             .arg(detail.isEmpty() ? QString() : QStringLiteral(": ") + detail);
     case MODPROTO_OPEN_SERVER_REFUSED:
         return QStringLiteral("сервер %1 не настроил линию: %2").arg(line, detail);
     default:
         return QStringLiteral("соединение с %1: %2")
-            .arg(line, detail.isEmpty() ? SystemText(failure.error) : detail);
+            .arg(line, detail.isEmpty() ? systemText(failure.error) : detail);
     }
 }
 
-QString OpenFailureDetail(const modproto_open_failure& failure) {
+QString openFailureDetail(const modproto_open_failure& failure) {
     if (failure.kind == MODPROTO_OPEN_SUCCEEDED || failure.port == 0) return {};
     const QString line =
         QStringLiteral("COM%1 (%2)").arg(failure.port).arg(QFile::decodeName(failure.line));
-    const QString reason = OpenFailureReason(failure);
+    const QString reason = openFailureReason(failure);
     return reason.isEmpty() ? line : QStringLiteral("%1: %2").arg(line, reason);
 }

@@ -10,8 +10,8 @@ struct modproto_open_failure;
 
 // The reason in Russian, as it continues the open-failure message; the empty
 // text when the record says the open succeeded.
-QString OpenFailureReason(const modproto_open_failure& failure);
+QString openFailureReason(const modproto_open_failure& failure);
 
 // "COM1 (/dev/ttyUSB0): <reason>" for a failed open; empty for a record that
 // says the open succeeded.
-QString OpenFailureDetail(const modproto_open_failure& failure);
+QString openFailureDetail(const modproto_open_failure& failure);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "port_setup.h"
 
-#include "settings_list.h"
+#include "settings/settings_list.h"
 
 #include <modproto_ext.h>
 
@@ -10,58 +10,57 @@
 
 namespace {
 
-QString DeviceKey(int n) {
+QString deviceKey(int n) {
     return QStringLiteral("COM%1").arg(n);
 }
-QString EchoKey(int n) {
+QString echoKey(int n) {
     return QStringLiteral("EchoCOM%1").arg(n);
 }
-QString Rs485Key(int n) {
+QString rs485Key(int n) {
     return QStringLiteral("RS485COM%1").arg(n);
 }
 
-QByteArray Variable(const char* stem, int n) {
+QByteArray variable(const char* stem, int n) {
     return QByteArray("MODPROTO_") + stem + QByteArray::number(n);
 }
 
 // Writes `key` when it is already there or says something other than the default.
-void StoreKey(TSettingsList& settings, const QString& key, const QString& value, bool changed) {
-    if (changed || settings.Contains(key)) settings.SetValue(key, value);
+void storeKey(SettingsList& settings, const QString& key, const QString& value, bool changed) {
+    if (changed || settings.contains(key)) settings.setValue(key, value);
 }
 
-QString FlagText(bool on) {
+QString flagText(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 } // namespace
 
-PortSetups LoadPortSetups(const TSettingsList& settings) {
+PortSetups loadPortSetups(const SettingsList& settings) {
     PortSetups setups;
     for (int n = 1; n <= kPortCount; ++n) {
         PortSetup& setup = setups[n - 1];
-        setup.device = settings.Value(DeviceKey(n));
+        setup.device = settings.value(deviceKey(n));
         if (setup.device.isEmpty()) {
-            if (const char* device = std::getenv(Variable("COM", n).constData()))
+            if (const char* device = std::getenv(variable("COM", n).constData()))
                 setup.device = QFile::decodeName(device);
         }
-        setup.echo = settings.Value(EchoKey(n)) == QStringLiteral("1");
-        setup.rs485 = settings.Value(Rs485Key(n)) == QStringLiteral("1");
+        setup.echo = settings.value(echoKey(n)) == QStringLiteral("1");
+        setup.rs485 = settings.value(rs485Key(n)) == QStringLiteral("1");
     }
     return setups;
 }
 
-void StorePortSetups(const PortSetups& setups, const PortSetups& previous,
-                     TSettingsList& settings) {
+void storePortSetups(const PortSetups& setups, const PortSetups& previous, SettingsList& settings) {
     for (int n = 1; n <= kPortCount; ++n) {
         const PortSetup& setup = setups[n - 1];
         const PortSetup& before = previous[n - 1];
-        StoreKey(settings, DeviceKey(n), setup.device, setup.device != before.device);
-        StoreKey(settings, EchoKey(n), FlagText(setup.echo), setup.echo != before.echo);
-        StoreKey(settings, Rs485Key(n), FlagText(setup.rs485), setup.rs485 != before.rs485);
+        storeKey(settings, deviceKey(n), setup.device, setup.device != before.device);
+        storeKey(settings, echoKey(n), flagText(setup.echo), setup.echo != before.echo);
+        storeKey(settings, rs485Key(n), flagText(setup.rs485), setup.rs485 != before.rs485);
     }
 }
 
-void ApplyPortSetups(const PortSetups& setups) {
+void applyPortSetups(const PortSetups& setups) {
     for (int n = 1; n <= kPortCount; ++n) {
         const PortSetup& setup = setups[n - 1];
         const auto port = static_cast<uint8_t>(n);
@@ -76,7 +75,7 @@ void ApplyPortSetups(const PortSetups& setups) {
     }
 }
 
-QString PortTarget(int n) {
+QString portTarget(int n) {
     char line[256] = {};
     if (modproto_port_line(static_cast<uint8_t>(n), line, sizeof line) < 0) return {};
     return QFile::decodeName(line);

@@ -12,7 +12,7 @@
 #include <QString>
 #include <array>
 
-class TSettingsList;
+class SettingsList;
 
 struct PortSetup {
     QString device; // empty: the library's default, /dev/ttyS{n-1}
@@ -27,18 +27,18 @@ constexpr int kPortCount = 4;
 
 // The setups the keys hold. A port without a COMn key keeps the device the
 // environment gives it (MODPROTO_COMn), as the library would open it.
-PortSetups LoadPortSetups(const TSettingsList& settings);
+PortSetups loadPortSetups(const SettingsList& settings);
 
 // Writes the keys of every port whose setup differs from `previous`, or whose
 // key is already in the file; a key that is not in the file and would only
 // say "default" is not added. Every other line stays as it is.
-void StorePortSetups(const PortSetups& setups, const PortSetups& previous, TSettingsList& settings);
+void storePortSetups(const PortSetups& setups, const PortSetups& previous, SettingsList& settings);
 
 // Hands the setups to the library: each port's line (an empty device leaves
 // the environment or the default to decide) and its two options. A setup
 // loaded from the keys already holds a device the environment gave, so
 // nothing is lost.
-void ApplyPortSetups(const PortSetups& setups);
+void applyPortSetups(const PortSetups& setups);
 
 // Where the setups are kept and put into force (the main window: the settings
 // file and the library). The "Порты" dialog edits through it.
@@ -52,4 +52,4 @@ protected:
 };
 
 // The device or address the library opens for port `n` (1..4) now.
-QString PortTarget(int n);
+QString portTarget(int n);

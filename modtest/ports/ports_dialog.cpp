@@ -22,7 +22,7 @@ enum Column {
     StableNameColumn
 };
 
-QTableWidgetItem* Cell(const QString& text) {
+QTableWidgetItem* cell(const QString& text) {
     auto* cell = new QTableWidgetItem(text);
     cell->setToolTip(text);
     return cell;
@@ -30,8 +30,8 @@ QTableWidgetItem* Cell(const QString& text) {
 
 } // namespace
 
-TPortsDialog::TPortsDialog(const PortSetups& setups, QWidget* parent)
-    : QDialog(parent), form_(std::make_unique<Ui::TPortsDialog>()) {
+PortsDialog::PortsDialog(const PortSetups& setups, QWidget* parent)
+    : QDialog(parent), form_(std::make_unique<Ui::PortsDialog>()) {
     setObjectName(QStringLiteral("portsDialog"));
     form_->setupUi(this);
     rows_ = {{{form_->com1DeviceBox, form_->com1EchoBox, form_->com1Rs485Box},
@@ -52,15 +52,15 @@ TPortsDialog::TPortsDialog(const PortSetups& setups, QWidget* parent)
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(StableNameColumn, QHeaderView::Stretch);
     form_->buttonBox->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
-    connect(form_->refreshButton, &QPushButton::clicked, this, &TPortsDialog::refresh);
+    connect(form_->refreshButton, &QPushButton::clicked, this, &PortsDialog::refresh);
     connect(form_->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(form_->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     refresh();
 }
 
-TPortsDialog::~TPortsDialog() = default;
+PortsDialog::~PortsDialog() = default;
 
-PortSetups TPortsDialog::portSetups() const {
+PortSetups PortsDialog::portSetups() const {
     PortSetups setups;
     for (int i = 0; i < kPortCount; ++i)
         setups[i] = {rows_[i].device->currentText().trimmed(), rows_[i].echo->isChecked(),
@@ -68,25 +68,25 @@ PortSetups TPortsDialog::portSetups() const {
     return setups;
 }
 
-void TPortsDialog::refresh() {
-    const QList<SerialDevice> devices = ListSerialDevices();
+void PortsDialog::refresh() {
+    const QList<SerialDevice> devices = listSerialDevices();
     showDevices(devices);
     offerDevices(devices);
 }
 
-void TPortsDialog::showDevices(const QList<SerialDevice>& devices) {
+void PortsDialog::showDevices(const QList<SerialDevice>& devices) {
     QTableWidget* table = form_->deviceTable;
     table->setRowCount(0);
     table->setRowCount(static_cast<int>(devices.size()));
     for (int row = 0; row < devices.size(); ++row) {
         const SerialDevice& device = devices[row];
-        const std::optional<LockHolder> holder = FindLockHolder(device.path);
-        table->setItem(row, PathColumn, Cell(device.path));
-        table->setItem(row, StableNameColumn, Cell(device.stableName));
-        table->setItem(row, MakerColumn, Cell(device.manufacturer));
-        table->setItem(row, ProductColumn, Cell(device.product));
-        table->setItem(row, SerialColumn, Cell(device.serialNumber));
-        table->setItem(row, HolderColumn, Cell(holder ? LockHolderText(*holder) : QString()));
+        const std::optional<LockHolder> holder = findLockHolder(device.path);
+        table->setItem(row, PathColumn, cell(device.path));
+        table->setItem(row, StableNameColumn, cell(device.stableName));
+        table->setItem(row, MakerColumn, cell(device.manufacturer));
+        table->setItem(row, ProductColumn, cell(device.product));
+        table->setItem(row, SerialColumn, cell(device.serialNumber));
+        table->setItem(row, HolderColumn, cell(holder ? lockHolderText(*holder) : QString()));
     }
     form_->deviceCountLabel->setText(
         devices.isEmpty() ? QStringLiteral("Последовательные устройства не найдены.")
@@ -95,7 +95,7 @@ void TPortsDialog::showDevices(const QList<SerialDevice>& devices) {
 
 // Each port's list offers the devices by the name a mapping should keep; the
 // text already in the field stays, whatever it is.
-void TPortsDialog::offerDevices(const QList<SerialDevice>& devices) {
+void PortsDialog::offerDevices(const QList<SerialDevice>& devices) {
     for (const PortRow& row : rows_) {
         const QString text = row.device->currentText();
         row.device->clear();

@@ -12,17 +12,17 @@
 #include <memory>
 
 namespace Ui {
-class TPortsDialog;
+class PortsDialog;
 }
 class QCheckBox;
 class QComboBox;
 
-class TPortsDialog : public QDialog {
+class PortsDialog : public QDialog {
     Q_OBJECT
 public:
-    // Shows `setups`; the devices come from ListSerialDevices().
-    TPortsDialog(const PortSetups& setups, QWidget* parent = nullptr);
-    ~TPortsDialog() override;
+    // Shows `setups`; the devices come from listSerialDevices().
+    PortsDialog(const PortSetups& setups, QWidget* parent = nullptr);
+    ~PortsDialog() override;
 
     // What the dialog shows now, device names trimmed.
     PortSetups portSetups() const;
@@ -39,6 +39,6 @@ private:
     void showDevices(const QList<SerialDevice>& devices);
     void offerDevices(const QList<SerialDevice>& devices);
 
-    std::unique_ptr<Ui::TPortsDialog> form_;
+    std::unique_ptr<Ui::PortsDialog> form_;
     std::array<PortRow, kPortCount> rows_;
 };

@@ -10,13 +10,13 @@
 
 namespace {
 
-SerialDeviceSource& InstalledSource() {
+SerialDeviceSource& installedSource() {
     static SerialDeviceSource source;
     return source;
 }
 
 // Every /dev/serial/by-id link by the device it leads to.
-QHash<QString, QString> StableNames() {
+QHash<QString, QString> stableDeviceNames() {
     QHash<QString, QString> names;
     const QDir folder(QStringLiteral("/dev/serial/by-id"));
     for (const QFileInfo& link : folder.entryInfoList(QDir::System | QDir::Files, QDir::Name)) {
@@ -29,7 +29,7 @@ QHash<QString, QString> StableNames() {
 
 // The kernel keeps a ttyS entry for every possible legacy UART; the port type
 // it reports is 0 (unknown) where no UART answered at probe time.
-bool LegacyEntryWithoutUart(const QString& name) {
+bool legacyEntryWithoutUart(const QString& name) {
     if (!name.startsWith(QStringLiteral("ttyS"))) return false;
     QFile type(QStringLiteral("/sys/class/tty/%1/type").arg(name));
     if (!type.open(QIODevice::ReadOnly)) return false; // the kernel does not say: keep it
@@ -38,20 +38,20 @@ bool LegacyEntryWithoutUart(const QString& name) {
 
 } // namespace
 
-QList<SerialDevice> ListSerialDevices() {
-    const SerialDeviceSource& source = InstalledSource();
-    return source ? source() : SystemSerialDevices();
+QList<SerialDevice> listSerialDevices() {
+    const SerialDeviceSource& source = installedSource();
+    return source ? source() : systemSerialDevices();
 }
 
-SerialDeviceSource SetSerialDeviceSource(SerialDeviceSource source) {
-    return std::exchange(InstalledSource(), std::move(source));
+SerialDeviceSource setSerialDeviceSource(SerialDeviceSource source) {
+    return std::exchange(installedSource(), std::move(source));
 }
 
-QList<SerialDevice> SystemSerialDevices() {
-    const QHash<QString, QString> stableNames = StableNames();
+QList<SerialDevice> systemSerialDevices() {
+    const QHash<QString, QString> stableNames = stableDeviceNames();
     QList<SerialDevice> devices;
     for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
-        if (LegacyEntryWithoutUart(port.portName())) continue;
+        if (legacyEntryWithoutUart(port.portName())) continue;
         SerialDevice device;
         device.path = port.systemLocation();
         device.stableName = stableNames.value(device.path);

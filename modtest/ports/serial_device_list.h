@@ -21,12 +21,12 @@ struct SerialDevice {
 using SerialDeviceSource = std::function<QList<SerialDevice>()>;
 
 // The devices the installed source reports (the system's unless replaced).
-QList<SerialDevice> ListSerialDevices();
+QList<SerialDevice> listSerialDevices();
 // Installs `source` (an empty one restores the system's); returns the previous one.
 // Tests list a known set of devices this way, whatever the machine has.
-SerialDeviceSource SetSerialDeviceSource(SerialDeviceSource source);
+SerialDeviceSource setSerialDeviceSource(SerialDeviceSource source);
 
 // USB adapters (ttyUSB, ttyACM) and the other ports Qt finds, with their
 // by-id names; a legacy ttyS entry is left out unless the kernel found a UART
 // behind it.
-QList<SerialDevice> SystemSerialDevices();
+QList<SerialDevice> systemSerialDevices();

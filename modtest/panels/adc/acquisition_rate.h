@@ -10,4 +10,4 @@
 // "SPS: " and the rate of `points` cycles read in `elapsedNs` nanoseconds,
 // to a tenth and without trailing zeros (100 in 2 s: "SPS: 50"); nothing
 // when no time was measured.
-std::optional<QString> RateText(int points, int64_t elapsedNs);
+std::optional<QString> rateText(int points, int64_t elapsedNs);

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "address_change_box.h"
 
-#include "connection.h"
-#include "form_controls.h"
-#include "module_selection.h"
+#include "controls/form_controls.h"
+#include "controls/updown.h"
+#include "line/connection.h"
+#include "line/module_selection.h"
 #include "panels/address_baud_change.h"
 #include "panels/page_context.h"
-#include "port_tables.h"
-#include "strict_int.h"
+#include "settings/port_tables.h"
+#include "settings/strict_int.h"
 #include "text_format.h"
 #include "ui_address_change_box.h"
-#include "updown.h"
 
-TAddressChangeBox::TAddressChangeBox(const PageContext& context, const ModuleTarget& module,
-                                     QWidget* parent)
+AddressChangeBox::AddressChangeBox(const PageContext& context, const ModuleTarget& module,
+                                   QWidget* parent)
     : QGroupBox(parent), call_(context.connection, module, context.reporter),
       ui_(std::make_unique<Ui::AddressChangeBox>()) {
     ui_->setupUi(this);
@@ -23,24 +23,23 @@ TAddressChangeBox::TAddressChangeBox(const PageContext& context, const ModuleTar
     // The module answers 0 and takes the change at its next restart: the page
     // says so. Until the rate arrows are first clicked there is no rate, and
     // the conversion error says so.
-    change_ = new TAddressBaudChange(
+    change_ = new AddressBaudChange(
         call_, context.generalModule, ADCChangeAddrBaud,
         {ui_->adcNewRateArrows, ui_->adcNewRateEdit, ui_->adcNewChecksumBox,
          ui_->adcAddressChangeSuccessMark},
         [this] { return static_cast<uint8_t>(ui_->adcNewAddressArrows->position()); },
         QStringLiteral("Требуется перезапустить модуль!"), this);
 
-    connect(ui_->adcNewAddressArrows, &TUpDown::stepped, this, &TAddressChangeBox::showNewAddress);
-    connect(ui_->adcChangeAddressButton, &QPushButton::clicked, change_,
-            &TAddressBaudChange::apply);
+    connect(ui_->adcNewAddressArrows, &UpDown::stepped, this, &AddressChangeBox::showNewAddress);
+    connect(ui_->adcChangeAddressButton, &QPushButton::clicked, change_, &AddressBaudChange::apply);
 }
 
-TAddressChangeBox::~TAddressChangeBox() = default;
+AddressChangeBox::~AddressChangeBox() = default;
 
-QWidget* TAddressChangeBox::applyButton() const {
+QWidget* AddressChangeBox::applyButton() const {
     return ui_->adcChangeAddressButton;
 }
 
-void TAddressChangeBox::showNewAddress() {
-    ui_->adcNewAddressEdit->setText(HexText(ui_->adcNewAddressArrows->position(), 2));
+void AddressChangeBox::showNewAddress() {
+    ui_->adcNewAddressEdit->setText(hexText(ui_->adcNewAddressArrows->position(), 2));
 }

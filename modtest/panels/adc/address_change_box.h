@@ -14,21 +14,21 @@ class AddressChangeBox;
 }
 class QToolButton;
 struct PageContext;
-class TAddressBaudChange;
+class AddressBaudChange;
 
-class TAddressChangeBox : public QGroupBox {
+class AddressChangeBox : public QGroupBox {
     Q_OBJECT
 public:
     // The general module in `context` takes the checksum setting given to the module.
-    TAddressChangeBox(const PageContext& context, const ModuleTarget& module, QWidget* parent);
-    ~TAddressChangeBox() override;
+    AddressChangeBox(const PageContext& context, const ModuleTarget& module, QWidget* parent);
+    ~AddressChangeBox() override;
 
     QWidget* applyButton() const;
 
 private:
     void showNewAddress();
 
-    TModuleCall call_;
+    ModuleCall call_;
     std::unique_ptr<Ui::AddressChangeBox> ui_;
-    TAddressBaudChange* change_;
+    AddressBaudChange* change_;
 };

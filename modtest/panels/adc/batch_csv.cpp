@@ -3,9 +3,9 @@
 
 #include "sample_table.h"
 
-#include "whole_file.h"
+#include "files/whole_file.h"
 
-QByteArray BatchCsv(const TAdcSampleTable& table) {
+QByteArray batchCsv(const AdcSampleTable& table) {
     QByteArray csv = "cycle";
     for (int k = 0; k < table.channels(); ++k)
         csv += ",ch" + QByteArray::number(table.firstChannel() + k);
@@ -19,6 +19,6 @@ QByteArray BatchCsv(const TAdcSampleTable& table) {
     return csv;
 }
 
-bool WriteBatchCsv(const TAdcSampleTable& table, const QString& path) {
-    return WriteWholeFile(path, BatchCsv(table));
+bool writeBatchCsv(const AdcSampleTable& table, const QString& path) {
+    return writeWholeFile(path, batchCsv(table));
 }

@@ -7,8 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
-class TAdcSampleTable;
+class AdcSampleTable;
 
-QByteArray BatchCsv(const TAdcSampleTable& table);
+QByteArray batchCsv(const AdcSampleTable& table);
 // Replaces the file at `path` as a whole; false when it cannot be written.
-bool WriteBatchCsv(const TAdcSampleTable& table, const QString& path);
+bool writeBatchCsv(const AdcSampleTable& table, const QString& path);

@@ -5,10 +5,10 @@
 #include <QColor>
 #include <QComboBox>
 
-class TColourBox : public QComboBox {
+class ColourBox : public QComboBox {
     Q_OBJECT
 public:
-    explicit TColourBox(QWidget* parent = nullptr);
+    explicit ColourBox(QWidget* parent = nullptr);
 
     QColor selectedColour() const;
     // Selects `colour`, adding it when the list does not hold it; emits nothing.

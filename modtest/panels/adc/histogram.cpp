@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 
-THistogram HistogramOf(const int16_t* readings, int count) {
-    THistogram h;
+Histogram histogramOf(const int16_t* readings, int count) {
+    Histogram h;
     if (count <= 0) return h;
     long long sum = 0;
     for (int i = 0; i < count; ++i)
@@ -13,23 +13,23 @@ THistogram HistogramOf(const int16_t* readings, int count) {
     h.mean = static_cast<int>(sum / count);
     for (int i = 0; i < count - 1; ++i) {
         const int k = readings[i] - h.mean + 5;
-        if (k >= 0 && k < THistogram::kBins) ++h.bins[static_cast<std::size_t>(k)];
+        if (k >= 0 && k < Histogram::kBins) ++h.bins[static_cast<std::size_t>(k)];
     }
-    for (int k = 1; k < THistogram::kBins; ++k)
+    for (int k = 1; k < Histogram::kBins; ++k)
         if (h.bins[static_cast<std::size_t>(k)] > h.bins[static_cast<std::size_t>(h.peak)])
             h.peak = k;
     return h;
 }
 
-THistogramView::THistogramView(QWidget* parent)
+HistogramView::HistogramView(QWidget* parent)
     : QWidget(parent), picture_(kWidth, kHeight, QImage::Format_ARGB32) {
     setFixedSize(kWidth, kHeight);
     picture_.fill(Qt::transparent);
 }
 
-void THistogramView::draw(const THistogram& histogram) {
+void HistogramView::draw(const Histogram& histogram) {
     histogram_ = histogram;
-    constexpr int w = kWidth / THistogram::kBins - 1; // bar pitch
+    constexpr int w = kWidth / Histogram::kBins - 1; // bar pitch
     constexpr int bottom = kHeight - 2;
     picture_.fill(Qt::white);
     QPainter painter(&picture_);
@@ -37,7 +37,7 @@ void THistogramView::draw(const THistogram& histogram) {
     font.setPixelSize(10);
     painter.setFont(font);
     painter.setBrush(Qt::white);
-    for (int k = 0; k < THistogram::kBins; ++k) {
+    for (int k = 0; k < Histogram::kBins; ++k) {
         painter.setPen(histogram.mean + k - 5 == 0 ? QColor(0, 128, 0) : QColor(255, 0, 0));
         // The bar spans the interval between the two x values, whichever is
         // smaller; the right and bottom edges are outside, as on a canvas.
@@ -59,7 +59,7 @@ void THistogramView::draw(const THistogram& histogram) {
     update();
 }
 
-void THistogramView::paintEvent(QPaintEvent* /*event*/) {
+void HistogramView::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.drawImage(0, 0, picture_);
 }

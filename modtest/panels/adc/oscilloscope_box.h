@@ -26,13 +26,13 @@ class OscilloscopeBox;
 }
 class LineRun;
 struct PageContext;
-class TXYPlot;
+class XYPlot;
 
-class TOscilloscopeBox : public QGroupBox {
+class OscilloscopeBox : public QGroupBox {
     Q_OBJECT
 public:
-    TOscilloscopeBox(const PageContext& context, const ModuleTarget& module, QWidget* parent);
-    ~TOscilloscopeBox() override;
+    OscilloscopeBox(const PageContext& context, const ModuleTarget& module, QWidget* parent);
+    ~OscilloscopeBox() override;
 
     bool isRunning() const;
     // Ends a run; nothing when none runs.
@@ -42,8 +42,8 @@ public:
     // when there is none or the file cannot be written.
     bool saveBatch(const QString& path) const;
 
-    TXYPlot* plot() const;
-    const TAdcSampleTable& samples() const { return samples_; }
+    XYPlot* plot() const;
+    const AdcSampleTable& samples() const { return samples_; }
     QWidget* startButton() const;
 
 signals:
@@ -72,11 +72,11 @@ private:
     void finishRun();
     void saveBatchAs();
 
-    TModuleCall call_;
+    ModuleCall call_;
     std::unique_ptr<Ui::OscilloscopeBox> ui_;
     LineRun* run_;
-    TAdcSampleTable samples_;
-    std::array<QColor, TAdcSampleTable::kChannels> plotColours_;
+    AdcSampleTable samples_;
+    std::array<QColor, AdcSampleTable::kChannels> plotColours_;
     Range range_;
     std::vector<double> plotBuffer_; // one batch's trace, made once per run
     int batchCycles_ = 0;            // read into the batch under way

@@ -24,8 +24,8 @@ const QColor kCream(0xFF, 0xFB, 0xF0);
 const QColor kMedGray(0xA0, 0xA0, 0xA4);
 } // namespace
 
-const std::array<TNamedColour, 20>& StandardColours() {
-    static const std::array<TNamedColour, 20> colours = {{
+const std::array<NamedColour, 20>& standardColours() {
+    static const std::array<NamedColour, 20> colours = {{
         {"Black", kBlack},
         {"Maroon", kMaroon},
         {"Green", kGreen},
@@ -50,7 +50,7 @@ const std::array<TNamedColour, 20>& StandardColours() {
     return colours;
 }
 
-std::array<QColor, 16> InitialPlotColours() {
+std::array<QColor, 16> initialPlotColours() {
     return {kRed,    kGreen, kYellow, kBlue,    kOlive, kNavy,       kPurple,  kTeal,
             kSilver, kLime,  kMaroon, kFuchsia, kAqua,  kMoneyGreen, kSkyBlue, kGray};
 }

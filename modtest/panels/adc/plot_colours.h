@@ -8,14 +8,14 @@
 #include <QString>
 #include <array>
 
-struct TNamedColour {
+struct NamedColour {
     const char* name;
     QColor colour;
 };
 
 // The sixteen standard colours and four extended ones, in the colour box's order.
-const std::array<TNamedColour, 20>& StandardColours();
+const std::array<NamedColour, 20>& standardColours();
 
 // Red, green, yellow, blue, olive, navy, purple, teal, silver, lime, maroon,
 // fuchsia, aqua, money green, sky blue, grey.
-std::array<QColor, 16> InitialPlotColours();
+std::array<QColor, 16> initialPlotColours();

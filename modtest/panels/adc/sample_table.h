@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <memory>
 
-class TAdcSampleTable {
+class AdcSampleTable {
 public:
     static constexpr int kChannels = 16;
     static constexpr int kPoints = 10000;
 
-    TAdcSampleTable() : readings_(std::make_unique<int16_t[]>(kChannels * kPoints)) {}
+    AdcSampleTable() : readings_(std::make_unique<int16_t[]>(kChannels * kPoints)) {}
 
     // A batch over channels first..first+channels-1 begins; it owns the
     // table from its first stored cycle on, so a batch whose first read

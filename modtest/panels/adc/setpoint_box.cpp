@@ -1,26 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "setpoint_box.h"
 
-#include "connection.h"
-#include "form_controls.h"
-#include "module_selection.h"
+#include "controls/form_controls.h"
+#include "controls/updown.h"
+#include "line/connection.h"
+#include "line/module_selection.h"
 #include "panels/page_context.h"
 #include "setpoint_voltage.h"
 #include "ui_setpoint_box.h"
-#include "updown.h"
 
 namespace {
 const QColor kLime(0x00, 0xFF, 0x00);
 const QColor kGray(0x80, 0x80, 0x80);
 
 // The colour mark of a field: lime or grey behind its number.
-void Paint(QSpinBox* spin, bool lime) {
+void paint(QSpinBox* spin, bool lime) {
     QPalette palette = spin->palette();
     palette.setColor(QPalette::Base, lime ? kLime : kGray);
     spin->setPalette(palette);
 }
 
-QString ModeDescription(int mode) {
+QString modeDescription(int mode) {
     switch (mode) {
     case 1:
         return QStringLiteral("Срабатывание по превышению входным сигналом уставки.");
@@ -32,7 +32,7 @@ QString ModeDescription(int mode) {
 }
 } // namespace
 
-TSetpointBox::TSetpointBox(const PageContext& context, const ModuleTarget& module, QWidget* parent)
+SetpointBox::SetpointBox(const PageContext& context, const ModuleTarget& module, QWidget* parent)
     : QGroupBox(parent), target_(module, context.generalModule),
       call_(context.connection, target_, context.reporter),
       ui_(std::make_unique<Ui::SetpointBox>()) {
@@ -40,39 +40,39 @@ TSetpointBox::TSetpointBox(const PageContext& context, const ModuleTarget& modul
     setObjectName(QStringLiteral("setpointBox"));
     ui_->setpointPortArrows->setRange(0, 1);
 
-    connect(ui_->setpointNumberSpin, &QSpinBox::valueChanged, this, &TSetpointBox::readSetpoint);
-    connect(ui_->setpointModeSpin, &QSpinBox::valueChanged, this, &TSetpointBox::showModeHint);
-    connect(ui_->setpointPortArrows, &TUpDown::stepped, this, &TSetpointBox::showPortLetter);
-    connect(ui_->setpointSaveButton, &QPushButton::clicked, this, &TSetpointBox::writeSetpoint);
+    connect(ui_->setpointNumberSpin, &QSpinBox::valueChanged, this, &SetpointBox::readSetpoint);
+    connect(ui_->setpointModeSpin, &QSpinBox::valueChanged, this, &SetpointBox::showModeHint);
+    connect(ui_->setpointPortArrows, &UpDown::stepped, this, &SetpointBox::showPortLetter);
+    connect(ui_->setpointSaveButton, &QPushButton::clicked, this, &SetpointBox::writeSetpoint);
     connect(ui_->setpointEnableButton, &QPushButton::clicked, this,
             [this] { enableSetpoint(true); });
     connect(ui_->setpointDisableButton, &QPushButton::clicked, this,
             [this] { enableSetpoint(false); });
     connect(ui_->setpointClearAllButton, &QPushButton::clicked, this,
-            &TSetpointBox::clearAllSetpoints);
+            &SetpointBox::clearAllSetpoints);
     connect(ui_->intellectModeButton, &QPushButton::clicked, this,
-            &TSetpointBox::switchIntellectMode);
+            &SetpointBox::switchIntellectMode);
 }
 
-TSetpointBox::~TSetpointBox() = default;
+SetpointBox::~SetpointBox() = default;
 
-QList<QWidget*> TSetpointBox::lineControls() const {
+QList<QWidget*> SetpointBox::lineControls() const {
     return {ui_->setpointNumberSpin,    ui_->setpointSaveButton,     ui_->setpointEnableButton,
             ui_->setpointDisableButton, ui_->setpointClearAllButton, ui_->intellectModeButton};
 }
 
 // The fields show what the module holds for the setpoint; after a failed
 // read, zeros (the mode field its lowest value).
-void TSetpointBox::readSetpoint() {
+void SetpointBox::readSetpoint() {
     ui_->setpointSuccessMark->hide();
     uint8_t number = static_cast<uint8_t>(ui_->setpointNumberSpin->value());
     uint8_t channel = 0, mode = 0, port = 0, bit = 0, action = 0, enabled = 0, shortReply = 0;
     int16_t threshold = 0;
     call_.runMarked(ui_->setpointSuccessMark, ADCGetIntellect, &number, &channel, &threshold, &mode,
                     &port, &bit, &action, &enabled, &shortReply);
-    Paint(ui_->setpointNumberSpin, shortReply != 0);
+    paint(ui_->setpointNumberSpin, shortReply != 0);
     setpointEnabled_ = enabled != 0;
-    Paint(ui_->setpointModeSpin, setpointEnabled_);
+    paint(ui_->setpointModeSpin, setpointEnabled_);
     ui_->setpointChannelSpin->setValue(channel);
     ui_->setpointVoltageEdit->setText(QString::asprintf("%+05d", threshold));
     ui_->setpointModeSpin->setValue(mode);
@@ -82,26 +82,26 @@ void TSetpointBox::readSetpoint() {
     ui_->setpointActionSpin->setValue(action != 0 ? 1 : 0);
 }
 
-void TSetpointBox::showModeHint() {
+void SetpointBox::showModeHint() {
     const int mode = ui_->setpointModeSpin->value();
     const QString active = setpointEnabled_ ? QStringLiteral(" Уставка активна.") : QString();
     ui_->setpointModeSpin->setToolTip(
         mode == 0 ? QStringLiteral("Установка режима срабатывания.") + active
-                  : QStringLiteral("Режим %1: ").arg(mode) + ModeDescription(mode) + active);
+                  : QStringLiteral("Режим %1: ").arg(mode) + modeDescription(mode) + active);
 }
 
-void TSetpointBox::showPortLetter() {
+void SetpointBox::showPortLetter() {
     ui_->setpointPortEdit->setText(ui_->setpointPortArrows->position() != 0 ? QStringLiteral("B")
                                                                             : QStringLiteral("A"));
 }
 
 // A voltage that does not read as a number is reported and nothing is
 // written: a setpoint of 0 in its place could trip the module's outputs.
-void TSetpointBox::writeSetpoint() {
+void SetpointBox::writeSetpoint() {
     const QString shown = ui_->setpointVoltageEdit->displayText();
     ui_->setpointSuccessMark->hide();
     if (shown.trimmed().isEmpty()) return;
-    const std::optional<int> threshold = SetpointVoltage(shown);
+    const std::optional<int> threshold = setpointVoltage(shown);
     if (!threshold) {
         call_.showStatus(QStringLiteral("Введено неправильное значение напряжения уставки!"));
         return;
@@ -116,19 +116,19 @@ void TSetpointBox::writeSetpoint() {
                     static_cast<uint8_t>(ui_->setpointActionSpin->value() != 0 ? 1 : 0));
 }
 
-void TSetpointBox::enableSetpoint(bool enable) {
+void SetpointBox::enableSetpoint(bool enable) {
     call_.runMarked(ui_->setpointSuccessMark, ADCIntellectUstavkaEnable,
                     static_cast<uint8_t>(ui_->setpointNumberSpin->value()),
                     static_cast<uint8_t>(enable ? 1 : 0));
 }
 
-void TSetpointBox::clearAllSetpoints() {
+void SetpointBox::clearAllSetpoints() {
     call_.runMarked(ui_->setpointSuccessMark, ADCClearAllIntellect);
 }
 
 // The caption says what the next click does; it changes before the call and
 // stays changed when the call fails.
-void TSetpointBox::switchIntellectMode() {
+void SetpointBox::switchIntellectMode() {
     QPushButton* button = ui_->intellectModeButton;
     const bool switchOn = button->text() == QStringLiteral("Актив.");
     button->setText(switchOn ? QStringLiteral("Деактив.") : QStringLiteral("Актив."));

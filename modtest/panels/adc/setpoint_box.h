@@ -21,13 +21,13 @@ class QSpinBox;
 class QToolButton;
 struct PageContext;
 
-class TSetpointBox : public QGroupBox {
+class SetpointBox : public QGroupBox {
     Q_OBJECT
 public:
     // The setpoints go to `module` with the checksum setting of the general
     // functions (from `context`).
-    TSetpointBox(const PageContext& context, const ModuleTarget& module, QWidget* parent);
-    ~TSetpointBox() override;
+    SetpointBox(const PageContext& context, const ModuleTarget& module, QWidget* parent);
+    ~SetpointBox() override;
 
     // The controls that start an exchange on the line.
     QList<QWidget*> lineControls() const;
@@ -41,8 +41,8 @@ private:
     void clearAllSetpoints();
     void switchIntellectMode();
 
-    TMixedTarget target_;
-    TModuleCall call_;
+    MixedTarget target_;
+    ModuleCall call_;
     std::unique_ptr<Ui::SetpointBox> ui_;
     bool setpointEnabled_ = false; // the setpoint read last is enabled (the mode field is lime)
 };

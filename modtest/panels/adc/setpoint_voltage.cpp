@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "setpoint_voltage.h"
 
-#include "strict_int.h"
+#include "settings/strict_int.h"
 
-std::optional<int> SetpointVoltage(const QString& shown) {
+std::optional<int> setpointVoltage(const QString& shown) {
     bool negative = false;
     QString digits;
     if (shown.startsWith(u'-') || shown.startsWith(u'+')) {
@@ -17,7 +17,7 @@ std::optional<int> SetpointVoltage(const QString& shown) {
     // Only digits remain to be read: the sign was taken above.
     for (const QChar c : digits)
         if (!c.isDigit()) return std::nullopt;
-    const std::optional<int> value = ParseStrictInt(digits);
+    const std::optional<int> value = parseStrictInt(digits);
     if (!value) return std::nullopt;
     return negative ? -*value : *value;
 }

@@ -10,4 +10,4 @@
 // ("-0150" is -150, "+0150" 150); without one, the first four places
 // ("0150 " is 150, "12345" is 1234). Unfilled places at the end do not
 // count ("-5   " is -5). Nothing when what is left is not a number.
-std::optional<int> SetpointVoltage(const QString& shown);
+std::optional<int> setpointVoltage(const QString& shown);

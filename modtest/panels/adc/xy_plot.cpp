@@ -13,7 +13,7 @@ const QColor kPlotBackground(0xC0, 0xC0, 0xC0); // silver
 const QString kOverlayLayer = QStringLiteral("overlay");
 
 // Fits `axis` to lo..hi; a single value keeps the axis's span, centred on it.
-void SetFitted(QCPAxis* axis, double lo, double hi) {
+void setFitted(QCPAxis* axis, double lo, double hi) {
     if (lo < hi) {
         axis->setRange(lo, hi);
         return;
@@ -22,7 +22,7 @@ void SetFitted(QCPAxis* axis, double lo, double hi) {
     axis->setRange(lo - half, lo + half);
 }
 
-void StyleAxis(QCPAxis* axis, const QString& label, int decimals) {
+void styleAxis(QCPAxis* axis, const QString& label, int decimals) {
     axis->setLabel(label);
     axis->setNumberFormat(QStringLiteral("f"));
     axis->setNumberPrecision(decimals);
@@ -31,7 +31,7 @@ void StyleAxis(QCPAxis* axis, const QString& label, int decimals) {
 }
 } // namespace
 
-TXYPlot::TXYPlot(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot(this)) {
+XYPlot::XYPlot(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(plot_);
@@ -41,8 +41,8 @@ TXYPlot::TXYPlot(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot(this)
     plot_->axisRect()->setBackground(kPlotBackground);
     plot_->plotLayout()->insertRow(0);
     plot_->plotLayout()->addElement(0, 0, new QCPTextElement(plot_, QStringLiteral("XY Plot")));
-    StyleAxis(plot_->xAxis, QStringLiteral("X Axis"), 2);
-    StyleAxis(plot_->yAxis, QStringLiteral("Y Axis"), 4);
+    styleAxis(plot_->xAxis, QStringLiteral("X Axis"), 2);
+    styleAxis(plot_->yAxis, QStringLiteral("Y Axis"), 4);
     plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
 
     // The value under the mouse, on a buffered layer of its own so that
@@ -66,14 +66,14 @@ TXYPlot::TXYPlot(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot(this)
     connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this] { restoreAutoScale(); });
 }
 
-TXYPlot::~TXYPlot() = default;
+XYPlot::~XYPlot() = default;
 
-QSize TXYPlot::sizeHint() const {
+QSize XYPlot::sizeHint() const {
     return {593, 193};
 }
 
-void TXYPlot::XYPlot(const double* values, int count, int index, const QColor& colour,
-                     Style /*style: lines are all the oscilloscope draws*/) {
+void XYPlot::plot(const double* values, int count, int index, const QColor& colour,
+                  Style /*style: lines are all the oscilloscope draws*/) {
     Trace& trace = traces_[index];
     if (!trace.graph) {
         trace.graph = plot_->addGraph();
@@ -87,7 +87,7 @@ void TXYPlot::XYPlot(const double* values, int count, int index, const QColor& c
 
 // The keys stay 0 .. count - 1: only the values are written, in place, so a
 // batch of the same size as the last allocates nothing.
-void TXYPlot::setPoints(Trace& trace, const double* values, int count) {
+void XYPlot::setPoints(Trace& trace, const double* values, int count) {
     QCPGraphDataContainer& data = *trace.graph->data();
     count = std::max(count, 0);
     if (data.size() > count) {
@@ -111,7 +111,7 @@ void TXYPlot::setPoints(Trace& trace, const double* values, int count) {
     trace.maxValue = hi;
 }
 
-void TXYPlot::fitRanges() {
+void XYPlot::fitRanges() {
     int points = 0;
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
@@ -122,41 +122,41 @@ void TXYPlot::fitRanges() {
         hi = std::max(hi, trace.maxValue);
     }
     if (points == 0) return;
-    if (xAutoScale_) SetFitted(plot_->xAxis, 0, points - 1);
-    if (yAutoScale_) SetFitted(plot_->yAxis, lo, hi);
+    if (xAutoScale_) setFitted(plot_->xAxis, 0, points - 1);
+    if (yAutoScale_) setFitted(plot_->yAxis, lo, hi);
 }
 
-void TXYPlot::YAutoScale(bool on) {
+void XYPlot::yAutoScale(bool on) {
     yAutoScale_ = on;
     if (!on) return;
     fitRanges();
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void TXYPlot::YMax(double value) {
+void XYPlot::yMax(double value) {
     plot_->yAxis->setRangeUpper(value);
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void TXYPlot::YMin(double value) {
+void XYPlot::yMin(double value) {
     plot_->yAxis->setRangeLower(value);
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 // Zooming or panning by hand: the next batch must not undo it.
-void TXYPlot::userMovedRanges() {
+void XYPlot::userMovedRanges() {
     xAutoScale_ = false;
     yAutoScale_ = false;
 }
 
-void TXYPlot::restoreAutoScale() {
+void XYPlot::restoreAutoScale() {
     xAutoScale_ = true;
     yAutoScale_ = true;
     fitRanges();
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void TXYPlot::showPointUnderMouse(const QPoint& at) {
+void XYPlot::showPointUnderMouse(const QPoint& at) {
     const bool inside = plot_->axisRect()->rect().contains(at);
     if (inside) {
         const double x = plot_->xAxis->pixelToCoord(at.x());
@@ -169,7 +169,7 @@ void TXYPlot::showPointUnderMouse(const QPoint& at) {
     plot_->layer(kOverlayLayer)->replot();
 }
 
-bool TXYPlot::eventFilter(QObject* watched, QEvent* event) {
+bool XYPlot::eventFilter(QObject* watched, QEvent* event) {
     if (watched == plot_ && event->type() == QEvent::Leave && infoBox_->visible()) {
         infoBox_->setVisible(false);
         plot_->layer(kOverlayLayer)->replot();
@@ -177,11 +177,11 @@ bool TXYPlot::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-bool TXYPlot::hasTrace(int index) const {
+bool XYPlot::hasTrace(int index) const {
     return traces_.count(index) != 0;
 }
 
-QVector<double> TXYPlot::traceValues(int index) const {
+QVector<double> XYPlot::traceValues(int index) const {
     QVector<double> values;
     const auto found = traces_.find(index);
     if (found == traces_.end()) return values;
@@ -192,28 +192,28 @@ QVector<double> TXYPlot::traceValues(int index) const {
     return values;
 }
 
-QColor TXYPlot::traceColour(int index) const {
+QColor XYPlot::traceColour(int index) const {
     const auto found = traces_.find(index);
     return found == traces_.end() ? QColor() : found->second.graph->pen().color();
 }
 
-double TXYPlot::yMaximum() const {
+double XYPlot::yMaximum() const {
     return plot_->yAxis->range().upper;
 }
-double TXYPlot::yMinimum() const {
+double XYPlot::yMinimum() const {
     return plot_->yAxis->range().lower;
 }
-double TXYPlot::xMaximum() const {
+double XYPlot::xMaximum() const {
     return plot_->xAxis->range().upper;
 }
-double TXYPlot::xMinimum() const {
+double XYPlot::xMinimum() const {
     return plot_->xAxis->range().lower;
 }
 
-QWidget* TXYPlot::surface() const {
+QWidget* XYPlot::surface() const {
     return plot_;
 }
 
-void TXYPlot::redrawNow() {
+void XYPlot::redrawNow() {
     plot_->replot(QCustomPlot::rpImmediateRefresh);
 }

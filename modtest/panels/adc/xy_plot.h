@@ -3,14 +3,14 @@
 // automatic scaling. It offers what the oscilloscope asks of a plot and
 // nothing more, so the widget drawing it (QCustomPlot) can be exchanged:
 //
-//  - XYPlot stores a trace under an index, X being 0 .. count - 1. A new
+//  - plot() stores a trace under an index, X being 0 .. count - 1. A new
 //    index creates the trace in the colour given; an existing trace only gets
 //    its points replaced and keeps the colour it was created with. Traces are
 //    never removed.
-//  - With automatic scaling on (as it starts) every XYPlot fits the ranges to
-//    the points of all traces; YAutoScale(true) turns it on and fits at once.
+//  - With automatic scaling on (as it starts) every plot() fits the ranges to
+//    the points of all traces; yAutoScale(true) turns it on and fits at once.
 //  - YMax / YMin set one end of the Y range; automatic scaling stays on, so
-//    the next XYPlot fits the range again.
+//    the next plot() fits the range again.
 //
 // The plot redraws after every change, once per pass of the event loop.
 // The mouse zooms (wheel) and pans (drag); either suspends automatic scaling
@@ -26,21 +26,21 @@ class QCustomPlot;
 class QCPGraph;
 class QCPItemText;
 
-class TXYPlot : public QWidget {
+class XYPlot : public QWidget {
     Q_OBJECT
 public:
     // How a trace joins its points; the oscilloscope draws straight lines.
     enum class Style { Lines = 0 };
 
-    explicit TXYPlot(QWidget* parent = nullptr);
-    ~TXYPlot() override;
+    explicit XYPlot(QWidget* parent = nullptr);
+    ~XYPlot() override;
     QSize sizeHint() const override;
 
-    void XYPlot(const double* values, int count, int index, const QColor& colour,
-                Style style = Style::Lines);
-    void YAutoScale(bool on);
-    void YMax(double value);
-    void YMin(double value);
+    void plot(const double* values, int count, int index, const QColor& colour,
+              Style style = Style::Lines);
+    void yAutoScale(bool on);
+    void yMax(double value);
+    void yMin(double value);
 
     // ---- What the plot holds (the CSV save, tests).
     bool hasTrace(int index) const;

@@ -3,7 +3,7 @@
 
 #include <QAbstractSlider>
 
-void TDragReporter::report(int32_t code) {
+void DragReporter::report(int32_t code) {
     if (slider_.isSliderDown()) {
         if (reportedInDrag_) return;
         reportedInDrag_ = true;

@@ -3,13 +3,13 @@
 // sends each, so a failure is reported once for the drag, not once per step.
 #pragma once
 
-#include "result_reporter.h"
+#include "line/result_reporter.h"
 
 class QAbstractSlider;
 
-class TDragReporter : public ResultReporter {
+class DragReporter : public ResultReporter {
 public:
-    TDragReporter(ResultReporter& reporter, const QAbstractSlider& slider)
+    DragReporter(ResultReporter& reporter, const QAbstractSlider& slider)
         : reporter_(reporter), slider_(slider) {}
 
     void report(int32_t code) override;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "line_swap.h"
 
-TLineSwap::TLineSwap(Connection& connection, const Connection::LineSettings& line, Report report)
+LineSwap::LineSwap(Connection& connection, const Connection::LineSettings& line, Report report)
     : connection_(connection), report_(std::move(report)) {
     // A swap already under way belongs to someone else: leave it to them.
     if (connection_.isSwapped()) {
@@ -13,7 +13,7 @@ TLineSwap::TLineSwap(Connection& connection, const Connection::LineSettings& lin
     swapped_ = connection_.isSwapped();
 }
 
-TLineSwap::~TLineSwap() {
+LineSwap::~LineSwap() {
     if (!swapped_) return;
     if (const int32_t result = connection_.swapBack(); result != 0 && report_) report_(result);
 }

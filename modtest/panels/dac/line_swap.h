@@ -4,21 +4,21 @@
 // between: a failed send or read never leaves the program on the other line.
 #pragma once
 
-#include "connection.h"
+#include "line/connection.h"
 
 #include <functional>
 
-class TLineSwap {
+class LineSwap {
 public:
     using Report = std::function<void(int32_t code)>;
 
     // Swaps only while the main line is open (the other line takes its port's
     // place), else result() is -1 and nothing is opened. `report` hears a
     // failure to get the main line back.
-    TLineSwap(Connection& connection, const Connection::LineSettings& line, Report report);
-    ~TLineSwap();
-    TLineSwap(const TLineSwap&) = delete;
-    TLineSwap& operator=(const TLineSwap&) = delete;
+    LineSwap(Connection& connection, const Connection::LineSettings& line, Report report);
+    ~LineSwap();
+    LineSwap(const LineSwap&) = delete;
+    LineSwap& operator=(const LineSwap&) = delete;
 
     // 0 when the other line is open in the main line's place.
     int32_t result() const { return result_; }

@@ -13,11 +13,11 @@ constexpr int kOutputSliderMax = 4095;
 constexpr int kOutputSliderZero = 2047;
 constexpr int kOutputCommandSize = 12;
 
-double OutputVolts(int position);
+double outputVolts(int position);
 // The volts as the page shows them: the shortest form, up to 15 significant
 // digits ("0", "5", "-9.9951171875").
-QString VoltsText(double volts);
+QString voltsText(double volts);
 // "#", the address as two hexadecimal digits, "0" (channel 0), the sign of
 // the percentage, its whole part as three digits, ".", its hundredths
 // (truncated) as two digits, CR: #040+050.00 CR for 5 V at address 04.
-QByteArray OutputCommand(uint8_t address, double volts);
+QByteArray outputCommand(uint8_t address, double volts);

@@ -3,22 +3,22 @@
 
 #include <QApplication>
 
-static void InitLampResources() {
+static void initLampResources() {
     Q_INIT_RESOURCE(dio_lamps);
 }
 
-TLampGlyphs TLampGlyphs::Load() {
-    InitLampResources();
-    TLampGlyphs glyphs;
+LampGlyphs LampGlyphs::load() {
+    initLampResources();
+    LampGlyphs glyphs;
     for (std::size_t i = 0; i < glyphs.pictures_.size(); ++i) {
         QPixmap& picture = glyphs.pictures_[i];
-        picture = QPixmap(QStringLiteral(":/") + ResourceName(static_cast<LampGlyph>(i)));
+        picture = QPixmap(QStringLiteral(":/") + resourceName(static_cast<LampGlyph>(i)));
         if (picture.isNull()) QApplication::beep();
     }
     return glyphs;
 }
 
-QString TLampGlyphs::ResourceName(LampGlyph glyph) {
+QString LampGlyphs::resourceName(LampGlyph glyph) {
     switch (glyph) {
     case LampGlyph::Unknown:
         return QStringLiteral("UNC_OFF");
@@ -34,7 +34,7 @@ QString TLampGlyphs::ResourceName(LampGlyph glyph) {
     return {};
 }
 
-TDioLamp::TDioLamp(int line, LineKind kind, const TLampGlyphs& glyphs, QWidget* parent)
+DioLamp::DioLamp(int line, LineKind kind, const LampGlyphs& glyphs, QWidget* parent)
     : QToolButton(parent), line_(line), kind_(kind), glyphs_(glyphs) {
     setObjectName(QStringLiteral("dioLamp%1").arg(line));
     setFocusPolicy(Qt::NoFocus);
@@ -49,7 +49,7 @@ TDioLamp::TDioLamp(int line, LineKind kind, const TLampGlyphs& glyphs, QWidget* 
                                          : LampGlyph::InputOff);
 }
 
-void TDioLamp::showGlyph(LampGlyph glyph) {
+void DioLamp::showGlyph(LampGlyph glyph) {
     glyph_ = glyph;
     setIcon(QIcon(glyphs_.picture(glyph)));
     // An input lamp is not checkable: its lit state is said here.

@@ -13,14 +13,14 @@ enum class LampGlyph { Unknown, OutputOff, InputOff, OutputOn, InputOn };
 // The five pictures, loaded by name from the program's resources ("UNC_OFF",
 // "RED_OFF", "GREEN_OFF", "RED_ON", "GREEN_ON"). A picture that cannot be
 // loaded beeps once and stays empty. Copies share the pictures.
-class TLampGlyphs {
+class LampGlyphs {
 public:
     // Loads the pictures.
-    static TLampGlyphs Load();
+    static LampGlyphs load();
     const QPixmap& picture(LampGlyph glyph) const {
         return pictures_[static_cast<std::size_t>(glyph)];
     }
-    static QString ResourceName(LampGlyph glyph);
+    static QString resourceName(LampGlyph glyph);
 
 private:
     std::array<QPixmap, 5> pictures_;
@@ -30,11 +30,11 @@ private:
 // does not know, and treats the line as an output that is off.
 enum class LineKind { Unknown, Output, Input };
 
-class TDioLamp : public QToolButton {
+class DioLamp : public QToolButton {
     Q_OBJECT
 public:
     // Outputs stay down as toggles; inputs are flat push buttons.
-    TDioLamp(int line, LineKind kind, const TLampGlyphs& glyphs, QWidget* parent);
+    DioLamp(int line, LineKind kind, const LampGlyphs& glyphs, QWidget* parent);
 
     int line() const { return line_; }
     LineKind kind() const { return kind_; }
@@ -45,5 +45,5 @@ private:
     int line_;
     LineKind kind_;
     LampGlyph glyph_ = LampGlyph::Unknown;
-    TLampGlyphs glyphs_; // shared pictures: each lamp holds its own reference
+    LampGlyphs glyphs_; // shared pictures: each lamp holds its own reference
 };

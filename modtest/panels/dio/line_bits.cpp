@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "line_bits.h"
 
-uint32_t LinesOf(const PortBytes& bytes) {
+uint32_t linesOf(const PortBytes& bytes) {
     uint32_t lines = 0;
     for (int port = 0; port < kDioPorts; ++port)
         lines |= uint32_t{bytes[static_cast<std::size_t>(port)]} << (kLinesPerPort * port);
     return lines;
 }
 
-PortBytes BytesOf(uint32_t lines) {
+PortBytes bytesOf(uint32_t lines) {
     PortBytes bytes{};
     for (int port = 0; port < kDioPorts; ++port)
         bytes[static_cast<std::size_t>(port)] =
@@ -16,7 +16,7 @@ PortBytes BytesOf(uint32_t lines) {
     return bytes;
 }
 
-uint32_t FirstLines(int count) {
+uint32_t firstLines(int count) {
     if (count <= 0) return 0;
     return count >= kDioMaxLines ? 0xFFFFFFFFu : (1u << count) - 1u;
 }

@@ -13,10 +13,10 @@ constexpr int kDioPorts = 4;
 constexpr int kLinesPerPort = 8;
 constexpr int kDioMaxLines = kDioPorts * kLinesPerPort;
 
-uint32_t LinesOf(const PortBytes& bytes);
-PortBytes BytesOf(uint32_t lines);
+uint32_t linesOf(const PortBytes& bytes);
+PortBytes bytesOf(uint32_t lines);
 // Bits 0 .. count-1 set (count 0..32).
-uint32_t FirstLines(int count);
-inline bool LineSet(uint32_t lines, int line) {
+uint32_t firstLines(int count);
+inline bool lineSet(uint32_t lines, int line) {
     return ((lines >> line) & 1u) != 0;
 }

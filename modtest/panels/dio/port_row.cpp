@@ -20,17 +20,17 @@ constexpr int kLetterGap = 5;
 constexpr int kLetterWidth = 8;
 } // namespace
 
-TDioPortRow::TDioPortRow(int port, int lineCount, const TLampGlyphs& glyphs,
-                         const std::function<LineKind(int line)>& kindOf, QWidget* parent)
+DioPortRow::DioPortRow(int port, int lineCount, const LampGlyphs& glyphs,
+                       const std::function<LineKind(int line)>& kindOf, QWidget* parent)
     : QWidget(parent), port_(port) {
     const QString letter(QChar(u'A' + port));
     setObjectName(QStringLiteral("dioPortRow") + letter);
     int right = kMargin;
     for (int i = 0; i < lineCount; ++i) {
         const int line = kLinesPerPort * port + i;
-        auto* lamp = new TDioLamp(line, kindOf(line), glyphs, this);
+        auto* lamp = new DioLamp(line, kindOf(line), glyphs, this);
         lamp->setGeometry(kMargin + kLampWidth * i, kMargin, kLampWidth, kLampHeight);
-        connect(lamp, &QToolButton::clicked, this, &TDioPortRow::lampClicked);
+        connect(lamp, &QToolButton::clicked, this, &DioPortRow::lampClicked);
         lamps_.append(lamp);
         right = lamp->geometry().right() + 1;
     }
@@ -45,16 +45,16 @@ TDioPortRow::TDioPortRow(int port, int lineCount, const TLampGlyphs& glyphs,
                               kLetterWidth, kLampHeight);
 }
 
-void TDioPortRow::showInputByte(uint8_t byte) {
-    inputByteEdit_->setText(HexText(byte, 2));
+void DioPortRow::showInputByte(uint8_t byte) {
+    inputByteEdit_->setText(hexText(byte, 2));
 }
 
-void TDioPortRow::releaseAll() {
-    for (TDioLamp* lamp : lamps_)
+void DioPortRow::releaseAll() {
+    for (DioLamp* lamp : lamps_)
         lamp->setChecked(false);
 }
 
-void TDioPortRow::mouseReleaseEvent(QMouseEvent* event) {
+void DioPortRow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         releaseAll();
     QWidget::mouseReleaseEvent(event);

@@ -13,15 +13,15 @@
 class QLabel;
 class QLineEdit;
 
-class TDioPortRow : public QWidget {
+class DioPortRow : public QWidget {
     Q_OBJECT
 public:
     // `kindOf` says what each line is; lamps are placed from the left.
-    TDioPortRow(int port, int lineCount, const TLampGlyphs& glyphs,
-                const std::function<LineKind(int line)>& kindOf, QWidget* parent);
+    DioPortRow(int port, int lineCount, const LampGlyphs& glyphs,
+               const std::function<LineKind(int line)>& kindOf, QWidget* parent);
 
     int port() const { return port_; }
-    const QList<TDioLamp*>& lamps() const { return lamps_; }
+    const QList<DioLamp*>& lamps() const { return lamps_; }
     void showInputByte(uint8_t byte);
     // Releases every output lamp of the row; nothing is sent.
     void releaseAll();
@@ -34,7 +34,7 @@ protected:
 
 private:
     int port_;
-    QList<TDioLamp*> lamps_;
+    QList<DioLamp*> lamps_;
     QLineEdit* inputByteEdit_;
     QLabel* letterLabel_;
 };

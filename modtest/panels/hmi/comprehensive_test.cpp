@@ -1,25 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "comprehensive_test.h"
 
-#include "connection.h"
-#include "gauge.h"
-#include "line_run.h"
-#include "module_selection.h"
-#include "module_selector.h"
+#include "controls/gauge.h"
+#include "controls/module_selector.h"
+#include "line/connection.h"
+#include "line/line_run.h"
+#include "line/module_selection.h"
 #include "panels/module_call.h"
 #include "panels/page_context.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 
-THmiComprehensiveTest::THmiComprehensiveTest(const PageContext& context, const TModuleCall& link,
-                                             PanelState& state, QWidget* parent)
+HmiComprehensiveTest::HmiComprehensiveTest(const PageContext& context, const ModuleCall& link,
+                                           PanelState& state, QWidget* parent)
     : QGroupBox(QStringLiteral("Комплексный тест модуля"), parent), context_(context), link_(link),
       state_(state), run_(new LineRun(context.connection, context.poller, this, this)) {
     setObjectName(QStringLiteral("comprehensiveTestBox"));
     startButton_ = new QPushButton(QStringLiteral("Старт"), this);
     startButton_->setObjectName(QStringLiteral("comprehensiveTestStartButton"));
-    gauge_ = new TGauge(QStringLiteral("comprehensiveTestGauge"), Qt::blue, this);
+    gauge_ = new Gauge(QStringLiteral("comprehensiveTestGauge"), Qt::blue, this);
     gauge_->setFixedSize(153, 17);
     gauge_->setMaxValue(43);
     auto* row = new QHBoxLayout(this);
@@ -27,32 +27,32 @@ THmiComprehensiveTest::THmiComprehensiveTest(const PageContext& context, const T
     row->addWidget(gauge_);
     row->addStretch();
 
-    connect(startButton_, &QPushButton::clicked, this, &THmiComprehensiveTest::runTest);
+    connect(startButton_, &QPushButton::clicked, this, &HmiComprehensiveTest::runTest);
     connect(run_, &LineRun::ended, this, [this] { startButton_->setEnabled(true); });
 }
 
-THmiComprehensiveTest::~THmiComprehensiveTest() = default;
+HmiComprehensiveTest::~HmiComprehensiveTest() = default;
 
-bool THmiComprehensiveTest::isRunning() const {
+bool HmiComprehensiveTest::isRunning() const {
     return run_->isRunning();
 }
 
-void THmiComprehensiveTest::setPauseLengthForTest(TPanelTestRun::PauseLength pauseLength) {
+void HmiComprehensiveTest::setPauseLengthForTest(PanelTestRun::PauseLength pauseLength) {
     pauseLength_ = std::move(pauseLength);
 }
 
-void THmiComprehensiveTest::stop() {
+void HmiComprehensiveTest::stop() {
     run_->stop();
 }
 
-void THmiComprehensiveTest::runTest() {
-    TFStat* statistics = context_.shared.statisticsWindow;
+void HmiComprehensiveTest::runTest() {
+    StatisticsWindow* statistics = context_.shared.statisticsWindow;
     if (isRunning() || !statistics) return;
     const Connection& line = link_.line();
-    script_ = std::make_unique<TPanelTestRun>(
-        TPanelTestRun::Setup{link_, state_, *statistics, *gauge_,
-                             line.protocol() == Connection::Modbus,
-                             context_.generalModule.checksum(), pauseLength_},
+    script_ = std::make_unique<PanelTestRun>(
+        PanelTestRun::Setup{link_, state_, *statistics, *gauge_,
+                            line.protocol() == Connection::Modbus,
+                            context_.generalModule.checksum(), pauseLength_},
         *run_);
     if (!script_->start()) return; // another run holds the line
     // Off until the run ends: no second run.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Комплексный тест модуля": the Start button and the progress gauge of the
-// scripted panel test. The script is TPanelTestRun; this box starts it on its
+// scripted panel test. The script is PanelTestRun; this box starts it on its
 // line run, which holds the line while it goes and ends when the window
 // closes or the line goes.
 #pragma once
@@ -12,19 +12,19 @@
 
 class LineRun;
 class QPushButton;
-class TGauge;
-class TModuleCall;
+class Gauge;
+class ModuleCall;
 struct PageContext;
 struct PanelState;
 
-class THmiComprehensiveTest : public QGroupBox {
+class HmiComprehensiveTest : public QGroupBox {
     Q_OBJECT
 public:
     // The statistics window and the general functions' checksum (for the
     // host-alive steps) come from `context`.
-    THmiComprehensiveTest(const PageContext& context, const TModuleCall& link, PanelState& state,
-                          QWidget* parent);
-    ~THmiComprehensiveTest() override;
+    HmiComprehensiveTest(const PageContext& context, const ModuleCall& link, PanelState& state,
+                         QWidget* parent);
+    ~HmiComprehensiveTest() override;
 
     // "Старт": starts the whole test; it goes on after the click returns.
     void runTest();
@@ -34,15 +34,15 @@ public:
 
     // Test seam: tests shorten the scripted pauses through it; the program
     // never sets it.
-    void setPauseLengthForTest(TPanelTestRun::PauseLength pauseLength);
+    void setPauseLengthForTest(PanelTestRun::PauseLength pauseLength);
 
 private:
     const PageContext& context_;
-    const TModuleCall& link_;
+    const ModuleCall& link_;
     PanelState& state_;
     QPushButton* startButton_;
-    TGauge* gauge_;
+    Gauge* gauge_;
     LineRun* run_;
-    std::unique_ptr<TPanelTestRun> script_; // of the latest run
-    TPanelTestRun::PauseLength pauseLength_;
+    std::unique_ptr<PanelTestRun> script_; // of the latest run
+    PanelTestRun::PauseLength pauseLength_;
 };

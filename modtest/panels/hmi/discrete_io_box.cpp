@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "discrete_io_box.h"
 
-#include "form_controls.h"
-#include "line_run.h"
+#include "controls/form_controls.h"
+#include "controls/updown.h"
+#include "line/line_run.h"
 #include "panel_state.h"
 #include "panels/module_call.h"
 #include "text_format.h"
 #include "ui_discrete_io_box.h"
-#include "updown.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ const QString kLampStyle =
                    "QToolButton:checked { background-color: #00c000; border-style: inset; }"
                    "QToolButton:disabled { background-color: #a0a0a0; border-color: #808080; }");
 
-QToolButton* NewLamp(const QString& name, QWidget* parent) {
+QToolButton* newLamp(const QString& name, QWidget* parent) {
     auto* lamp = new QToolButton(parent);
     lamp->setObjectName(name);
     lamp->setFixedSize(20, 20);
@@ -34,8 +34,8 @@ QToolButton* NewLamp(const QString& name, QWidget* parent) {
 
 } // namespace
 
-THmiDiscreteIoBox::THmiDiscreteIoBox(const TModuleCall& link, Poller& poller, PanelState& state,
-                                     QObject* lineOwner, QWidget* parent)
+HmiDiscreteIoBox::HmiDiscreteIoBox(const ModuleCall& link, Poller& poller, PanelState& state,
+                                   QObject* lineOwner, QWidget* parent)
     : QGroupBox(parent), ui_(std::make_unique<Ui::DiscreteIoBox>()), link_(link), state_(state),
       run_(new LineRun(link.line(), poller, lineOwner, this)) {
     setObjectName(QStringLiteral("hmiDiscreteIoBox"));
@@ -46,46 +46,46 @@ THmiDiscreteIoBox::THmiDiscreteIoBox(const TModuleCall& link, Poller& poller, Pa
     // it is hidden keeps the lamps still when polling starts and stops.
     ui_->pollingMark->keepRoomWhenHidden();
     for (int i = 0; i < kLines; ++i) {
-        inputLamps_[i] = NewLamp(QStringLiteral("inputLamp%1").arg(i), this);
+        inputLamps_[i] = newLamp(QStringLiteral("inputLamp%1").arg(i), this);
         inputLamps_[i]->setAccessibleName(QStringLiteral("Вход %1").arg(i));
         // The inputs only show what the panel reads.
         inputLamps_[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
         ui_->lampGrid->addWidget(inputLamps_[i], 0, i + 1);
-        outputSwitches_[i] = NewLamp(QStringLiteral("outputSwitch%1").arg(i), this);
+        outputSwitches_[i] = newLamp(QStringLiteral("outputSwitch%1").arg(i), this);
         outputSwitches_[i]->setAccessibleName(QStringLiteral("Выход %1").arg(i));
         ui_->lampGrid->addWidget(outputSwitches_[i], 1, i + 1);
     }
 
-    connect(ui_->ioConfigArrows, &TUpDown::stepped, this, &THmiDiscreteIoBox::showConfiguration);
+    connect(ui_->ioConfigArrows, &UpDown::stepped, this, &HmiDiscreteIoBox::showConfiguration);
     connect(ui_->saveIoConfigButton, &QPushButton::clicked, this,
-            &THmiDiscreteIoBox::saveConfiguration);
-    connect(ui_->startPollingButton, &QPushButton::clicked, this, &THmiDiscreteIoBox::startPolling);
-    connect(ui_->stopPollingButton, &QPushButton::clicked, this, &THmiDiscreteIoBox::stopPolling);
-    connect(run_, &LineRun::ended, this, &THmiDiscreteIoBox::finishPolling);
+            &HmiDiscreteIoBox::saveConfiguration);
+    connect(ui_->startPollingButton, &QPushButton::clicked, this, &HmiDiscreteIoBox::startPolling);
+    connect(ui_->stopPollingButton, &QPushButton::clicked, this, &HmiDiscreteIoBox::stopPolling);
+    connect(run_, &LineRun::ended, this, &HmiDiscreteIoBox::finishPolling);
 }
 
-THmiDiscreteIoBox::~THmiDiscreteIoBox() = default;
+HmiDiscreteIoBox::~HmiDiscreteIoBox() = default;
 
-bool THmiDiscreteIoBox::isPolling() const {
+bool HmiDiscreteIoBox::isPolling() const {
     return run_->isRunning();
 }
 
-void THmiDiscreteIoBox::enterFactoryMode() {
+void HmiDiscreteIoBox::enterFactoryMode() {
     ui_->saveIoConfigButton->setEnabled(true);
 }
 
-void THmiDiscreteIoBox::showConfiguration() {
+void HmiDiscreteIoBox::showConfiguration() {
     ui_->ioConfigEdit->setText(
         QString::fromUtf16(kConfigurationNames[ui_->ioConfigArrows->position()]));
 }
 
 // The panel offers no command to store its configuration.
-void THmiDiscreteIoBox::saveConfiguration() {
+void HmiDiscreteIoBox::saveConfiguration() {
     ui_->ioConfigMark->hide();
     if (!ui_->ioConfigEdit->text().isEmpty()) link_.settle(MODPROTO_NOT_SUPPORTED);
 }
 
-void THmiDiscreteIoBox::startPolling() {
+void HmiDiscreteIoBox::startPolling() {
     if (!run_->start(kPollIntervalMs, [this] { pollOnce(); }))
         return; // polling already, or another run holds the line
     const int configuration = ui_->ioConfigArrows->position();
@@ -104,12 +104,12 @@ void THmiDiscreteIoBox::startPolling() {
     ui_->pollingMark->show();
 }
 
-void THmiDiscreteIoBox::stopPolling() {
+void HmiDiscreteIoBox::stopPolling() {
     run_->stop(); // tells finishPolling()
 }
 
 // One poll: the switches out, the inputs in. A failure ends the polling.
-void THmiDiscreteIoBox::pollOnce() {
+void HmiDiscreteIoBox::pollOnce() {
     uint8_t outputs = 0;
     for (int i = 0; i < kLines; ++i)
         if (!outputSwitches_[i]->isChecked()) outputs |= static_cast<uint8_t>(1u << i);
@@ -125,13 +125,13 @@ void THmiDiscreteIoBox::pollOnce() {
     showInputs();
 }
 
-void THmiDiscreteIoBox::showInputs() {
+void HmiDiscreteIoBox::showInputs() {
     for (int i = 0; i < kLines; ++i)
         inputLamps_[i]->setChecked((state_.inputBits >> i & 1u) == 0);
-    ui_->inputBitsEdit->setText(HexText(state_.inputBits, 2));
+    ui_->inputBitsEdit->setText(hexText(state_.inputBits, 2));
 }
 
-void THmiDiscreteIoBox::finishPolling() {
+void HmiDiscreteIoBox::finishPolling() {
     ui_->startPollingButton->setEnabled(true);
     ui_->stopPollingButton->setEnabled(false);
     for (auto* lamps : {&inputLamps_, &outputSwitches_}) {

@@ -13,20 +13,20 @@
 class LineRun;
 class QToolButton;
 class Poller;
-class TModuleCall;
+class ModuleCall;
 struct PanelState;
 namespace Ui {
 class DiscreteIoBox;
 }
 
-class THmiDiscreteIoBox : public QGroupBox {
+class HmiDiscreteIoBox : public QGroupBox {
     Q_OBJECT
 public:
     // `lineOwner` holds the main line while the poll runs (the page: its
     // other controls stay usable between two polls).
-    THmiDiscreteIoBox(const TModuleCall& link, Poller& poller, PanelState& state,
-                      QObject* lineOwner, QWidget* parent);
-    ~THmiDiscreteIoBox() override;
+    HmiDiscreteIoBox(const ModuleCall& link, Poller& poller, PanelState& state, QObject* lineOwner,
+                     QWidget* parent);
+    ~HmiDiscreteIoBox() override;
 
     enum Configuration { EightInputs = 0, EightOutputs = 1, FourInFourOut = 2 };
 
@@ -45,7 +45,7 @@ private:
     void finishPolling();
 
     std::unique_ptr<Ui::DiscreteIoBox> ui_;
-    const TModuleCall& link_;
+    const ModuleCall& link_;
     PanelState& state_;
     LineRun* run_;
     std::array<QToolButton*, 8> inputLamps_{};

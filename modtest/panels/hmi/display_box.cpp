@@ -2,14 +2,14 @@
 #include "display_box.h"
 
 #include "codec.h"
+#include "controls/form_controls.h"
+#include "controls/gauge.h"
+#include "controls/updown.h"
 #include "display_test.h"
-#include "form_controls.h"
-#include "gauge.h"
 #include "panel_state.h"
 #include "panel_text.h"
 #include "panels/module_call.h"
 #include "ui_display_box.h"
-#include "updown.h"
 
 #include <QList>
 
@@ -21,18 +21,18 @@ const char16_t* const kUkrainianLetters[] = {u"Є", u"є", u"Ї", u"ї"};
 
 // The character code of the first character of `text`, 0 for an empty text;
 // nothing (after the message) when it has no Windows-1251 byte.
-std::optional<uint8_t> FirstCharacterCode(const QString& text) {
+std::optional<uint8_t> firstCharacterCode(const QString& text) {
     const QList<uint> codePoints = text.toUcs4();
     if (codePoints.isEmpty()) return 0;
     const char32_t first = codePoints.first();
-    const std::optional<QByteArray> bytes = PanelBytes(QString::fromUcs4(&first, 1));
+    const std::optional<QByteArray> bytes = panelBytes(QString::fromUcs4(&first, 1));
     if (!bytes) return std::nullopt;
     return static_cast<uint8_t>(bytes->at(0));
 }
 
 } // namespace
 
-THmiDisplayBox::THmiDisplayBox(const TModuleCall& link, PanelState& state, QWidget* parent)
+HmiDisplayBox::HmiDisplayBox(const ModuleCall& link, PanelState& state, QWidget* parent)
     : QGroupBox(parent), ui_(std::make_unique<Ui::DisplayBox>()), link_(link), state_(state) {
     setObjectName(QStringLiteral("hmiDisplayBox"));
     ui_->setupUi(this);
@@ -53,15 +53,15 @@ THmiDisplayBox::THmiDisplayBox(const TModuleCall& link, PanelState& state, QWidg
     ui_->ukrainianLetterArrows->setRange(0, 3);
     showUkrainianLetter();
 
-    connect(ui_->clearDisplayButton, &QPushButton::clicked, this, &THmiDisplayBox::clearDisplay);
-    connect(ui_->storePatternButton, &QPushButton::clicked, this, &THmiDisplayBox::storePattern);
-    connect(ui_->codePageSlider, &QSlider::valueChanged, this, &THmiDisplayBox::selectCodePage);
-    connect(ui_->ukrainianLetterArrows, &TUpDown::stepped, this,
-            &THmiDisplayBox::showUkrainianLetter);
+    connect(ui_->clearDisplayButton, &QPushButton::clicked, this, &HmiDisplayBox::clearDisplay);
+    connect(ui_->storePatternButton, &QPushButton::clicked, this, &HmiDisplayBox::storePattern);
+    connect(ui_->codePageSlider, &QSlider::valueChanged, this, &HmiDisplayBox::selectCodePage);
+    connect(ui_->ukrainianLetterArrows, &UpDown::stepped, this,
+            &HmiDisplayBox::showUkrainianLetter);
     connect(ui_->replaceLetterButton, &QPushButton::clicked, this,
-            &THmiDisplayBox::replaceOneLetter);
+            &HmiDisplayBox::replaceOneLetter);
     connect(ui_->replaceAllLettersButton, &QPushButton::clicked, this,
-            &THmiDisplayBox::replaceAllLetters);
+            &HmiDisplayBox::replaceAllLetters);
     const std::pair<QCheckBox*, uint8_t PanelState::*> modeFlags[] = {
         {ui_->blinkingCursorBox, &PanelState::blinkingCursor},
         {ui_->steadyCursorBox, &PanelState::steadyCursor},
@@ -76,27 +76,27 @@ THmiDisplayBox::THmiDisplayBox(const TModuleCall& link, PanelState& state, QWidg
     // The store flag is this box's own state, kept nowhere else.
     connect(ui_->saveDisplayModeBox, &QCheckBox::clicked, this,
             [this](bool save) { sendDisplayMode(save ? 1 : 0); });
-    connect(ui_->smoothBacklightBox, &QCheckBox::clicked, this, &THmiDisplayBox::setBacklightMode);
-    connect(ui_->backlightBox, &QCheckBox::clicked, this, &THmiDisplayBox::switchBacklight);
-    connect(ui_->backlightSlider, &QSlider::valueChanged, this, &THmiDisplayBox::setBacklightLevel);
-    connect(ui_->setCursorButton, &QPushButton::clicked, this, &THmiDisplayBox::setCursor);
-    connect(ui_->displayTestButton, &QPushButton::clicked, this, &THmiDisplayBox::runDisplayTest);
+    connect(ui_->smoothBacklightBox, &QCheckBox::clicked, this, &HmiDisplayBox::setBacklightMode);
+    connect(ui_->backlightBox, &QCheckBox::clicked, this, &HmiDisplayBox::switchBacklight);
+    connect(ui_->backlightSlider, &QSlider::valueChanged, this, &HmiDisplayBox::setBacklightLevel);
+    connect(ui_->setCursorButton, &QPushButton::clicked, this, &HmiDisplayBox::setCursor);
+    connect(ui_->displayTestButton, &QPushButton::clicked, this, &HmiDisplayBox::runDisplayTest);
 }
 
-THmiDisplayBox::~THmiDisplayBox() = default;
+HmiDisplayBox::~HmiDisplayBox() = default;
 
-void THmiDisplayBox::setCellPictures(const QPixmap& lit, const QPixmap& dark) {
+void HmiDisplayBox::setCellPictures(const QPixmap& lit, const QPixmap& dark) {
     ui_->patternEditor->setCellPictures(lit, dark);
 }
 
 // Every change of a line's text rewrites the whole line; an emptied line
 // sends nothing.
-void THmiDisplayBox::writeLine(int line) {
+void HmiDisplayBox::writeLine(int line) {
     const QString text = lineEdits_[line]->text();
     if (text.isEmpty()) return;
     const std::optional<int> column = columnFields_[line]->value();
     if (!column) return;
-    const std::optional<QByteArray> bytes = PanelBytes(text);
+    const std::optional<QByteArray> bytes = panelBytes(text);
     if (!bytes) {
         lineMarks_[line]->hide();
         return;
@@ -106,14 +106,14 @@ void THmiDisplayBox::writeLine(int line) {
                  lineMarks_[line]);
 }
 
-void THmiDisplayBox::clearDisplay() {
+void HmiDisplayBox::clearDisplay() {
     for (QLineEdit* edit : lineEdits_)
         edit->clear();
     link_.settle(link_.send(HMIClearLcd), ui_->clearDisplayMark);
 }
 
-void THmiDisplayBox::storePattern() {
-    const std::optional<uint8_t> code = FirstCharacterCode(ui_->patternCharacterEdit->text());
+void HmiDisplayBox::storePattern() {
+    const std::optional<uint8_t> code = firstCharacterCode(ui_->patternCharacterEdit->text());
     if (!code) return;
     const std::optional<int> slot = ui_->patternSlotField->value();
     if (!slot) return;
@@ -122,54 +122,54 @@ void THmiDisplayBox::storePattern() {
                  ui_->patternMark);
 }
 
-void THmiDisplayBox::selectCodePage(int codePage) {
+void HmiDisplayBox::selectCodePage(int codePage) {
     link_.settleRestart(link_.send(HMISetActiveCodepage, static_cast<uint8_t>(codePage)),
                         ui_->codePageMark);
 }
 
-void THmiDisplayBox::showUkrainianLetter() {
+void HmiDisplayBox::showUkrainianLetter() {
     ui_->ukrainianLetterEdit->setText(
         QString::fromUtf16(kUkrainianLetters[ui_->ukrainianLetterArrows->position()]));
 }
 
-void THmiDisplayBox::replaceOneLetter() {
+void HmiDisplayBox::replaceOneLetter() {
     const std::optional<int> slot = ui_->ukrainianSlotField->value();
     if (!slot) return;
-    const std::optional<uint8_t> code = FirstCharacterCode(ui_->ukrainianLetterEdit->text());
+    const std::optional<uint8_t> code = firstCharacterCode(ui_->ukrainianLetterEdit->text());
     if (!code) return;
     link_.settle(link_.send(HMIReplaseOneUkrChar, static_cast<uint8_t>(*slot), *code),
                  ui_->ukrainianLettersMark);
 }
 
 // No letter table: the library's own four letters.
-void THmiDisplayBox::replaceAllLetters() {
+void HmiDisplayBox::replaceAllLetters() {
     link_.settle(link_.send(HMIReplaseAllUkrChar, nullptr), ui_->ukrainianLettersMark);
 }
 
 // The mode is sent from the shared flags, not from the boxes: the scripted
 // panel test changes the flags alone.
-void THmiDisplayBox::sendDisplayMode(uint8_t save) {
+void HmiDisplayBox::sendDisplayMode(uint8_t save) {
     link_.settle(link_.send(HMIDisplayMode, state_.blinkingCursor, state_.steadyCursor,
                             state_.displayOn, save));
 }
 
-void THmiDisplayBox::setBacklightMode(bool smooth) {
+void HmiDisplayBox::setBacklightMode(bool smooth) {
     ui_->backlightSlider->setEnabled(smooth);
     link_.settle(link_.send(HMIBackLightMode, static_cast<uint8_t>(smooth ? 1 : 0)));
 }
 
 // In on/off mode the panel lights at level 0 and goes dark at level 1.
-void THmiDisplayBox::switchBacklight(bool on) {
+void HmiDisplayBox::switchBacklight(bool on) {
     const int level =
         ui_->smoothBacklightBox->isChecked() ? ui_->backlightSlider->value() : (on ? 0 : 1);
     setBacklightLevel(level);
 }
 
-void THmiDisplayBox::setBacklightLevel(int level) {
+void HmiDisplayBox::setBacklightLevel(int level) {
     link_.settle(link_.send(HMIBackLight, static_cast<uint8_t>(level)));
 }
 
-void THmiDisplayBox::setCursor() {
+void HmiDisplayBox::setCursor() {
     const std::optional<int> column = ui_->cursorColumnField->value();
     if (!column) return;
     const std::optional<int> row = ui_->cursorRowField->value();
@@ -179,9 +179,9 @@ void THmiDisplayBox::setCursor() {
 }
 
 // Runs to its end without letting the window process messages.
-void THmiDisplayBox::runDisplayTest() {
+void HmiDisplayBox::runDisplayTest() {
     ui_->displayTestGauge->setMaxValue(kDisplayTestLastProgress);
-    const DisplayTestOutcome outcome = RunDisplayTest(
+    const DisplayTestOutcome outcome = ::runDisplayTest(
         link_, [this](int progress) { ui_->displayTestGauge->setProgress(progress); });
     if (!outcome.patternsStored) ui_->displayTestButton->setText(QStringLiteral("Ошибка"));
 }

@@ -12,18 +12,18 @@
 class QLineEdit;
 class QPixmap;
 class QToolButton;
-class TNumberField;
-class TModuleCall;
+class NumberField;
+class ModuleCall;
 struct PanelState;
 namespace Ui {
 class DisplayBox;
 }
 
-class THmiDisplayBox : public QGroupBox {
+class HmiDisplayBox : public QGroupBox {
     Q_OBJECT
 public:
-    THmiDisplayBox(const TModuleCall& link, PanelState& state, QWidget* parent);
-    ~THmiDisplayBox() override;
+    HmiDisplayBox(const ModuleCall& link, PanelState& state, QWidget* parent);
+    ~HmiDisplayBox() override;
 
     // The pattern editor's pictures of a lit and a dark dot.
     void setCellPictures(const QPixmap& lit, const QPixmap& dark);
@@ -44,9 +44,9 @@ private:
     void runDisplayTest();
 
     std::unique_ptr<Ui::DisplayBox> ui_;
-    const TModuleCall& link_;
+    const ModuleCall& link_;
     PanelState& state_;
     std::array<QLineEdit*, 4> lineEdits_{};
-    std::array<TNumberField*, 4> columnFields_{};
+    std::array<NumberField*, 4> columnFields_{};
     std::array<QToolButton*, 4> lineMarks_{};
 };

@@ -13,25 +13,25 @@ constexpr int kLines = 4;
 constexpr int kColumns = 19;
 
 // Bar k lights the k + 1 leftmost columns in every row.
-TPatternEditor::Pattern BarPattern(int k) {
-    TPatternEditor::Pattern pattern{};
-    for (int row = 0; row < TPatternEditor::kRows; ++row)
+PatternEditor::Pattern barPattern(int k) {
+    PatternEditor::Pattern pattern{};
+    for (int row = 0; row < PatternEditor::kRows; ++row)
         for (int column = 0; column <= k; ++column)
-            pattern[static_cast<std::size_t>(row * TPatternEditor::kColumns + column)] = 1;
+            pattern[static_cast<std::size_t>(row * PatternEditor::kColumns + column)] = 1;
     return pattern;
 }
 
 } // namespace
 
-DisplayTestOutcome RunDisplayTest(const TModuleCall& link,
+DisplayTestOutcome runDisplayTest(const ModuleCall& link,
                                   const std::function<void(int)>& progress) {
     DisplayTestOutcome outcome;
-    const auto store = [&](int slot, uint8_t code, const TPatternEditor::Pattern& pattern) {
+    const auto store = [&](int slot, uint8_t code, const PatternEditor::Pattern& pattern) {
         if (link.send(HMISetCharPattern, static_cast<uint8_t>(slot), code, pattern.data()) != 0)
             outcome.patternsStored = false;
     };
     for (int k = 0; k < kBars; ++k)
-        store(k, static_cast<uint8_t>('0' + k), BarPattern(k));
+        store(k, static_cast<uint8_t>('0' + k), barPattern(k));
     link.send(HMIClearLcd); // its result does not matter: the writes show it
     for (int line = 0; line < kLines; ++line) {
         for (int column = 0; column < kColumns; ++column) {
@@ -43,7 +43,7 @@ DisplayTestOutcome RunDisplayTest(const TModuleCall& link,
             progress(line * 20 + column);
         }
     }
-    const TPatternEditor::Pattern block = BarPattern(kBars - 1);
+    const PatternEditor::Pattern block = barPattern(kBars - 1);
     for (int slot = 0; slot < kBars; ++slot)
         store(slot, 0, block);
     return outcome;

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class TModuleCall;
+class ModuleCall;
 
 struct DisplayTestOutcome {
     bool patternsStored = true; // every pattern store succeeded
@@ -15,8 +15,7 @@ struct DisplayTestOutcome {
 // patterns 0..4 (1..5 lit columns) bound to "0".."4", clear, 4 lines x 19
 // columns of the five bars (write failures reported), then the full block in
 // slots 0..4. `progress` is told line * 20 + column after each cell.
-DisplayTestOutcome RunDisplayTest(const TModuleCall& link,
-                                  const std::function<void(int)>& progress);
+DisplayTestOutcome runDisplayTest(const ModuleCall& link, const std::function<void(int)>& progress);
 
 // The gauge's maximum: the progress of the last cell.
 constexpr int kDisplayTestLastProgress = 78;

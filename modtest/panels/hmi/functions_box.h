@@ -11,19 +11,19 @@
 
 class QCheckBox;
 class QToolButton;
-class TModuleCall;
-class TAddressBaudChange;
+class ModuleCall;
+class AddressBaudChange;
 struct PageContext;
 namespace Ui {
 class FunctionsBox;
 }
 
-class THmiFunctionsBox : public QWidget {
+class HmiFunctionsBox : public QWidget {
     Q_OBJECT
 public:
     // The general module and the navigator come from `context`.
-    THmiFunctionsBox(const PageContext& context, const TModuleCall& link, QWidget* parent);
-    ~THmiFunctionsBox() override;
+    HmiFunctionsBox(const PageContext& context, const ModuleCall& link, QWidget* parent);
+    ~HmiFunctionsBox() override;
 
     // "Контр. сумма" as the panel reported it (ticked by the search too).
     QCheckBox* reportedChecksumBox() const;
@@ -40,6 +40,6 @@ private:
 
     std::unique_ptr<Ui::FunctionsBox> ui_;
     const PageContext& context_;
-    const TModuleCall& link_;
-    TAddressBaudChange* addressChange_;
+    const ModuleCall& link_;
+    AddressBaudChange* addressChange_;
 };

@@ -2,8 +2,8 @@
 #include "identity_box.h"
 
 #include "codec.h"
-#include "form_controls.h"
-#include "module_selector.h"
+#include "controls/form_controls.h"
+#include "controls/module_selector.h"
 #include "panel_text.h"
 #include "panels/module_call.h"
 #include "ui_identity_box.h"
@@ -21,20 +21,19 @@ constexpr int kSerialWriteDelayMs = 1000;
 using TextRead = void (*)(modproto_handle, uint8_t, char*, uint8_t, int32_t*);
 } // namespace
 
-THmiIdentityBox::THmiIdentityBox(const TModuleCall& link, ModuleSelector* selector, QWidget* parent)
+HmiIdentityBox::HmiIdentityBox(const ModuleCall& link, ModuleSelector* selector, QWidget* parent)
     : QGroupBox(parent), ui_(std::make_unique<Ui::IdentityBox>()), link_(link) {
     setObjectName(QStringLiteral("hmiIdentityBox"));
     ui_->setupUi(this);
     ui_->selectorSlot->addWidget(selector);
-    connect(ui_->hmiReadIdentityButton, &QPushButton::clicked, this,
-            &THmiIdentityBox::readIdentity);
+    connect(ui_->hmiReadIdentityButton, &QPushButton::clicked, this, &HmiIdentityBox::readIdentity);
     connect(ui_->hmiWriteIdentityButton, &QPushButton::clicked, this,
-            &THmiIdentityBox::writeIdentity);
+            &HmiIdentityBox::writeIdentity);
 }
 
-THmiIdentityBox::~THmiIdentityBox() = default;
+HmiIdentityBox::~HmiIdentityBox() = default;
 
-void THmiIdentityBox::readIdentity() {
+void HmiIdentityBox::readIdentity() {
     const std::pair<QLineEdit*, TextRead> reads[] = {
         {ui_->hmiNameEdit, ReadModuleName},
         {ui_->hmiFirmwareEdit, ReadModuleFirmVer},
@@ -44,15 +43,15 @@ void THmiIdentityBox::readIdentity() {
         edit->clear();
         char text[MODPROTO_TEXT_MAX] = {};
         link_.settle(link_.send(read, text), ui_->hmiIdentityMark);
-        edit->setText(Cp1251::DecodeBuffer(text, sizeof text));
+        edit->setText(Cp1251::decodeBuffer(text, sizeof text));
     }
 }
 
-void THmiIdentityBox::writeIdentity() {
+void HmiIdentityBox::writeIdentity() {
     const QString name = ui_->hmiNameEdit->text();
     ui_->hmiIdentityMark->hide();
     if (name.size() > kNameSize) return; // too long for the panel: ignored
-    const std::optional<QByteArray> bytes = PanelBytes(name);
+    const std::optional<QByteArray> bytes = panelBytes(name);
     if (!bytes) return;
     char buffer[kNameSize] = {};
     std::memcpy(buffer, bytes->constData(), static_cast<std::size_t>(bytes->size()));
@@ -62,23 +61,23 @@ void THmiIdentityBox::writeIdentity() {
     // cannot start a second write in between.
     ui_->hmiWriteIdentityButton->setEnabled(false);
     QTimer::singleShot(kSerialWriteDelayMs, Qt::PreciseTimer, this,
-                       &THmiIdentityBox::writeSerialNumber);
+                       &HmiIdentityBox::writeSerialNumber);
 }
 
 // The serial number as the edit holds it once the delay is over.
-void THmiIdentityBox::writeSerialNumber() {
+void HmiIdentityBox::writeSerialNumber() {
     ui_->hmiWriteIdentityButton->setEnabled(true);
     const QString serial = ui_->hmiSerialEdit->text();
     ui_->hmiIdentityMark->hide();
     if (serial.size() > kSerialSize) return; // too long: ignored
-    const std::optional<QByteArray> bytes = PanelBytes(serial);
+    const std::optional<QByteArray> bytes = panelBytes(serial);
     if (!bytes) return;
     char buffer[kSerialSize] = {};
     std::memcpy(buffer, bytes->constData(), static_cast<std::size_t>(bytes->size()));
     link_.settle(link_.send(SetModuleSerial, buffer), ui_->hmiIdentityMark);
 }
 
-void THmiIdentityBox::enterFactoryMode() {
+void HmiIdentityBox::enterFactoryMode() {
     factoryMode_ = true;
     ui_->hmiSerialEdit->setReadOnly(false);
     ui_->hmiSerialEdit->setToolTip(

@@ -9,16 +9,16 @@
 
 class ModuleSelector;
 class QToolButton;
-class TModuleCall;
+class ModuleCall;
 namespace Ui {
 class IdentityBox;
 }
 
-class THmiIdentityBox : public QGroupBox {
+class HmiIdentityBox : public QGroupBox {
     Q_OBJECT
 public:
-    THmiIdentityBox(const TModuleCall& link, ModuleSelector* selector, QWidget* parent);
-    ~THmiIdentityBox() override;
+    HmiIdentityBox(const ModuleCall& link, ModuleSelector* selector, QWidget* parent);
+    ~HmiIdentityBox() override;
 
     // "Получить": name, firmware, serial number, each read whatever the one
     // before returned; the mark shows the outcome of the last.
@@ -34,6 +34,6 @@ private:
     void writeSerialNumber();
 
     std::unique_ptr<Ui::IdentityBox> ui_;
-    const TModuleCall& link_;
+    const ModuleCall& link_;
     bool factoryMode_ = false;
 };

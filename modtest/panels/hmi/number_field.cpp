@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "number_field.h"
 
-#include "strict_int.h"
-#include "updown.h"
+#include "controls/updown.h"
+#include "settings/strict_int.h"
 
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
@@ -17,9 +17,9 @@ namespace {
 // The field as assistive technology sees it: a spin box named by its hint
 // (the edit's tool tip, unless an accessible name was given), described by
 // the same hint, whose value is the number in the edit.
-class TNumberFieldAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class NumberFieldAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
-    explicit TNumberFieldAccessible(TNumberField* field)
+    explicit NumberFieldAccessible(NumberField* field)
         : QAccessibleWidget(field, QAccessible::SpinBox) {}
 
     QString text(QAccessible::Text kind) const override {
@@ -65,7 +65,7 @@ public:
     QVariant minimumStepSize() const override { return 1; }
 
 private:
-    TNumberField* field() const { return static_cast<TNumberField*>(widget()); }
+    NumberField* field() const { return static_cast<NumberField*>(widget()); }
     // Its own name, else its label's (a buddy), else its hint.
     QString name(const QString& hint) const {
         if (!field()->accessibleName().isEmpty()) return field()->accessibleName();
@@ -76,17 +76,17 @@ private:
     }
 };
 
-QAccessibleInterface* NumberFieldAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String("TNumberField") && object && object->isWidgetType())
-        return new TNumberFieldAccessible(static_cast<TNumberField*>(object));
+QAccessibleInterface* accessibleNumberField(const QString& className, QObject* object) {
+    if (className == QLatin1String("NumberField") && object && object->isWidgetType())
+        return new NumberFieldAccessible(static_cast<NumberField*>(object));
     return nullptr;
 }
 
 } // namespace
 
-TNumberField::TNumberField(QWidget* parent) : QWidget(parent), edit_(new QLineEdit(this)) {
+NumberField::NumberField(QWidget* parent) : QWidget(parent), edit_(new QLineEdit(this)) {
     static const bool factoryInstalled = [] {
-        QAccessible::installFactory(NumberFieldAccessible);
+        QAccessible::installFactory(accessibleNumberField);
         return true;
     }();
     Q_UNUSED(factoryInstalled);
@@ -97,20 +97,20 @@ TNumberField::TNumberField(QWidget* parent) : QWidget(parent), edit_(new QLineEd
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(edit_);
-    connect(edit_, &QLineEdit::textEdited, this, &TNumberField::followTypedNumber);
+    connect(edit_, &QLineEdit::textEdited, this, &NumberField::followTypedNumber);
 }
 
-void TNumberField::setRange(int min, int max, int position) {
+void NumberField::setRange(int min, int max, int position) {
     Q_ASSERT(!arrows_);
-    arrows_ = new TUpDown(QStringLiteral("numberArrows"), min, max, position, this);
+    arrows_ = new UpDown(QStringLiteral("numberArrows"), min, max, position, this);
     layout()->addWidget(arrows_);
     arrows_->setToolTip(toolTip());
-    connect(arrows_, &TUpDown::stepped, this, &TNumberField::takeArrowPosition);
+    connect(arrows_, &UpDown::stepped, this, &NumberField::takeArrowPosition);
     takeArrowPosition();
 }
 
-std::optional<int> TNumberField::value() {
-    const std::optional<int> typed = TakeInt(edit_->text());
+std::optional<int> NumberField::value() {
+    const std::optional<int> typed = takeInt(edit_->text());
     if (!typed) return std::nullopt;
     const int held = std::clamp(*typed, arrows_->minimum(), arrows_->maximum());
     arrows_->setPosition(held);
@@ -118,7 +118,7 @@ std::optional<int> TNumberField::value() {
     return held;
 }
 
-bool TNumberField::event(QEvent* event) {
+bool NumberField::event(QEvent* event) {
     if (event->type() == QEvent::ToolTipChange && !toolTip().isEmpty()) {
         edit_->setToolTip(toolTip());
         if (arrows_) arrows_->setToolTip(toolTip());
@@ -126,10 +126,10 @@ bool TNumberField::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void TNumberField::takeArrowPosition() {
+void NumberField::takeArrowPosition() {
     edit_->setText(QString::number(arrows_->position()));
 }
 
-void TNumberField::followTypedNumber(const QString& text) {
-    if (const std::optional<int> typed = ParseStrictInt(text)) arrows_->setPosition(*typed);
+void NumberField::followTypedNumber(const QString& text) {
+    if (const std::optional<int> typed = parseStrictInt(text)) arrows_->setPosition(*typed);
 }

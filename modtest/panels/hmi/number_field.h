@@ -10,12 +10,12 @@
 #include <optional>
 
 class QLineEdit;
-class TUpDown;
+class UpDown;
 
-class TNumberField : public QWidget {
+class NumberField : public QWidget {
     Q_OBJECT
 public:
-    explicit TNumberField(QWidget* parent = nullptr);
+    explicit NumberField(QWidget* parent = nullptr);
 
     // Sets the arrows' range and first position, shown in the edit; called
     // once, when the form is set up.
@@ -25,7 +25,7 @@ public:
     std::optional<int> value();
 
     QLineEdit* edit() const { return edit_; }
-    TUpDown* arrows() const { return arrows_; }
+    UpDown* arrows() const { return arrows_; }
 
 protected:
     // The field's hint belongs to its edit, where assistive technology and
@@ -37,5 +37,5 @@ private:
     void followTypedNumber(const QString& text);
 
     QLineEdit* edit_;
-    TUpDown* arrows_ = nullptr;
+    UpDown* arrows_ = nullptr;
 };

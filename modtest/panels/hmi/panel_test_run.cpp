@@ -2,12 +2,12 @@
 #include "panel_test_run.h"
 
 #include "codec.h"
-#include "gauge.h"
-#include "line_run.h"
+#include "controls/gauge.h"
+#include "line/line_run.h"
 #include "panel_state.h"
 #include "panel_text.h"
 #include "panels/module_call.h"
-#include "statistics_window.h"
+#include "windows/statistics_window.h"
 
 #include <algorithm>
 
@@ -24,12 +24,12 @@ const char16_t kSummaryText[] = u"ТЕСТ ЗАВЕРШЕН! ";
 const char16_t kKeyStepName[] =
     u"Чтение буфера клавиатуры (ENTER - конец теста клавиатуры, ESC - выход) : ";
 
-QString Text(const char16_t* text) {
+QString textOf(const char16_t* text) {
     return QString::fromUtf16(text);
 }
 
 // " " and the value in decimal: how the discrete bytes are answered.
-QString DecimalAnswer(int value) {
+QString decimalAnswer(int value) {
     return u' ' + QString::number(value);
 }
 
@@ -37,8 +37,8 @@ QString DecimalAnswer(int value) {
 
 // One row of the script. The requests differ; everything else is named here
 // so a row reads as what the step does.
-struct TPanelTestRun::Step {
-    enum class Gauge { Advance, AfterSuccess, Keep };
+struct PanelTestRun::Step {
+    enum class GaugeRule { Advance, AfterSuccess, Keep };
     enum class Kind {
         Request,      // writes its name, sends, writes the answer and status
         FirstRequest, // a Request whose failure stops the test (no panel)
@@ -60,7 +60,7 @@ struct TPanelTestRun::Step {
     // Right after the name.
     std::function<void()> afterName = {};
     int pauseAfterNameMs = 0; // between the name and the request
-    Gauge gaugeRule = Gauge::Advance;
+    GaugeRule gaugeRule = GaugeRule::Advance;
     // -2 (the panel must be restarted) counts as done; the operator then
     // power-cycles the panel.
     bool restartCountsAsDone = false;
@@ -70,18 +70,18 @@ struct TPanelTestRun::Step {
     std::function<void()> afterStatus = {};
 };
 
-TPanelTestRun::TPanelTestRun(const Setup& setup, LineRun& run) : setup_(setup), run_(run) {
+PanelTestRun::PanelTestRun(const Setup& setup, LineRun& run) : setup_(setup), run_(run) {
     // Ended from outside (the window closes, the line goes): no answer is awaited any more.
     connect(&run_, &LineRun::ended, this, [this] { disconnect(operatorWait_); });
 }
 
-TPanelTestRun::~TPanelTestRun() = default;
+PanelTestRun::~PanelTestRun() = default;
 
-QString TPanelTestRun::powerCycleText() {
-    return Text(kPowerCycleText);
+QString PanelTestRun::powerCycleText() {
+    return textOf(kPowerCycleText);
 }
 
-bool TPanelTestRun::start() {
+bool PanelTestRun::start() {
     // Ticks follow each other at once unless a step pauses.
     if (!run_.start(0, [this] { tick(); })) return false;
     steps_ = steps();
@@ -92,7 +92,7 @@ bool TPanelTestRun::start() {
     return true;
 }
 
-void TPanelTestRun::tick() {
+void PanelTestRun::tick() {
     switch (phase_) {
     case Phase::Name:
         writeName();
@@ -110,7 +110,7 @@ void TPanelTestRun::tick() {
 }
 
 // The next tick begins step `index` after its pause; past the last step, the summary.
-void TPanelTestRun::enterStep(std::size_t index) {
+void PanelTestRun::enterStep(std::size_t index) {
     if (!run_.isRunning()) return; // ended meanwhile (the line was lost)
     // Steps the protocol leaves out keep only their gauge advance.
     while (index < steps_.size() && steps_[index].dconOnly && setup_.modbus) {
@@ -126,14 +126,15 @@ void TPanelTestRun::enterStep(std::size_t index) {
     pause(steps_[index].pauseMs);
 }
 
-void TPanelTestRun::writeName() {
+void PanelTestRun::writeName() {
     const Step& step = steps_[current_];
-    TFStat& stats = setup_.statistics;
-    stats.writeStep(Text(step.name), TFStat::KindName);
+    StatisticsWindow& stats = setup_.statistics;
+    stats.writeStep(textOf(step.name), StatisticsWindow::KindName);
     if (step.kind == Step::Kind::KeypadWatch) {
         // The answer is given in the statistics window while the keypad is read.
         stats.expectKey();
-        operatorWait_ = connect(&stats, &TFStat::keyReported, this, &TPanelTestRun::answerKeyStep);
+        operatorWait_ =
+            connect(&stats, &StatisticsWindow::keyReported, this, &PanelTestRun::answerKeyStep);
         phase_ = Phase::Keys;
         readKeys();
         return;
@@ -148,7 +149,7 @@ void TPanelTestRun::writeName() {
         sendRequest();
 }
 
-void TPanelTestRun::sendRequest() {
+void PanelTestRun::sendRequest() {
     const Step& step = steps_[current_];
     if (step.repeat.times > 0) {
         outcome_.result = step.repeat.request(repetition_);
@@ -161,31 +162,31 @@ void TPanelTestRun::sendRequest() {
     writeStatus();
 }
 
-void TPanelTestRun::writeStatus() {
+void PanelTestRun::writeStatus() {
     if (!run_.isRunning()) return; // the request ended the run (the line was lost)
     const Step& step = steps_[current_];
-    TFStat& stats = setup_.statistics;
+    StatisticsWindow& stats = setup_.statistics;
     const bool restart = step.restartCountsAsDone && outcome_.result == MODPROTO_RESTART_NEEDED;
     const bool done = outcome_.result == 0 || restart;
     if (!done && !outcome_.reported) setup_.link.settle(outcome_.result);
-    if (done && outcome_.answer) stats.writeStep(*outcome_.answer, TFStat::KindAnswer);
+    if (done && outcome_.answer) stats.writeStep(*outcome_.answer, StatisticsWindow::KindAnswer);
     if (done)
-        stats.writeStep(QStringLiteral("ok"), TFStat::KindStatus, 0);
+        stats.writeStep(QStringLiteral("ok"), StatisticsWindow::KindStatus, 0);
     else if (outcome_.reported) // a line the panel did not take: an error, whatever its code
-        stats.writeStep(QStringLiteral("err"), TFStat::KindStatus);
+        stats.writeStep(QStringLiteral("err"), StatisticsWindow::KindStatus);
     else
-        stats.writeStep(QStringLiteral("err"), TFStat::KindStatus, outcome_.result);
+        stats.writeStep(QStringLiteral("err"), StatisticsWindow::KindStatus, outcome_.result);
     if (step.afterStatus) step.afterStatus();
-    if (step.gaugeRule == Step::Gauge::Advance ||
-        (step.gaugeRule == Step::Gauge::AfterSuccess && done))
+    if (step.gaugeRule == Step::GaugeRule::Advance ||
+        (step.gaugeRule == Step::GaugeRule::AfterSuccess && done))
         advanceGauge();
     if (step.kind == Step::Kind::FirstRequest && !done) {
-        stats.writeStep(Text(kStopText), TFStat::KindStatus);
+        stats.writeStep(textOf(kStopText), StatisticsWindow::KindStatus);
         end(false);
         return;
     }
     if (restart) {
-        stats.writeStep(powerCycleText(), TFStat::KindName);
+        stats.writeStep(powerCycleText(), StatisticsWindow::KindName);
         waitForPowerCycle();
         return;
     }
@@ -194,30 +195,29 @@ void TPanelTestRun::writeStatus() {
 
 // The key step: the codes read replace the answer until the operator
 // presses Enter or Esc.
-void TPanelTestRun::readKeys() {
+void PanelTestRun::readKeys() {
     uint8_t codes[MODPROTO_KEYS_MAX + 1] = {};
     uint8_t count = 0;
     setup_.link.send(HMIReadKbd, codes, &count, static_cast<uint8_t>(0));
     if (count != 0) {
         QString answer;
         for (int i = 0; i < std::min<int>(count, MODPROTO_KEYS_MAX); ++i)
-            answer += DecimalAnswer(codes[i]);
-        setup_.statistics.writeStep(answer, TFStat::KindAnswer);
+            answer += decimalAnswer(codes[i]);
+        setup_.statistics.writeStep(answer, StatisticsWindow::KindAnswer);
     }
     pause(kKeyPollMs);
 }
 
 // Enter goes on with the next step, Esc (or the window closed) goes straight
 // to the summary with the gauge full; any other key is ignored.
-void TPanelTestRun::answerKeyStep(int key) {
-    TFStat& stats = setup_.statistics;
-    stats.clearKey();
-    if (key == TFStat::EnterKey) {
+void PanelTestRun::answerKeyStep(int key) {
+    StatisticsWindow& stats = setup_.statistics;
+    if (key == StatisticsWindow::EnterKey) {
         disconnect(operatorWait_);
-        stats.writeStep(QStringLiteral("ok"), TFStat::KindStatus, 0);
+        stats.writeStep(QStringLiteral("ok"), StatisticsWindow::KindStatus, 0);
         advanceGauge();
         enterStep(current_ + 1);
-    } else if (key == TFStat::EscKey) {
+    } else if (key == StatisticsWindow::EscKey) {
         disconnect(operatorWait_);
         setup_.gauge.setProgress(setup_.gauge.maxValue());
         end(true);
@@ -226,53 +226,52 @@ void TPanelTestRun::answerKeyStep(int key) {
 
 // The run waits, without ticks, for any key in the statistics window (or
 // its closing); then the next step.
-void TPanelTestRun::waitForPowerCycle() {
+void PanelTestRun::waitForPowerCycle() {
     if (!run_.isRunning()) return;
-    TFStat& stats = setup_.statistics;
+    StatisticsWindow& stats = setup_.statistics;
     stats.expectKey();
     run_.suspend();
-    operatorWait_ = connect(&stats, &TFStat::keyReported, this, [this] {
+    operatorWait_ = connect(&stats, &StatisticsWindow::keyReported, this, [this] {
         disconnect(operatorWait_);
-        setup_.statistics.clearKey();
         run_.resume();
         enterStep(current_ + 1);
     });
 }
 
 // The next tick comes after the pause (as the setup shortens it).
-void TPanelTestRun::pause(int scriptedMs) {
+void PanelTestRun::pause(int scriptedMs) {
     run_.delayNextStep(setup_.pauseLength ? setup_.pauseLength(scriptedMs) : scriptedMs);
 }
 
-void TPanelTestRun::advanceGauge() {
-    TGauge& gauge = setup_.gauge;
+void PanelTestRun::advanceGauge() {
+    Gauge& gauge = setup_.gauge;
     gauge.setProgress(std::min(gauge.progress() + 1, gauge.maxValue()));
 }
 
-void TPanelTestRun::end(bool withSummary) {
+void PanelTestRun::end(bool withSummary) {
     if (withSummary) writeSummary();
     run_.stop();
 }
 
-void TPanelTestRun::writeSummary() {
-    TFStat& stats = setup_.statistics;
-    stats.writeStep(QStringLiteral(" "), TFStat::KindStatus);
-    stats.writeStep(QStringLiteral(" "), TFStat::KindStatus);
-    stats.writeStep(Text(kSummaryText), TFStat::KindSummary);
+void PanelTestRun::writeSummary() {
+    StatisticsWindow& stats = setup_.statistics;
+    stats.writeStep(QStringLiteral(" "), StatisticsWindow::KindStatus);
+    stats.writeStep(QStringLiteral(" "), StatisticsWindow::KindStatus);
+    stats.writeStep(textOf(kSummaryText), StatisticsWindow::KindSummary);
 }
 
-TPanelTestRun::Outcome TPanelTestRun::readText(void (*read)(intptr_t, uint8_t, char*, uint8_t,
-                                                            int32_t*)) {
+PanelTestRun::Outcome PanelTestRun::readText(void (*read)(intptr_t, uint8_t, char*, uint8_t,
+                                                          int32_t*)) {
     char text[MODPROTO_TEXT_MAX] = {};
     Outcome outcome;
     outcome.result = setup_.link.send(read, text);
-    outcome.answer = Cp1251::DecodeBuffer(text, sizeof text);
+    outcome.answer = Cp1251::decodeBuffer(text, sizeof text);
     return outcome;
 }
 
-TPanelTestRun::Outcome TPanelTestRun::writeLine(int column, int row, const QString& text) {
+PanelTestRun::Outcome PanelTestRun::writeLine(int column, int row, const QString& text) {
     Outcome outcome;
-    const QByteArray bytes = Cp1251::Encode(text); // the script's texts all have their bytes
+    const QByteArray bytes = Cp1251::encode(text); // the script's texts all have their bytes
     outcome.result = setup_.link.send(HMIWriteLcd, static_cast<uint8_t>(column),
                                       static_cast<uint8_t>(row), bytes.constData());
     // Reported by the write itself: a step of several writes reports each.
@@ -280,7 +279,7 @@ TPanelTestRun::Outcome TPanelTestRun::writeLine(int column, int row, const QStri
     return outcome;
 }
 
-TPanelTestRun::Outcome TPanelTestRun::sendDisplayMode() {
+PanelTestRun::Outcome PanelTestRun::sendDisplayMode() {
     const PanelState& s = setup_.state;
     return {setup_.link.send(HMIDisplayMode, s.blinkingCursor, s.steadyCursor, s.displayOn,
                              static_cast<uint8_t>(0)),
@@ -288,7 +287,7 @@ TPanelTestRun::Outcome TPanelTestRun::sendDisplayMode() {
             false};
 }
 
-TPanelTestRun::Outcome TPanelTestRun::readStatus() {
+PanelTestRun::Outcome PanelTestRun::readStatus() {
     uint8_t expired = 0;
     Outcome outcome;
     outcome.result = setup_.link.send(ReadModuleStatus, &expired);
@@ -298,7 +297,7 @@ TPanelTestRun::Outcome TPanelTestRun::readStatus() {
 }
 
 // The state text, then the time (tenths of a second) in milliseconds.
-TPanelTestRun::Outcome TPanelTestRun::readWatchdog(const QString& inactiveText) {
+PanelTestRun::Outcome PanelTestRun::readWatchdog(const QString& inactiveText) {
     uint8_t tenths = 0;
     uint8_t enabled = 0;
     Outcome outcome;
@@ -309,17 +308,17 @@ TPanelTestRun::Outcome TPanelTestRun::readWatchdog(const QString& inactiveText) 
 }
 
 // The script, in order. The requests run only when their row is reached.
-std::vector<TPanelTestRun::Step> TPanelTestRun::steps() {
-    const TModuleCall& link = setup_.link;
+std::vector<PanelTestRun::Step> PanelTestRun::steps() {
+    const ModuleCall& link = setup_.link;
     PanelState& state = setup_.state;
-    using Gauge = Step::Gauge;
+    using GaugeRule = Step::GaugeRule;
     using Kind = Step::Kind;
     auto send = [&link](auto op, auto... args) {
         return Outcome{link.send(op, args...), {}, false};
     };
     auto clear = [send] { return send(HMIClearLcd); };
     auto line = [this](int row, const char16_t* text) {
-        return [this, row, text] { return writeLine(0, row, Text(text)); };
+        return [this, row, text] { return writeLine(0, row, textOf(text)); };
     };
     auto cursor = [send](int column, int row) {
         return [send, column, row] {
@@ -334,7 +333,7 @@ std::vector<TPanelTestRun::Step> TPanelTestRun::steps() {
         return [this, inactive] { return readWatchdog(inactive); };
     };
     auto readInputs = [&link, &state] {
-        return Outcome{link.send(HMIReadDI, &state.inputBits), DecimalAnswer(state.inputBits),
+        return Outcome{link.send(HMIReadDI, &state.inputBits), decimalAnswer(state.inputBits),
                        false};
     };
     auto setOutputs = [&link, &state](uint8_t bits) {
@@ -350,7 +349,7 @@ std::vector<TPanelTestRun::Step> TPanelTestRun::steps() {
         {.name = u"Чтение имени модуля: ",
          .request = [this] { return readText(ReadModuleName); },
          .kind = Kind::FirstRequest,
-         .gaugeRule = Gauge::AfterSuccess},
+         .gaugeRule = GaugeRule::AfterSuccess},
         {.name = u"Чтение версии микропрограммы модуля: ",
          .request = [this] { return readText(ReadModuleFirmVer); }},
         {.name = u"Чтение серийного номера модуля: ",
@@ -383,7 +382,7 @@ std::vector<TPanelTestRun::Step> TPanelTestRun::steps() {
         {.name = u"Выводим русские буквы в строку 2: йцукенгшщзхъфывапрол",
          .request = line(2, u"йцукенгшщзхъфывапрол"),
          .pauseMs = 200,
-         .gaugeRule = Gauge::Keep},
+         .gaugeRule = GaugeRule::Keep},
         {.name = u"Выводим русские буквы в строку 3: джэячсмитьбю.ё/+_)(*",
          .request = line(3, u"джэячсмитьбю.ё/+_)(*")},
         {.name = u"Очистим дисплей : ", .request = clear, .pauseMs = 4000},
@@ -475,7 +474,7 @@ std::vector<TPanelTestRun::Step> TPanelTestRun::steps() {
                  uint8_t bits = 0;
                  uint8_t isNew = 0;
                  const int32_t result = link.send(HMIReadSynchroniseSample, &bits, &isNew);
-                 return Outcome{result, DecimalAnswer(bits), false};
+                 return Outcome{result, decimalAnswer(bits), false};
              },
          .pauseAfterNameMs = 200},
         {.name = u"Считаем статус модуля: ", .request = status, .pauseAfterNameMs = 200},
@@ -491,7 +490,7 @@ std::vector<TPanelTestRun::Step> TPanelTestRun::steps() {
          .restartCountsAsDone = true},
         {.name = u"Считаем статус и установки вачдога: ",
          .request = watchdog(QString()),
-         .gaugeRule = Gauge::Keep},
+         .gaugeRule = GaugeRule::Keep},
         // The host-alive broadcast keeps the watchdog quiet; its results are
         // not looked at.
         {.name = u"Посылаем команду сброса вачдога в течении 5 сек. ",
@@ -534,7 +533,7 @@ std::vector<TPanelTestRun::Step> TPanelTestRun::steps() {
                  return send(HMIBackLightMode, static_cast<uint8_t>(1));
              },
          .pauseMs = 100,
-         .gaugeRule = Gauge::Keep},
+         .gaugeRule = GaugeRule::Keep},
         {.name = u"И теперь плавно..... ",
          .repeat = {.times = 16,
                     .request =

@@ -24,29 +24,29 @@
 #include <vector>
 
 class LineRun;
-class TFStat;
-class TGauge;
-class TModuleCall;
+class StatisticsWindow;
+class Gauge;
+class ModuleCall;
 struct PanelState;
 
-class TPanelTestRun : public QObject {
+class PanelTestRun : public QObject {
     Q_OBJECT
 public:
     // How long a scripted pause of `scriptedMs` really lasts.
     using PauseLength = std::function<int(int scriptedMs)>;
 
     struct Setup {
-        const TModuleCall& link; // the panel, the line, the reporter
-        PanelState& state;       // display-mode flags and discrete bytes it changes
-        TFStat& statistics;      // where the steps go and the operator answers
-        TGauge& gauge;
+        const ModuleCall& link;       // the panel, the line, the reporter
+        PanelState& state;            // display-mode flags and discrete bytes it changes
+        StatisticsWindow& statistics; // where the steps go and the operator answers
+        Gauge& gauge;
         bool modbus = false;        // the code-page steps are left out
         uint8_t hostOkChecksum = 0; // the general functions' checksum flag
         PauseLength pauseLength;    // empty: as scripted
     };
 
-    TPanelTestRun(const Setup& setup, LineRun& run);
-    ~TPanelTestRun() override;
+    PanelTestRun(const Setup& setup, LineRun& run);
+    ~PanelTestRun() override;
 
     // Starts the script on the line run; false (nothing written) when the
     // run cannot start.

@@ -6,22 +6,22 @@
 
 #include <QList>
 
-QString UnsendableCharacterMessage(const QString& character) {
+QString unsendableCharacterMessage(const QString& character) {
     return QStringLiteral("Символ «%1» нельзя передать модулю: его нет в кодировке Windows-1251.")
         .arg(character);
 }
 
-std::optional<QByteArray> PanelBytes(const QString& text) {
-    if (Cp1251::CanEncode(text)) return Cp1251::Encode(text);
+std::optional<QByteArray> panelBytes(const QString& text) {
+    if (Cp1251::canEncode(text)) return Cp1251::encode(text);
     // Whole code points, so a character outside the basic plane is named as itself.
     QString unsendable = text;
     for (char32_t codePoint : text.toUcs4()) {
         const QString character = QString::fromUcs4(&codePoint, 1);
-        if (!Cp1251::CanEncode(character)) {
+        if (!Cp1251::canEncode(character)) {
             unsendable = character;
             break;
         }
     }
-    ShowMessage(UnsendableCharacterMessage(unsendable));
+    showMessage(unsendableCharacterMessage(unsendable));
     return std::nullopt;
 }

@@ -9,8 +9,8 @@
 #include <optional>
 
 // The message for a text whose character `character` cannot go to the panel.
-QString UnsendableCharacterMessage(const QString& character);
+QString unsendableCharacterMessage(const QString& character);
 
 // The Windows-1251 bytes of `text`; nothing, and the message box, when a
 // character has no Windows-1251 byte.
-std::optional<QByteArray> PanelBytes(const QString& text);
+std::optional<QByteArray> panelBytes(const QString& text);

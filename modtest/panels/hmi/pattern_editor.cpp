@@ -5,26 +5,26 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TPatternEditor::TPatternEditor(QWidget* parent) : QWidget(parent) {
+PatternEditor::PatternEditor(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(sizeHint());
 }
 
-void TPatternEditor::setCellPictures(const QPixmap& lit, const QPixmap& dark) {
+void PatternEditor::setCellPictures(const QPixmap& lit, const QPixmap& dark) {
     litPicture_ = lit;
     darkPicture_ = dark;
 }
 
-QSize TPatternEditor::sizeHint() const {
+QSize PatternEditor::sizeHint() const {
     // One pixel of grid line between cells and around them.
     return {kColumns * (kCellSize + 1) + 1, kRows * (kCellSize + 1) + 1};
 }
 
-QRect TPatternEditor::cellRect(int column, int row) const {
+QRect PatternEditor::cellRect(int column, int row) const {
     return {1 + column * (kCellSize + 1), 1 + row * (kCellSize + 1), kCellSize, kCellSize};
 }
 
-bool TPatternEditor::cellAt(const QPoint& point, int* column, int* row) const {
+bool PatternEditor::cellAt(const QPoint& point, int* column, int* row) const {
     const int c = (point.x() - 1) / (kCellSize + 1);
     const int r = (point.y() - 1) / (kCellSize + 1);
     if (point.x() < 1 || point.y() < 1 || c >= kColumns || r >= kRows) return false;
@@ -33,7 +33,7 @@ bool TPatternEditor::cellAt(const QPoint& point, int* column, int* row) const {
     return true;
 }
 
-void TPatternEditor::select(int column, int row) {
+void PatternEditor::select(int column, int row) {
     selectedColumn_ = column;
     selectedRow_ = row;
     setToolTip(QStringLiteral("Поз: %1 %2").arg(column + 1).arg(row + 1));
@@ -41,19 +41,19 @@ void TPatternEditor::select(int column, int row) {
 }
 
 // Any value but 1 counts as dark, so a toggle always gives 0 or 1.
-void TPatternEditor::toggleSelectedDot() {
+void PatternEditor::toggleSelectedDot() {
     uint8_t& dot = pattern_[static_cast<std::size_t>(selectedRow_ * kColumns + selectedColumn_)];
     dot = dot == 1 ? 0 : 1;
 }
 
-void TPatternEditor::drawPattern() {
+void PatternEditor::drawPattern() {
     for (std::size_t i = 0; i < pattern_.size(); ++i)
         shownLit_[i] = pattern_[i] == 1;
     drawn_ = true;
     update();
 }
 
-void TPatternEditor::paintEvent(QPaintEvent*) {
+void PatternEditor::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().base());
     for (int row = 0; row < kRows; ++row) {
@@ -69,7 +69,7 @@ void TPatternEditor::paintEvent(QPaintEvent*) {
     }
 }
 
-void TPatternEditor::mousePressEvent(QMouseEvent* event) {
+void PatternEditor::mousePressEvent(QMouseEvent* event) {
     int column = 0;
     int row = 0;
     clickPending_ = event->button() == Qt::LeftButton;
@@ -77,14 +77,14 @@ void TPatternEditor::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
 }
 
-void TPatternEditor::mouseReleaseEvent(QMouseEvent* event) {
+void PatternEditor::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && clickPending_) drawPattern();
     clickPending_ = false;
 }
 
 // The second press of a double-click toggles the dot under it; its release
 // draws nothing.
-void TPatternEditor::mouseDoubleClickEvent(QMouseEvent* event) {
+void PatternEditor::mouseDoubleClickEvent(QMouseEvent* event) {
     clickPending_ = false;
     if (event->button() != Qt::LeftButton) return;
     int column = 0;
@@ -93,7 +93,7 @@ void TPatternEditor::mouseDoubleClickEvent(QMouseEvent* event) {
     toggleSelectedDot();
 }
 
-void TPatternEditor::keyPressEvent(QKeyEvent* event) {
+void PatternEditor::keyPressEvent(QKeyEvent* event) {
     int column = selectedColumn_;
     int row = selectedRow_;
     switch (event->key()) {

@@ -13,7 +13,7 @@
 #include <array>
 #include <cstdint>
 
-class TPatternEditor : public QWidget {
+class PatternEditor : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kColumns = 5;
@@ -22,7 +22,7 @@ public:
     static constexpr int kCellSize = 10;
     using Pattern = std::array<uint8_t, kDots>;
 
-    explicit TPatternEditor(QWidget* parent = nullptr);
+    explicit PatternEditor(QWidget* parent = nullptr);
 
     // The pictures of a lit and a dark cell.
     void setCellPictures(const QPixmap& lit, const QPixmap& dark);

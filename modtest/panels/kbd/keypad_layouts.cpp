@@ -29,7 +29,7 @@ constexpr Keys kOp4300 = {{
 }};
 
 // The codes of OP-2050 under alternating arrow keys.
-constexpr Keys OpLcd2() {
+constexpr Keys opLcd2() {
     Keys keys = kOp2050;
     for (int i = 0; i < KeypadLayout::kPositions; ++i)
         keys[static_cast<std::size_t>(i)].name = i % 2 == 0 ? u"Up" : u"Down";
@@ -49,18 +49,18 @@ constexpr Keys kOpKeypad = {{
 
 } // namespace
 
-const std::array<KeypadLayout, kKeypadModels>& KeypadLayouts() {
+const std::array<KeypadLayout, kKeypadModels>& keypadLayouts() {
     static const std::array<KeypadLayout, kKeypadModels> layouts = {{
         {u"OP-2040", 20, 5, kOp2040},
         {u"OP-2050", 30, 6, kOp2050},
         {u"OP-4300", 30, 6, kOp4300},
-        {u"OP-LCD2", 30, 6, OpLcd2()},
+        {u"OP-LCD2", 30, 6, opLcd2()},
         {u"OP-KEYPAD", 30, 5, kOpKeypad},
     }};
     return layouts;
 }
 
-int KeyPosition(const KeypadLayout& layout, uint8_t code) {
+int keyPosition(const KeypadLayout& layout, uint8_t code) {
     if (code == 0) return -1;
     for (int i = 0; i < KeypadLayout::kPositions; ++i)
         if (layout.keys[static_cast<std::size_t>(i)].code == code) return i;

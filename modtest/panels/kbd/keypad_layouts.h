@@ -24,8 +24,8 @@ struct KeypadLayout {
 inline constexpr int kKeypadModels = 5;
 
 // In the order of the model choice: OP-2040, OP-2050, OP-4300, OP-LCD2, OP-KEYPAD.
-const std::array<KeypadLayout, kKeypadModels>& KeypadLayouts();
+const std::array<KeypadLayout, kKeypadModels>& keypadLayouts();
 
 // The first position whose key reports `code`, or -1 (no key of the layout
 // has it; 0 is no key at all).
-int KeyPosition(const KeypadLayout& layout, uint8_t code);
+int keyPosition(const KeypadLayout& layout, uint8_t code);

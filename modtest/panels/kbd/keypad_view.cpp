@@ -14,24 +14,24 @@ constexpr int kKeyHeight = 33;
 constexpr int kMaxColumns = 6;
 constexpr int kMaxRows = 6;
 
-void SetCaptionColour(QToolButton* key, const QColor& colour) {
+void setCaptionColour(QToolButton* key, const QColor& colour) {
     QPalette palette = key->palette();
     palette.setColor(QPalette::ButtonText, colour);
     key->setPalette(palette);
 }
 } // namespace
 
-const QColor& TKeypadView::seenColour() {
+const QColor& KeypadView::seenColour() {
     static const QColor red(255, 0, 0);
     return red;
 }
 
-const QColor& TKeypadView::unseenColour() {
+const QColor& KeypadView::unseenColour() {
     static const QColor gray(128, 128, 128);
     return gray;
 }
 
-TKeypadView::TKeypadView(QWidget* parent) : QGroupBox(QStringLiteral("Клавиатура"), parent) {
+KeypadView::KeypadView(QWidget* parent) : QGroupBox(QStringLiteral("Клавиатура"), parent) {
     setObjectName(QStringLiteral("keypadBox"));
     setMinimumSize(kLeft + kColumnStep * (kMaxColumns - 1) + kKeyWidth + 8,
                    kTop + kRowStep * (kMaxRows - 1) + kKeyHeight + 8);
@@ -47,7 +47,7 @@ TKeypadView::TKeypadView(QWidget* parent) : QGroupBox(QStringLiteral("Клави
     }
 }
 
-void TKeypadView::layOut(const KeypadLayout& layout) {
+void KeypadView::layOut(const KeypadLayout& layout) {
     for (int i = 0; i < KeypadLayout::kPositions; ++i) {
         QToolButton* key = keys_[static_cast<std::size_t>(i)];
         key->hide();
@@ -59,24 +59,24 @@ void TKeypadView::layOut(const KeypadLayout& layout) {
         key->setToolTip(name);
         key->setCheckable(true); // each key can be down on its own
         key->setChecked(false);
-        SetCaptionColour(key, unseenColour());
+        setCaptionColour(key, unseenColour());
     }
     for (int i = 0; i < layout.visibleKeys; ++i)
         keys_[static_cast<std::size_t>(i)]->show();
 }
 
-void TKeypadView::press(int position) {
+void KeypadView::press(int position) {
     QToolButton* key = keys_[static_cast<std::size_t>(position)];
     key->setChecked(true);
-    SetCaptionColour(key, seenColour());
+    setCaptionColour(key, seenColour());
 }
 
-void TKeypadView::releaseAll() {
+void KeypadView::releaseAll() {
     for (QToolButton* key : keys_)
         if (!key->isHidden()) key->setChecked(false);
 }
 
-void TKeypadView::finish() {
+void KeypadView::finish() {
     for (QToolButton* key : keys_) {
         key->setToolTip(QString());
         if (key->isHidden()) continue;

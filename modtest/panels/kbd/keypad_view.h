@@ -11,10 +11,10 @@
 
 class QToolButton;
 
-class TKeypadView : public QGroupBox {
+class KeypadView : public QGroupBox {
     Q_OBJECT
 public:
-    explicit TKeypadView(QWidget* parent);
+    explicit KeypadView(QWidget* parent);
 
     // Hides every key, then shows the layout's keys at their places, up,
     // with grey captions and their names as hints.

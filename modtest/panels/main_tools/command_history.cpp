@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "command_history.h"
 
-TCommandHistory::TCommandHistory(int capacity) : capacity_(capacity) {}
+CommandHistory::CommandHistory(int capacity) : capacity_(capacity) {}
 
-void TCommandHistory::add(const QString& line) {
+void CommandHistory::add(const QString& line) {
     if (entries_.isEmpty() || entries_.last() != line) entries_.append(line);
     while (entries_.size() > capacity_)
         entries_.removeFirst();
@@ -11,7 +11,7 @@ void TCommandHistory::add(const QString& line) {
     typed_.clear();
 }
 
-std::optional<QString> TCommandHistory::older(const QString& current) {
+std::optional<QString> CommandHistory::older(const QString& current) {
     if (position_ == entries_.size()) {
         typed_ = current;
         // The line just sent is still in the edit: the first step shows the one before.
@@ -21,7 +21,7 @@ std::optional<QString> TCommandHistory::older(const QString& current) {
     return entries_[--position_];
 }
 
-std::optional<QString> TCommandHistory::newer() {
+std::optional<QString> CommandHistory::newer() {
     if (position_ >= entries_.size()) return std::nullopt;
     ++position_;
     return position_ == entries_.size() ? typed_ : entries_[position_];

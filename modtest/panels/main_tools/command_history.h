@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <optional>
 
-class TCommandHistory {
+class CommandHistory {
 public:
-    explicit TCommandHistory(int capacity = 100);
+    explicit CommandHistory(int capacity = 100);
 
     // A line was sent: it becomes the newest entry (a repeat of the newest
     // one is kept once) and the recall starts again from the newest.

@@ -11,14 +11,14 @@
 #include <functional>
 
 class QTimer;
-class TGauge;
+class Gauge;
 
-class TWatchdogTest : public QObject {
+class WatchdogTest : public QObject {
     Q_OBJECT
 public:
     // `readExpired` asks the module for its status on every tick and returns
     // its watchdog-expired flag (0 when the read fails: the test reports nothing).
-    TWatchdogTest(TGauge& gauge, std::function<uint8_t()> readExpired, QObject* parent);
+    WatchdogTest(Gauge& gauge, std::function<uint8_t()> readExpired, QObject* parent);
 
     // Starts (or restarts) from 0 for a time-out of `timeoutTenths`.
     void start(int timeoutTenths);
@@ -29,7 +29,7 @@ public:
 private:
     void tick();
 
-    TGauge& gauge_;
+    Gauge& gauge_;
     std::function<uint8_t()> readExpired_;
     QTimer* clock_;
 };

@@ -3,10 +3,10 @@
 // control a user can operate on every page has a role and a name, the
 // program's own controls included (number fields, arrows, lamps, success
 // marks), and those say their value or lit state.
+#include "controls/updown.h"
 #include "gui_bench.h"
 #include "panels/hmi/number_field.h"
 #include "panels/page.h"
-#include "updown.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -64,12 +64,12 @@ private slots:
     void lampsSayWhichLineAndWhetherLit();
 
 private:
-    std::unique_ptr<TGuiBench> bench_;
+    std::unique_ptr<GuiBench> bench_;
     FmainPtr fmain_;
 };
 
 void AccessibilityTest::initTestCase() {
-    bench_ = std::make_unique<TGuiBench>();
+    bench_ = std::make_unique<GuiBench>();
     bench_->WriteSettings(SettingsLines({"Port=1", "Speed=5", "PortI702x=1", "SpeedI702x=1",
                                          "PortTimeout=20", "PortTimeoutI702x=20"}));
     fmain_ = bench_->Start();
@@ -90,7 +90,7 @@ void AccessibilityTest::everyInteractiveControlHasAName_data() {
 // Every page in turn, its tab made current so its widgets are laid out.
 void AccessibilityTest::everyInteractiveControlHasAName() {
     QFETCH(int, index);
-    TPage* page = fmain_->pages()[index];
+    Page* page = fmain_->pages()[index];
     fmain_->activatePage(page);
     QStringList unnamed;
     CollectUnnamed(QAccessible::queryAccessibleInterface(page), unnamed);
@@ -101,7 +101,7 @@ void AccessibilityTest::everyInteractiveControlHasAName() {
 // hint, its value the number shown, its arrows named; a field without a hint
 // takes its label's name.
 void AccessibilityTest::numberFieldIsASpinBoxWithItsHint() {
-    auto* field = Control<TNumberField>(*fmain_, "lcdColumnField0");
+    auto* field = Control<NumberField>(*fmain_, "lcdColumnField0");
     QVERIFY(!field->toolTip().isEmpty());
     QAccessibleInterface* spin = QAccessible::queryAccessibleInterface(field);
     QVERIFY(spin);
@@ -119,7 +119,7 @@ void AccessibilityTest::numberFieldIsASpinBoxWithItsHint() {
         arrowNames << QAccessible::queryAccessibleInterface(arrow)->text(QAccessible::Name);
     QCOMPARE(arrowNames, (QStringList{QStringLiteral("Увеличить"), QStringLiteral("Уменьшить")}));
 
-    auto* column = Control<TNumberField>(*fmain_, "cursorColumnField");
+    auto* column = Control<NumberField>(*fmain_, "cursorColumnField");
     QCOMPARE(QAccessible::queryAccessibleInterface(column)->text(QAccessible::Name),
              QStringLiteral("X"));
 }

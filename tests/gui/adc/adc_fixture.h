@@ -4,11 +4,11 @@
 // controls by name.
 #pragma once
 
+#include "controls/updown.h"
 #include "gui_bench.h"
+#include "line/result_messages.h"
 #include "panels/adc/oscilloscope_box.h"
 #include "panels/adc_page.h"
-#include "result_messages.h"
-#include "updown.h"
 
 #include <QPushButton>
 #include <QStatusBar>
@@ -39,11 +39,11 @@ struct AdcBench {
 
     modsim::Bus bus;
     modsim::Bus::ModuleId adc = 0;
-    TGuiBench gui;
+    GuiBench gui;
     FmainPtr fmain; // closed first, while the bus still serves
 };
 
-inline void ClickArrows(TUpDown* arrows, int position) {
+inline void ClickArrows(UpDown* arrows, int position) {
     while (arrows->position() < position)
         arrows->stepUp();
     while (arrows->position() > position)
@@ -52,7 +52,7 @@ inline void ClickArrows(TUpDown* arrows, int position) {
 
 // True when the status bar shows the time-stamped message of `code`.
 inline bool Reports(const AdcBench& bench, int code) {
-    const std::optional<QString> message = ResultMessage(code);
+    const std::optional<QString> message = resultMessage(code);
     return message && bench.Status().endsWith(*message);
 }
 

@@ -22,32 +22,32 @@ using namespace adctest;
 
 namespace {
 
-TOscilloscopeBox& Scope(TFmain& fmain) {
-    return *fmain.page<TAdcPage>()->oscilloscope();
+OscilloscopeBox& Scope(MainWindow& fmain) {
+    return *fmain.page<AdcPage>()->oscilloscope();
 }
 
-TXYPlot& Plot(TFmain& fmain) {
+XYPlot& Plot(MainWindow& fmain) {
     return *Scope(fmain).plot();
 }
 
-void SetRange(TFmain& fmain, int first, int last) {
-    auto* firstArrows = Control<TUpDown>(fmain, "scopeFirstChannelArrows");
-    auto* lastArrows = Control<TUpDown>(fmain, "scopeLastChannelArrows");
+void SetRange(MainWindow& fmain, int first, int last) {
+    auto* firstArrows = Control<UpDown>(fmain, "scopeFirstChannelArrows");
+    auto* lastArrows = Control<UpDown>(fmain, "scopeLastChannelArrows");
     ClickArrows(lastArrows, std::max(last, lastArrows->position()));
     ClickArrows(firstArrows, first);
     ClickArrows(lastArrows, last);
 }
 
-void SetPoints(TFmain& fmain, int points) {
+void SetPoints(MainWindow& fmain, int points) {
     Control<QLineEdit>(fmain, "scopePointsEdit")->setText(QString::number(points));
 }
 
 // Clicks Start, lets `batches` batches be drawn, then clicks Stop; returns
 // once the run is over, with the number of batches drawn.
-int RunBatches(TFmain& fmain, int batches) {
+int RunBatches(MainWindow& fmain, int batches) {
     int drawn = 0;
     const QMetaObject::Connection counting =
-        QObject::connect(&Scope(fmain), &TOscilloscopeBox::batchDrawn, [&] {
+        QObject::connect(&Scope(fmain), &OscilloscopeBox::batchDrawn, [&] {
             if (++drawn == batches) Control<QPushButton>(fmain, "scopeStopButton")->click();
         });
     Control<QPushButton>(fmain, "scopeStartButton")->click();
@@ -61,7 +61,7 @@ QVector<double> Flat(int count, double value) {
     return QVector<double>(count, value);
 }
 
-bool Idle(TFmain& fmain) {
+bool Idle(MainWindow& fmain) {
     return Control<QPushButton>(fmain, "scopeStartButton")->isEnabled() &&
            !Control<QPushButton>(fmain, "scopeStopButton")->isEnabled() &&
            !Shown(Control<QWidget>(fmain, "scopeHistogram")) && !fmain.connection().isBusy() &&
@@ -121,7 +121,7 @@ void ScopeTest::histogramBins() {
     QFETCH(QList<int>, bins);
     QFETCH(int, peak);
     std::vector<int16_t> values(readings.begin(), readings.end());
-    const THistogram h = HistogramOf(values.data(), static_cast<int>(values.size()));
+    const Histogram h = histogramOf(values.data(), static_cast<int>(values.size()));
     QCOMPARE(h.mean, mean);
     QCOMPARE(QList<int>(h.bins.begin(), h.bins.end()), bins);
     QCOMPARE(h.peak, peak);
@@ -141,14 +141,14 @@ void ScopeTest::rateText() {
     QFETCH(int, points);
     QFETCH(qint64, elapsedNs);
     QFETCH(QString, text);
-    QCOMPARE(RateText(points, elapsedNs).value_or(QString()), text);
+    QCOMPARE(::rateText(points, elapsedNs).value_or(QString()), text);
 }
 
 // ---- The page against the module.
 
 void ScopeTest::rangeIsDrawnFromTraceZeroInTheSlotsColours() {
     AdcBench bench;
-    TFmain& fmain = *bench.fmain;
+    MainWindow& fmain = *bench.fmain;
     bench.bus.setAnalog(bench.adc, 3, 100);
     bench.bus.setAnalog(bench.adc, 4, -200);
     bench.bus.setAnalog(bench.adc, 5, 300);
@@ -156,7 +156,7 @@ void ScopeTest::rangeIsDrawnFromTraceZeroInTheSlotsColours() {
     SetPoints(fmain, 5);
     QCOMPARE(RunBatches(fmain, 1), 1);
 
-    const TXYPlot& plot = Plot(fmain);
+    const XYPlot& plot = Plot(fmain);
     QCOMPARE(plot.traceCount(), 3);
     QCOMPARE(plot.traceValues(0), Flat(5, 100));
     QCOMPARE(plot.traceValues(1), Flat(5, -200));
@@ -178,7 +178,7 @@ void ScopeTest::rangeIsDrawnFromTraceZeroInTheSlotsColours() {
 
 void ScopeTest::shorterRunLeavesTheOtherTraces() {
     AdcBench bench;
-    TFmain& fmain = *bench.fmain;
+    MainWindow& fmain = *bench.fmain;
     for (int channel = 0; channel < 8; ++channel)
         bench.bus.setAnalog(bench.adc, channel, static_cast<int16_t>(10 * channel));
     SetRange(fmain, 0, 7);
@@ -190,7 +190,7 @@ void ScopeTest::shorterRunLeavesTheOtherTraces() {
     SetPoints(fmain, 3);
     RunBatches(fmain, 1);
 
-    const TXYPlot& plot = Plot(fmain);
+    const XYPlot& plot = Plot(fmain);
     QCOMPARE(plot.traceCount(), 8);
     for (int k = 0; k < 4; ++k)
         QCOMPARE(plot.traceValues(k), Flat(3, -1 - k));
@@ -200,11 +200,11 @@ void ScopeTest::shorterRunLeavesTheOtherTraces() {
 
 void ScopeTest::newColourOnlyForTracesCreatedLater() {
     AdcBench bench;
-    TFmain& fmain = *bench.fmain;
+    MainWindow& fmain = *bench.fmain;
     SetPoints(fmain, 2);
     RunBatches(fmain, 1); // trace 0 in slot 0's red
-    auto* colours = Control<TColourBox>(fmain, "scopeColourBox");
-    auto* slotArrows = Control<TUpDown>(fmain, "scopeColourSlotArrows");
+    auto* colours = Control<ColourBox>(fmain, "scopeColourBox");
+    auto* slotArrows = Control<UpDown>(fmain, "scopeColourSlotArrows");
     const auto choose = [&](int slot, const QColor& colour) {
         ClickArrows(slotArrows, slot);
         colours->setCurrentIndex(colours->findData(colour));
@@ -225,9 +225,9 @@ void ScopeTest::newColourOnlyForTracesCreatedLater() {
 
 void ScopeTest::channelRangeRules() {
     AdcBench bench;
-    TFmain& fmain = *bench.fmain;
-    auto* firstArrows = Control<TUpDown>(fmain, "scopeFirstChannelArrows");
-    auto* lastArrows = Control<TUpDown>(fmain, "scopeLastChannelArrows");
+    MainWindow& fmain = *bench.fmain;
+    auto* firstArrows = Control<UpDown>(fmain, "scopeFirstChannelArrows");
+    auto* lastArrows = Control<UpDown>(fmain, "scopeLastChannelArrows");
     auto* firstEdit = Control<QLineEdit>(fmain, "scopeFirstChannelEdit");
     auto* lastEdit = Control<QLineEdit>(fmain, "scopeLastChannelEdit");
     const auto range = [&] { return firstEdit->text() + u'-' + lastEdit->text(); };
@@ -289,13 +289,13 @@ void ScopeTest::pointsAreHeldWithinTheTable() {
 
 void ScopeTest::limitsAndAutoScale() {
     AdcBench bench;
-    TFmain& fmain = *bench.fmain;
+    MainWindow& fmain = *bench.fmain;
     bench.bus.setAnalog(bench.adc, 0, 100);
     bench.bus.setAnalog(bench.adc, 1, -200);
     SetRange(fmain, 0, 1);
     SetPoints(fmain, 3);
     RunBatches(fmain, 1);
-    const TXYPlot& plot = Plot(fmain);
+    const XYPlot& plot = Plot(fmain);
     QCOMPARE(plot.yMaximum(), 100.0);
     auto* upper = Control<QLineEdit>(fmain, "scopeUpperLimitEdit");
     auto* lower = Control<QLineEdit>(fmain, "scopeLowerLimitEdit");
@@ -331,14 +331,14 @@ void ScopeTest::limitsAndAutoScale() {
 
 void ScopeTest::singleChannelDrawsTheHistogram() {
     AdcBench bench;
-    TFmain& fmain = *bench.fmain;
+    MainWindow& fmain = *bench.fmain;
     bench.bus.setAnalog(bench.adc, 4, 0);
     Control<QCheckBox>(fmain, "scopeSingleChannelBox")->setChecked(true);
-    ClickArrows(Control<TUpDown>(fmain, "scopeLastChannelArrows"), 4);
+    ClickArrows(Control<UpDown>(fmain, "scopeLastChannelArrows"), 4);
     SetPoints(fmain, 20);
-    auto* view = Control<THistogramView>(fmain, "scopeHistogram");
+    auto* view = Control<HistogramView>(fmain, "scopeHistogram");
     bool shownWithBatch = false;
-    connect(&Scope(fmain), &TOscilloscopeBox::batchDrawn, this,
+    connect(&Scope(fmain), &OscilloscopeBox::batchDrawn, this,
             [&] { shownWithBatch = Shown(view); });
     RunBatches(fmain, 1);
 
@@ -366,7 +366,7 @@ void ScopeTest::failedReadEndsTheRunUndrawn() {
     QFETCH(int, address);
     QFETCH(int, code);
     AdcBench bench("adc@2", protocol);
-    TFmain& fmain = *bench.fmain;
+    MainWindow& fmain = *bench.fmain;
     Selector(fmain, "adcModule")->setAddress(static_cast<uint8_t>(address));
     SetPoints(fmain, 5);
     QCOMPARE(RunBatches(fmain, 1), 0);
@@ -381,7 +381,7 @@ void ScopeTest::failedReadEndsTheRunUndrawn() {
 // batch is drawn with the cycles it holds rather than as 10000 points.
 void ScopeTest::stopWithinOneReadDrawsOnlyWhatWasRead() {
     AdcBench bench;
-    TFmain& fmain = *bench.fmain;
+    MainWindow& fmain = *bench.fmain;
     bench.bus.setAnalog(bench.adc, 0, 77);
     SetPoints(fmain, 10000);
     unsigned readsAtStop = 0;
@@ -396,7 +396,7 @@ void ScopeTest::stopWithinOneReadDrawsOnlyWhatWasRead() {
     });
     watch.start();
     int drawn = 0;
-    connect(&Scope(fmain), &TOscilloscopeBox::batchDrawn, this, [&] { ++drawn; });
+    connect(&Scope(fmain), &OscilloscopeBox::batchDrawn, this, [&] { ++drawn; });
     Control<QPushButton>(fmain, "scopeStartButton")->click();
     QTRY_VERIFY(!Scope(fmain).isRunning());
     watch.stop();
@@ -422,8 +422,8 @@ void ScopeTest::runEndsWithoutTheLine_data() {
 void ScopeTest::runEndsWithoutTheLine() {
     QFETCH(QString, ending);
     AdcBench bench;
-    TFmain& fmain = *bench.fmain;
-    fmain.activatePage(fmain.page<TAdcPage>());
+    MainWindow& fmain = *bench.fmain;
+    fmain.activatePage(fmain.page<AdcPage>());
     SetPoints(fmain, 10000);
     unsigned readsAtEnd = 0;
     QTimer watch;
@@ -432,7 +432,7 @@ void ScopeTest::runEndsWithoutTheLine() {
         if (readsAtEnd != 0 || bench.Module().requestsAnswered < 2) return;
         readsAtEnd = bench.Module().requestsAnswered;
         if (ending == u"page left")
-            fmain.activatePage(fmain.page<TMainPage>());
+            fmain.activatePage(fmain.page<MainPage>());
         else if (ending == u"line closed")
             fmain.connection().close();
         else
@@ -453,7 +453,7 @@ void ScopeTest::runEndsWithoutTheLine() {
 
 void ScopeTest::csvOfTheNewestBatch() {
     AdcBench bench;
-    TFmain& fmain = *bench.fmain;
+    MainWindow& fmain = *bench.fmain;
     const QString path = QDir::current().filePath(QStringLiteral("batch.csv"));
     QVERIFY(!Scope(fmain).saveBatch(path)); // nothing read yet
     bench.bus.setAnalog(bench.adc, 2, 11);
@@ -471,14 +471,14 @@ void ScopeTest::csvOfTheNewestBatch() {
 
 void ScopeTest::zoomHoldsUntilDoubleClick() {
     AdcBench bench;
-    TFmain& fmain = *bench.fmain;
-    fmain.activatePage(fmain.page<TAdcPage>());
+    MainWindow& fmain = *bench.fmain;
+    fmain.activatePage(fmain.page<AdcPage>());
     bench.bus.setAnalog(bench.adc, 0, 100);
     bench.bus.setAnalog(bench.adc, 1, -100);
     SetRange(fmain, 0, 1);
     SetPoints(fmain, 50);
     RunBatches(fmain, 1);
-    TXYPlot& plot = Plot(fmain);
+    XYPlot& plot = Plot(fmain);
     plot.redrawNow(); // laid out, so the wheel lands on the axes
     QCOMPARE(plot.yMaximum(), 100.0);
 

@@ -15,11 +15,11 @@ using namespace adctest;
 
 namespace {
 
-QSpinBox* Spin(TFmain& fmain, const char* name) {
+QSpinBox* Spin(MainWindow& fmain, const char* name) {
     return Control<QSpinBox>(fmain, name);
 }
 
-QPushButton* Button(TFmain& fmain, const char* name) {
+QPushButton* Button(MainWindow& fmain, const char* name) {
     return Control<QPushButton>(fmain, name);
 }
 
@@ -31,12 +31,12 @@ const QColor kLime(0, 255, 0);
 const QColor kGray(128, 128, 128);
 
 // The setpoint number moves to `number` (which reads it from the module).
-void ReadSetpoint(TFmain& fmain, int number) {
+void ReadSetpoint(MainWindow& fmain, int number) {
     Spin(fmain, "setpointNumberSpin")->setValue(number);
 }
 
 // The fields as one line: channel, voltage, mode, port, bit, action.
-QString Fields(TFmain& fmain) {
+QString Fields(MainWindow& fmain) {
     return QStringList{QString::number(Spin(fmain, "setpointChannelSpin")->value()),
                        Control<QLineEdit>(fmain, "setpointVoltageEdit")->displayText(),
                        QString::number(Spin(fmain, "setpointModeSpin")->value()),
@@ -46,17 +46,17 @@ QString Fields(TFmain& fmain) {
         .join(u' ');
 }
 
-void FillSetpoint(TFmain& fmain, int channel, const QString& voltage, int mode, int port, int bit,
-                  int action) {
+void FillSetpoint(MainWindow& fmain, int channel, const QString& voltage, int mode, int port,
+                  int bit, int action) {
     Spin(fmain, "setpointChannelSpin")->setValue(channel);
     Control<QLineEdit>(fmain, "setpointVoltageEdit")->setText(voltage);
     Spin(fmain, "setpointModeSpin")->setValue(mode);
-    ClickArrows(Control<TUpDown>(fmain, "setpointPortArrows"), port);
+    ClickArrows(Control<UpDown>(fmain, "setpointPortArrows"), port);
     Spin(fmain, "setpointBitSpin")->setValue(bit);
     Spin(fmain, "setpointActionSpin")->setValue(action);
 }
 
-bool SetpointMarkShown(TFmain& fmain) {
+bool SetpointMarkShown(MainWindow& fmain) {
     return Shown(Control<QToolButton>(fmain, "setpointSuccessMark"));
 }
 
@@ -78,7 +78,7 @@ private slots:
 
 void SetpointTest::savedSetpointReadsBack() {
     AdcBench bench;
-    TFmain& fmain = *bench.fmain;
+    MainWindow& fmain = *bench.fmain;
     ReadSetpoint(fmain, 2); // an empty setpoint: the short reply
     QCOMPARE(MarkColour(Spin(fmain, "setpointNumberSpin")), kLime);
     QCOMPARE(MarkColour(Spin(fmain, "setpointModeSpin")), kGray);
@@ -127,7 +127,7 @@ void SetpointTest::voltageAsTyped() {
     QFETCH(int, sent);
     QFETCH(bool, refused);
     AdcBench bench;
-    TFmain& fmain = *bench.fmain;
+    MainWindow& fmain = *bench.fmain;
     FillSetpoint(fmain, 1, typed, 1, 0, 0, 1);
     Button(fmain, "setpointSaveButton")->click();
     const modsim::Setpoint written = bench.Module().setpoints[0];
@@ -141,7 +141,7 @@ void SetpointTest::voltageAsTyped() {
 
 void SetpointTest::enableDisableEraseAndSwitchTheMode() {
     AdcBench bench;
-    TFmain& fmain = *bench.fmain;
+    MainWindow& fmain = *bench.fmain;
     for (int number : {0, 4}) {
         ReadSetpoint(fmain, number);
         FillSetpoint(fmain, number, QStringLiteral("+0100"), 1, 0, number, 1);
@@ -171,7 +171,7 @@ void SetpointTest::enableDisableEraseAndSwitchTheMode() {
 // No module answers: the fields show zeros, both colour marks grey.
 void SetpointTest::failedReadShowsZeros() {
     AdcBench bench;
-    TFmain& fmain = *bench.fmain;
+    MainWindow& fmain = *bench.fmain;
     FillSetpoint(fmain, 7, QStringLiteral("+1234"), 3, 1, 6, 1);
     Selector(fmain, "adcModule")->setAddress(9);
     ReadSetpoint(fmain, 1);
@@ -197,7 +197,7 @@ void SetpointTest::failuresAreReported() {
     QFETCH(bool, portOpen);
     QFETCH(int, code);
     AdcBench bench("adc@2", protocol);
-    TFmain& fmain = *bench.fmain;
+    MainWindow& fmain = *bench.fmain;
     if (!portOpen) QCOMPARE(fmain.connection().close(), 0);
     FillSetpoint(fmain, 1, QStringLiteral("+0100"), 1, 0, 0, 1);
     for (const char* name : {"setpointSaveButton", "setpointEnableButton", "setpointDisableButton",
@@ -210,7 +210,7 @@ void SetpointTest::failuresAreReported() {
     QCOMPARE(Button(fmain, "intellectModeButton")->text(), QStringLiteral("Деактив."));
     Button(fmain, "adcChangeAddressButton")->click(); // no rate shown yet: refused before sending
     QCOMPARE(bench.gui.Boxes.size(), 1);
-    ClickArrows(Control<TUpDown>(fmain, "adcNewRateArrows"), 5);
+    ClickArrows(Control<UpDown>(fmain, "adcNewRateArrows"), 5);
     bench.fmain->statusBar()->clearMessage();
     Button(fmain, "adcChangeAddressButton")->click();
     QVERIFY(Reports(bench, code));
@@ -221,14 +221,14 @@ void SetpointTest::failuresAreReported() {
 
 void SetpointTest::addressChangeTakesEffectAtRestart() {
     AdcBench bench;
-    TFmain& fmain = *bench.fmain;
+    MainWindow& fmain = *bench.fmain;
     QVERIFY(Control<QLineEdit>(fmain, "adcNewAddressEdit")->text().isEmpty());
     QVERIFY(Control<QLineEdit>(fmain, "adcNewRateEdit")->text().isEmpty());
-    ClickArrows(Control<TUpDown>(fmain, "adcNewAddressArrows"), 0x12);
-    ClickArrows(Control<TUpDown>(fmain, "adcNewRateArrows"), 6);
+    ClickArrows(Control<UpDown>(fmain, "adcNewAddressArrows"), 0x12);
+    ClickArrows(Control<UpDown>(fmain, "adcNewRateArrows"), 6);
     QCOMPARE(Control<QLineEdit>(fmain, "adcNewAddressEdit")->text(), QStringLiteral("12"));
     QCOMPARE(Control<QLineEdit>(fmain, "adcNewRateEdit")->text(), QStringLiteral("19200"));
-    ClickArrows(Control<TUpDown>(fmain, "adcNewRateArrows"), 5);
+    ClickArrows(Control<UpDown>(fmain, "adcNewRateArrows"), 5);
     QCOMPARE(Control<QLineEdit>(fmain, "adcNewRateEdit")->text(), QStringLiteral("9600"));
     Button(fmain, "adcChangeAddressButton")->click();
 
@@ -249,11 +249,11 @@ void SetpointTest::addressChangeTakesEffectAtRestart() {
 // with a checksum after the restart, the oscilloscope still without.
 void SetpointTest::changeToChecksumModeReachesTheSetpointsOnly() {
     AdcBench bench;
-    TFmain& fmain = *bench.fmain;
-    ModuleSelector* general = fmain.page<TMainPage>()->generalBox()->moduleSelector();
+    MainWindow& fmain = *bench.fmain;
+    ModuleSelector* general = fmain.page<MainPage>()->generalBox()->moduleSelector();
     QCOMPARE(general->checksum(), uint8_t{0});
-    ClickArrows(Control<TUpDown>(fmain, "adcNewAddressArrows"), 2);
-    ClickArrows(Control<TUpDown>(fmain, "adcNewRateArrows"), 5);
+    ClickArrows(Control<UpDown>(fmain, "adcNewAddressArrows"), 2);
+    ClickArrows(Control<UpDown>(fmain, "adcNewRateArrows"), 5);
     Control<QCheckBox>(fmain, "adcNewChecksumBox")->setChecked(true);
     Button(fmain, "adcChangeAddressButton")->click();
     QCOMPARE(bench.Module().stored, (modsim::LineSettings{2, 9600, true}));

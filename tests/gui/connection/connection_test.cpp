@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main line's owner, the poller, line runs and the line-busy rule, against
 // simulated modules: what each step leaves open, what it signals, who may poll.
-#include "connection.h"
 #include "gui_bench.h"
-#include "line_run.h"
+#include "line/connection.h"
+#include "line/line_run.h"
+#include "line/poller.h"
 #include "panels/main_page.h"
 #include "panels/search_box.h"
-#include "poller.h"
 
 #include <QEventLoop>
 #include <QLabel>
@@ -385,13 +385,13 @@ void ConnectionTest::runOwnershipIsExclusive() {
 // While the search holds the line, the port panel and the protocol switch
 // cannot pull it away; a module that is found ends the run.
 void ConnectionTest::aRunningSearchDisablesLineControls() {
-    TGuiBench bench;
+    GuiBench bench;
     bench.WriteSettings(
         SettingsLines({"Port=1", "Speed=5", "AutoOpen=0", "PortI702x=1", "SpeedI702x=1",
                        "PortTimeout=20", "PortTimeoutI702x=20", "Protocol=DCON"}));
     FmainPtr fmain = bench.Start();
     Control<QListWidget>(*fmain, "searchRateList")->item(4)->setCheckState(Qt::Checked);
-    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
+    SearchBox& search = *fmain->page<MainPage>()->searchBox();
     QList<bool> openButtonEnabled;
     QList<bool> switchEnabled;
     const auto sample = [&] {
@@ -418,7 +418,7 @@ void ConnectionTest::aRunningSearchDisablesLineControls() {
 // A run that only exchanges (a polling loop) keeps the echo test away, but the
 // user may still close the line, which tells the run to stop.
 void ConnectionTest::anExchangingRunCanBeEndedByClosingTheLine() {
-    TGuiBench bench;
+    GuiBench bench;
     bench.WriteSettings(
         SettingsLines({"Port=1", "Speed=5", "AutoOpen=1", "PortI702x=1", "SpeedI702x=1",
                        "PortTimeout=20", "PortTimeoutI702x=20", "Protocol=DCON"}));

@@ -2,9 +2,9 @@
 // The I-702x page against a simulated output module on a line of its own: the
 // name read and the output commands reach the module over that line, and the
 // main line is back on its own settings afterwards, after a failure too.
+#include "controls/updown.h"
 #include "gui_bench.h"
 #include "panels/dac_page.h"
-#include "updown.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -20,14 +20,14 @@ using namespace guitest;
 namespace {
 
 // The name at `address` over the main line, or the result code as text.
-QString NameOnMainLine(TFmain& fmain, uint8_t address) {
+QString NameOnMainLine(MainWindow& fmain, uint8_t address) {
     char name[30] = {};
     int32_t result = -1;
     ReadModuleName(fmain.connection().handle(), address, name, 0, &result);
     return result == 0 ? QString::fromLatin1(name) : QString::number(result);
 }
 
-QString StatusText(TFmain& fmain) {
+QString StatusText(MainWindow& fmain) {
     return fmain.statusBar()->currentMessage();
 }
 
@@ -62,7 +62,7 @@ private:
     std::unique_ptr<modsim::Bus> mainBus_;
     std::unique_ptr<modsim::Bus> dacBus_;
     modsim::Bus::ModuleId dac_ = 0;
-    std::unique_ptr<TGuiBench> bench_;
+    std::unique_ptr<GuiBench> bench_;
     FmainPtr fmain_;
 };
 
@@ -72,7 +72,7 @@ void DacTest::init() {
     dacBus_ = std::make_unique<modsim::Bus>();
     dac_ = dacBus_->addModule("dac@4:19200");
     dacBus_->addModule("dac@5:19200,crc");
-    bench_ = std::make_unique<TGuiBench>();
+    bench_ = std::make_unique<GuiBench>();
 }
 
 void DacTest::cleanup() {
@@ -195,7 +195,7 @@ void DacTest::failuresStillBringTheMainLineBack() {
     Start();
     Selector(*fmain_, "dacModule")->setAddress(static_cast<uint8_t>(address));
     for (int i = 0; i < portClicks; ++i)
-        Control<TUpDown>(*fmain_, "dacPortArrows")->stepUp();
+        Control<UpDown>(*fmain_, "dacPortArrows")->stepUp();
 
     Click("dacReadNameButton");
     QVERIFY2(StatusText(*fmain_).endsWith(message), qPrintable(StatusText(*fmain_)));
@@ -289,7 +289,7 @@ void DacTest::timeoutTextThatIsNotANumber() {
     Start();
     Control<QLineEdit>(*fmain_, "dacTimeoutEdit")->setText(QStringLiteral("1a5"));
     QCOMPARE(bench_->Boxes.size(), 1);
-    QCOMPARE(fmain_->page<TDacPage>()->line().timeout, 20);
+    QCOMPARE(fmain_->page<DacPage>()->line().timeout, 20);
 }
 
 MODTEST_GUI_MAIN(DacTest)

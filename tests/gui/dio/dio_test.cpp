@@ -25,7 +25,7 @@ constexpr int kDioPageIndex = 3;
 
 // One letter per line: '?' not yet known, 'o'/'O' output off/on, 'i'/'I'
 // input off/on.
-QString Glyphs(const TDioPage& page) {
+QString Glyphs(const DioPage& page) {
     QString letters;
     for (int line = 0; line < page.channelCount(); ++line) {
         switch (page.lamp(line)->glyph()) {
@@ -52,11 +52,11 @@ QString Glyphs(const TDioPage& page) {
 // Lines 0-15 outputs, 16-26 inputs: the simulated module's configuration.
 const QString kOutputsThenInputs = QString(16, u'o') + QString(11, u'i');
 
-QString InputByte(TFmain& fmain, char port) {
+QString InputByte(MainWindow& fmain, char port) {
     return Control<QLineEdit>(fmain, (std::string("dioInputByte") + port).c_str())->text();
 }
 
-QString StatusText(TFmain& fmain) {
+QString StatusText(MainWindow& fmain) {
     return fmain.statusBar()->currentMessage();
 }
 
@@ -83,18 +83,18 @@ private:
         QTest::mouseClick(Control<QPushButton>(*fmain_, "dioLoadConfigButton"), Qt::LeftButton);
     }
     void ClickLamp(int line) { QTest::mouseClick(page().lamp(line), Qt::LeftButton); }
-    TDioPage& page() const { return *fmain_->page<TDioPage>(); }
+    DioPage& page() const { return *fmain_->page<DioPage>(); }
     uint32_t Outputs() const { return bus_->state(module_).outputs; }
 
     std::unique_ptr<modsim::Bus> bus_;
     modsim::Bus::ModuleId module_ = 0;
-    std::unique_ptr<TGuiBench> bench_;
+    std::unique_ptr<GuiBench> bench_;
     FmainPtr fmain_;
 };
 
 void DioTest::init() {
     bus_ = std::make_unique<modsim::Bus>();
-    bench_ = std::make_unique<TGuiBench>();
+    bench_ = std::make_unique<GuiBench>();
 }
 
 void DioTest::cleanup() {
@@ -122,11 +122,11 @@ void DioTest::startUpBuildsRowsForTwentySevenLines() {
     Start("dio@3");
     QCOMPARE(page().channelCount(), 27);
     QCOMPARE(Glyphs(page()), QString(27, u'?'));
-    QCOMPARE(fmain_->findChildren<TDioLamp*>().size(), 27);
+    QCOMPARE(fmain_->findChildren<DioLamp*>().size(), 27);
     const QList<int> lampsPerRow{8, 8, 8, 3};
     for (int port = 0; port < 4; ++port) {
         const QString letter(QChar(u'A' + port));
-        auto* row = Control<TDioPortRow>(*fmain_, ("dioPortRow" + letter).toLatin1().constData());
+        auto* row = Control<DioPortRow>(*fmain_, ("dioPortRow" + letter).toLatin1().constData());
         QCOMPARE(row->lamps().size(), lampsPerRow[port]);
         QCOMPARE(
             Control<QLabel>(*fmain_, ("dioPortLetter" + letter).toLatin1().constData())->text(),
@@ -143,8 +143,8 @@ void DioTest::startUpBuildsRowsForTwentySevenLines() {
     QVERIFY(!page().lamp(0)->icon().isNull());
     for (LampGlyph glyph : {LampGlyph::Unknown, LampGlyph::OutputOff, LampGlyph::InputOff,
                             LampGlyph::OutputOn, LampGlyph::InputOn})
-        QVERIFY2(!TLampGlyphs::Load().picture(glyph).isNull(),
-                 qPrintable(TLampGlyphs::ResourceName(glyph)));
+        QVERIFY2(!LampGlyphs::load().picture(glyph).isNull(),
+                 qPrintable(LampGlyphs::resourceName(glyph)));
     QVERIFY(!Shown(Control<QToolButton>(*fmain_, "dioSuccessMark")));
     QCOMPARE(Control<QPushButton>(*fmain_, "dioLoadConfigButton")->text(),
              QStringLiteral("Загр.конф."));
@@ -178,7 +178,7 @@ void DioTest::rowsFollowTheModulesConfiguration() {
     // A new configuration makes every lamp anew: an output left down stays
     // down, and nothing of the old rows stays in the window.
     page().lamp(3)->setChecked(true);
-    const QPointer<TDioLamp> oldLamp = page().lamp(3);
+    const QPointer<DioLamp> oldLamp = page().lamp(3);
     const QPointer<QLineEdit> oldField = Control<QLineEdit>(*fmain_, "dioInputByteD");
     auto* tabs = Control<QTabWidget>(*fmain_, "pageTabs");
     tabs->setCurrentIndex(0);
@@ -186,8 +186,8 @@ void DioTest::rowsFollowTheModulesConfiguration() {
     QVERIFY(page().lamp(3) != oldLamp);
     QVERIFY(page().lamp(3)->isChecked());
     QCOMPARE(Glyphs(page()), kOutputsThenInputs);
-    QCOMPARE(fmain_->findChildren<TDioLamp*>().size(), 27);
-    QCOMPARE(fmain_->findChildren<TDioPortRow*>().size(), 4);
+    QCOMPARE(fmain_->findChildren<DioLamp*>().size(), 27);
+    QCOMPARE(fmain_->findChildren<DioPortRow*>().size(), 4);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(oldLamp.isNull());
     QVERIFY(oldField.isNull());
@@ -241,7 +241,7 @@ void DioTest::everyLineAnOutput() {
 
     // A click on row D's background releases its lamps on screen only.
     const unsigned answered = bus_->state(module_).requestsAnswered;
-    auto* rowD = Control<TDioPortRow>(*fmain_, "dioPortRowD");
+    auto* rowD = Control<DioPortRow>(*fmain_, "dioPortRowD");
     QTest::mouseClick(rowD, Qt::LeftButton, {}, QPoint(rowD->width() - 5, rowD->height() / 2));
     QVERIFY(!page().lamp(24)->isChecked());
     QVERIFY(!page().lamp(26)->isChecked());
@@ -273,7 +273,7 @@ void DioTest::failuresAreReportedAndChangeNothing() {
         QCOMPARE(fmain_->connection().close(), 0);
     const unsigned answered = bus_->state(module_).requestsAnswered;
 
-    const QPointer<TDioLamp> lamp = page().lamp(9);
+    const QPointer<DioLamp> lamp = page().lamp(9);
     ClickLoad();
     QVERIFY(StatusText(*fmain_).endsWith(message));
     QCOMPARE(page().lamp(9), lamp.data()); // the rows stay as they were
@@ -296,15 +296,15 @@ void DioTest::lineCountsThePageCannotShow() {
         QCOMPARE(bench_->Boxes.size(), 1);
         QVERIFY2(bench_->Boxes[0].contains(QString::number(count)), qPrintable(bench_->Boxes[0]));
         QCOMPARE(page().channelCount(), 27); // the rows stay
-        QCOMPARE(fmain_->findChildren<TDioLamp*>().size(), 27);
+        QCOMPARE(fmain_->findChildren<DioLamp*>().size(), 27);
     }
 
     // Twelve lines: rows A and B only. The module's inputs on lines 16-26
     // have no lamps: said once, not at every read.
     bench_->Boxes.clear();
     page().buildChannelRows(12);
-    QCOMPARE(fmain_->findChildren<TDioLamp*>().size(), 12);
-    QCOMPARE(fmain_->findChildren<TDioPortRow*>().size(), 2);
+    QCOMPARE(fmain_->findChildren<DioLamp*>().size(), 12);
+    QCOMPARE(fmain_->findChildren<DioPortRow*>().size(), 2);
     QVERIFY(!fmain_->findChild<QLineEdit*>(QStringLiteral("dioInputByteC")));
     ClickLoad();
     QCOMPARE(Glyphs(page()), QString(12, u'o'));

@@ -4,13 +4,13 @@
 // display mode, backlight, cursor and the display test, under DCON and MODBUS;
 // texts and numbers the page must refuse; what a missing panel gives.
 #include "codec.h"
-#include "gauge.h"
+#include "controls/gauge.h"
+#include "controls/updown.h"
 #include "hmi_bench.h"
 #include "panels/hmi/number_field.h"
 #include "panels/hmi/panel_text.h"
 #include "panels/hmi/pattern_editor.h"
-#include "strict_int.h"
-#include "updown.h"
+#include "settings/strict_int.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -24,7 +24,7 @@ using namespace hmitest;
 namespace {
 
 std::string Cp1251Text(const QString& text) {
-    return Cp1251::Encode(text).toStdString();
+    return Cp1251::encode(text).toStdString();
 }
 
 // A 20-column LCD line: `text` at `column`, blanks around it.
@@ -34,15 +34,15 @@ std::string LcdLine(int column, const std::string& text) {
     return line;
 }
 
-void SetField(TPanelBench& bench, const char* name, const QString& text) {
-    bench.control<TNumberField>(name)->edit()->setText(text);
+void SetField(PanelBench& bench, const char* name, const QString& text) {
+    bench.control<NumberField>(name)->edit()->setText(text);
 }
 
-QLineEdit* LineEdit(TPanelBench& bench, int line) {
+QLineEdit* LineEdit(PanelBench& bench, int line) {
     return bench.control<QLineEdit>(QStringLiteral("lcdLineEdit%1").arg(line).toLatin1());
 }
 
-QRgb PixelAt(TPatternEditor* editor, int column, int row) {
+QRgb PixelAt(PatternEditor* editor, int column, int row) {
     return editor->grab().toImage().pixel(editor->cellRect(column, row).center());
 }
 
@@ -69,9 +69,9 @@ private slots:
 
 void DisplayTest::linesAreWrittenAtTheirColumns() {
     QFETCH(Protocol, protocol);
-    TPanelBench bench(protocol);
+    PanelBench bench(protocol);
     SetField(bench, "lcdColumnField1", QStringLiteral("3"));
-    bench.control<TNumberField>("lcdColumnField2")->arrows()->stepUp();
+    bench.control<NumberField>("lcdColumnField2")->arrows()->stepUp();
     SetField(bench, "lcdColumnField3", QStringLiteral("16"));
 
     QTest::keyClicks(LineEdit(bench, 0), "Hi"); // each keystroke rewrites the line
@@ -97,32 +97,32 @@ void DisplayTest::linesAreWrittenAtTheirColumns() {
 }
 
 void DisplayTest::lineTextsThePageRefuses() {
-    TPanelBench bench(Protocol::Dcon);
+    PanelBench bench(Protocol::Dcon);
     auto* mark = bench.control<QToolButton>("lcdLineMark0");
     LineEdit(bench, 0)->setText(QStringLiteral("Ok"));
     QVERIFY(Shown(mark));
     // A character with no Windows-1251 byte: a message, nothing sent.
     LineEdit(bench, 0)->setText(QStringLiteral("Ok ✓"));
-    QCOMPARE(bench.boxes(), QStringList{"modtest|" + UnsendableCharacterMessage("✓")});
+    QCOMPARE(bench.boxes(), QStringList{"modtest|" + unsendableCharacterMessage("✓")});
     QVERIFY(!Shown(mark));
     QCOMPARE(bench.lcdLine(0), LcdLine(0, "Ok"));
     // A column that is not a number: the conversion box, nothing sent.
     SetField(bench, "lcdColumnField0", QStringLiteral("2x"));
     LineEdit(bench, 0)->setText(QStringLiteral("New"));
-    QCOMPARE(bench.boxes().last(), "modtest|" + ConversionErrorText("2x"));
+    QCOMPARE(bench.boxes().last(), "modtest|" + conversionErrorText("2x"));
     QCOMPARE(bench.lcdLine(0), LcdLine(0, "Ok"));
     // A number beyond the arrows' range is held at their end.
     SetField(bench, "lcdColumnField0", QStringLiteral("25"));
     LineEdit(bench, 0)->setText(QStringLiteral("X"));
-    QCOMPARE(bench.control<TNumberField>("lcdColumnField0")->edit()->text(), QStringLiteral("20"));
+    QCOMPARE(bench.control<NumberField>("lcdColumnField0")->edit()->text(), QStringLiteral("20"));
     QCOMPARE(bench.lcdLine(1), LcdLine(0, "X")); // column 20 of line 0 runs on into line 1
     QCOMPARE(bench.boxes().size(), 2);
 }
 
 void DisplayTest::patternEditorDrawsTogglesAndStores() {
     QFETCH(Protocol, protocol);
-    TPanelBench bench(protocol);
-    auto* editor = bench.control<TPatternEditor>("patternEditor");
+    PanelBench bench(protocol);
+    auto* editor = bench.control<PatternEditor>("patternEditor");
     const auto at = [&](int column, int row) { return editor->cellRect(column, row).center(); };
     QCOMPARE(editor->toolTip(), QStringLiteral("Нарисуйте свой символ :-)"));
 
@@ -143,7 +143,7 @@ void DisplayTest::patternEditorDrawsTogglesAndStores() {
     QTest::mouseClick(editor, Qt::LeftButton, {}, at(4, 4));
     QCOMPARE(PixelAt(editor, 1, 1), bench.fmain().dotOnPicture().toImage().pixel(5, 5));
 
-    bench.control<TNumberField>("patternSlotField")->arrows()->stepUp();
+    bench.control<NumberField>("patternSlotField")->arrows()->stepUp();
     bench.control<QLineEdit>("patternCharacterEdit")->setText(QStringLiteral("Жук"));
     bench.control<QPushButton>("storePatternButton")->click();
     const std::array<uint8_t, 8> rows = {0, 0x08, 0, 0, 0, 0, 0, 0x04};
@@ -153,14 +153,14 @@ void DisplayTest::patternEditorDrawsTogglesAndStores() {
     QVERIFY(Shown(bench.control<QToolButton>("patternMark")));
     if (bench.modbus()) return;
     bench.control<QLineEdit>("patternCharacterEdit")->clear(); // an empty character is 0
-    bench.control<TNumberField>("patternSlotField")->arrows()->stepUp();
+    bench.control<NumberField>("patternSlotField")->arrows()->stepUp();
     bench.control<QPushButton>("storePatternButton")->click();
     QCOMPARE(bench.panel().patterns[2], (modsim::CharPattern{0, rows}));
 }
 
 void DisplayTest::codePageAndUkrainianLetters() {
     QFETCH(Protocol, protocol);
-    TPanelBench bench(protocol);
+    PanelBench bench(protocol);
     auto* slider = bench.control<QSlider>("codePageSlider");
     slider->setValue(1);
     QCOMPARE(bench.panel().codePage, 1);
@@ -170,7 +170,7 @@ void DisplayTest::codePageAndUkrainianLetters() {
 
     auto* letter = bench.control<QLineEdit>("ukrainianLetterEdit");
     QCOMPARE(letter->text(), QStringLiteral("Є"));
-    auto* arrows = bench.control<TUpDown>("ukrainianLetterArrows");
+    auto* arrows = bench.control<UpDown>("ukrainianLetterArrows");
     for (int i = 0; i < 4; ++i)
         arrows->stepUp();
     QCOMPARE(letter->text(), QStringLiteral("ї"));
@@ -197,7 +197,7 @@ void DisplayTest::codePageAndUkrainianLetters() {
 
 void DisplayTest::displayModeFollowsTheSharedFlags() {
     QFETCH(Protocol, protocol);
-    TPanelBench bench(protocol);
+    PanelBench bench(protocol);
     PanelState& state = bench.page().panelState();
     QCOMPARE((std::array{state.blinkingCursor, state.steadyCursor, state.displayOn}),
              (std::array<uint8_t, 3>{0, 1, 1}));
@@ -223,7 +223,7 @@ void DisplayTest::displayModeFollowsTheSharedFlags() {
 
 void DisplayTest::backlightAndCursor() {
     QFETCH(Protocol, protocol);
-    TPanelBench bench(protocol);
+    PanelBench bench(protocol);
     auto* on = bench.control<QCheckBox>("backlightBox");
     auto* slider = bench.control<QSlider>("backlightSlider");
     QVERIFY(on->isChecked());
@@ -246,7 +246,7 @@ void DisplayTest::backlightAndCursor() {
     QVERIFY(bench.panel().backlightOn);
 
     SetField(bench, "cursorColumnField", QStringLiteral("19"));
-    bench.control<TNumberField>("cursorRowField")->arrows()->stepDown(); // held at 0
+    bench.control<NumberField>("cursorRowField")->arrows()->stepDown(); // held at 0
     bench.control<QPushButton>("setCursorButton")->click();
     QCOMPARE(std::pair(bench.panel().cursorRow, bench.panel().cursorColumn), std::pair(0, 19));
     SetField(bench, "cursorRowField", QStringLiteral("3"));
@@ -254,14 +254,14 @@ void DisplayTest::backlightAndCursor() {
     QCOMPARE(std::pair(bench.panel().cursorRow, bench.panel().cursorColumn), std::pair(3, 19));
     SetField(bench, "cursorRowField", QStringLiteral("one"));
     bench.control<QPushButton>("setCursorButton")->click();
-    QCOMPARE(bench.boxes(), QStringList{"modtest|" + ConversionErrorText("one")});
+    QCOMPARE(bench.boxes(), QStringList{"modtest|" + conversionErrorText("one")});
     QCOMPARE(bench.panel().cursorRow, 3);
     QVERIFY(bench.reports().isEmpty());
 }
 
 void DisplayTest::displayTestDrawsBarsAlongEveryLine() {
     QFETCH(Protocol, protocol);
-    TPanelBench bench(protocol);
+    PanelBench bench(protocol);
     LineEdit(bench, 0)->setText(QStringLiteral("x")); // the display geometry is known
     const unsigned before = bench.panel().requestsAnswered;
     auto* button = bench.control<QPushButton>("displayTestButton");
@@ -274,7 +274,7 @@ void DisplayTest::displayTestDrawsBarsAlongEveryLine() {
     const modsim::CharPattern block{0, {0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F}};
     for (int slot = 0; slot < 5; ++slot)
         QCOMPARE(bench.panel().patterns[static_cast<std::size_t>(slot)], block);
-    auto* gauge = bench.control<TGauge>("displayTestGauge");
+    auto* gauge = bench.control<Gauge>("displayTestGauge");
     QCOMPARE(gauge->maxValue(), 78);
     QCOMPARE(gauge->progress(), 78);
     QCOMPARE(button->text(), QStringLiteral("Поехали"));
@@ -284,7 +284,7 @@ void DisplayTest::displayTestDrawsBarsAlongEveryLine() {
 // Each group's failure: the report, its success mark hidden. The display test
 // marks failed pattern stores on its button instead.
 void DisplayTest::missingPanel() {
-    TPanelBench bench(Protocol::Dcon, false);
+    PanelBench bench(Protocol::Dcon, false);
     struct Case {
         const char* what;
         std::function<void()> act;
@@ -317,7 +317,7 @@ void DisplayTest::missingPanel() {
     const int reports = bench.reportsOf(MODPROTO_NO_REPLY);
     button->click();
     QCOMPARE(button->text(), QStringLiteral("Ошибка"));
-    QCOMPARE(bench.control<TGauge>("displayTestGauge")->progress(), 78);
+    QCOMPARE(bench.control<Gauge>("displayTestGauge")->progress(), 78);
     QCOMPARE(bench.reportsOf(MODPROTO_NO_REPLY) - reports, 380); // the line writes only
 }
 

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "gui_bench.h"
+#include "line/result_messages.h"
 #include "panels/hmi_page.h"
-#include "result_messages.h"
 
 #include <QStatusBar>
 #include <QTimer>
@@ -25,9 +25,9 @@ inline const char* ProtocolName(Protocol protocol) {
     return protocol == Protocol::Dcon ? "DCON" : "MODBUS";
 }
 
-class TPanelBench {
+class PanelBench {
 public:
-    explicit TPanelBench(Protocol protocol, bool withPanel = true) : protocol_(protocol) {
+    explicit PanelBench(Protocol protocol, bool withPanel = true) : protocol_(protocol) {
         const bool modbus = protocol == Protocol::Modbus;
         address_ = modbus ? 7 : 1;
         if (withPanel) panel_ = bus_.addModule(modbus ? "hmi@7:19200,modbus" : "hmi@1");
@@ -47,10 +47,10 @@ public:
                              if (!text.isEmpty()) reports_.append(text);
                          });
     }
-    ~TPanelBench() { fmain_.reset(); } // closed before the bus goes
+    ~PanelBench() { fmain_.reset(); } // closed before the bus goes
 
-    TFmain& fmain() { return *fmain_; }
-    THmiPage& page() { return *fmain_->page<THmiPage>(); }
+    MainWindow& fmain() { return *fmain_; }
+    HmiPage& page() { return *fmain_->page<HmiPage>(); }
     modsim::Bus& bus() { return bus_; }
     bool modbus() const { return protocol_ == Protocol::Modbus; }
     uint8_t address() const { return address_; }
@@ -69,7 +69,7 @@ public:
 
     // The status bar's message for `code` (after its time stamp).
     bool statusShows(int code) const {
-        return fmain_->statusBar()->currentMessage().endsWith(*ResultMessage(code));
+        return fmain_->statusBar()->currentMessage().endsWith(*resultMessage(code));
     }
     QString status() const { return fmain_->statusBar()->currentMessage(); }
     void clearStatus() { fmain_->statusBar()->clearMessage(); }
@@ -79,7 +79,7 @@ public:
     int reportsOf(int code) const {
         int n = 0;
         for (const QString& text : reports_)
-            if (text.endsWith(*ResultMessage(code))) ++n;
+            if (text.endsWith(*resultMessage(code))) ++n;
         return n;
     }
     // The boxes shown, as "caption|text".
@@ -90,7 +90,7 @@ private:
     uint8_t address_ = 1;
     modsim::Bus bus_;
     modsim::Bus::ModuleId panel_ = 0;
-    TGuiBench bench_;
+    GuiBench bench_;
     FmainPtr fmain_;
     QStringList reports_;
 };

@@ -27,7 +27,7 @@ private slots:
 
 void IdentityTest::readsNameFirmwareAndSerial() {
     QFETCH(Protocol, protocol);
-    TPanelBench bench(protocol);
+    PanelBench bench(protocol);
     const modsim::ModuleState panel = bench.panel();
     bench.control<QPushButton>("hmiReadIdentityButton")->click();
 
@@ -65,7 +65,7 @@ void IdentityTest::writesTheName_data() {
             << protocol << twenty + u'Г' << QStringLiteral("OPXDISP") << false << QString();
         QTest::newRow(p + " a character without a Windows-1251 byte")
             << protocol << unsendable << QStringLiteral("OPXDISP") << false
-            << UnsendableCharacterMessage(QStringLiteral("✓"));
+            << unsendableCharacterMessage(QStringLiteral("✓"));
     }
 }
 
@@ -75,13 +75,13 @@ void IdentityTest::writesTheName() {
     QFETCH(QString, stored);
     QFETCH(bool, marked);
     QFETCH(QString, box);
-    TPanelBench bench(protocol);
+    PanelBench bench(protocol);
     auto* mark = bench.control<QToolButton>("hmiIdentityMark");
     mark->show(); // a write hides the mark of the last read first
     bench.control<QLineEdit>("hmiNameEdit")->setText(name);
     bench.control<QPushButton>("hmiWriteIdentityButton")->click();
 
-    QCOMPARE(Cp1251::Decode(QByteArray::fromStdString(bench.panel().name)), stored);
+    QCOMPARE(Cp1251::decode(QByteArray::fromStdString(bench.panel().name)), stored);
     QCOMPARE(Shown(mark), marked);
     QVERIFY(bench.reports().isEmpty());
     QCOMPARE(bench.boxes(), box.isEmpty() ? QStringList() : QStringList{"modtest|" + box});
@@ -93,7 +93,7 @@ void IdentityTest::writesTheName() {
 }
 
 void IdentityTest::factoryModeWritesTheSerialNumberASecondLater() {
-    TPanelBench bench(Protocol::Dcon);
+    PanelBench bench(Protocol::Dcon);
     auto* serial = bench.control<QLineEdit>("hmiSerialEdit");
     auto* mark = bench.control<QToolButton>("hmiIdentityMark");
     QVERIFY(serial->isReadOnly());
@@ -125,7 +125,7 @@ void IdentityTest::factoryModeWritesTheSerialNumberASecondLater() {
 }
 
 void IdentityTest::missingPanelGivesThreeReports() {
-    TPanelBench bench(Protocol::Dcon, false);
+    PanelBench bench(Protocol::Dcon, false);
     auto* mark = bench.control<QToolButton>("hmiIdentityMark");
     mark->show();
     bench.control<QLineEdit>("hmiNameEdit")->setText(QStringLiteral("old"));
@@ -141,9 +141,9 @@ void IdentityTest::missingPanelGivesThreeReports() {
 }
 
 void IdentityTest::searchOpensAFoundPanelAndReadsIt() {
-    TPanelBench bench(Protocol::Dcon);
+    PanelBench bench(Protocol::Dcon);
     const auto found = bench.bus().addModule("hmi@0x2A:9600,crc");
-    bench.fmain().page<TMainPage>()->openFoundModule(0x2A, 5, QStringLiteral("OPXDISP"), 1);
+    bench.fmain().page<MainPage>()->openFoundModule(0x2A, 5, QStringLiteral("OPXDISP"), 1);
     QCOMPARE(Control<QTabWidget>(bench.fmain(), "pageTabs")->currentWidget(), &bench.page());
     ModuleSelector* selector = Selector(bench.fmain(), "hmiModule");
     QCOMPARE(selector->address(), 0x2A);

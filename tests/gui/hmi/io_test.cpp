@@ -4,13 +4,13 @@
 // configuration, every way the polling ends, address and rate change and read
 // back, synchronized sample, buzzer, key buffer, LED, the keyboard test's
 // tab; what a missing panel gives.
+#include "controls/updown.h"
 #include "hmi_bench.h"
 #include "panels/hmi/discrete_io_box.h"
 #include "panels/kbd_page.h"
 #include "panels/main_page.h"
-#include "strict_int.h"
+#include "settings/strict_int.h"
 #include "text_format.h"
-#include "updown.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,12 +24,12 @@ using namespace hmitest;
 
 namespace {
 
-QToolButton* Lamp(TPanelBench& bench, const char* kind, int i) {
+QToolButton* Lamp(PanelBench& bench, const char* kind, int i) {
     return bench.control<QToolButton>(QStringLiteral("%1%2").arg(kind).arg(i).toLatin1());
 }
 
 // Bit i set when lamp i of `kind` is enabled.
-int EnabledLamps(TPanelBench& bench, const char* kind) {
+int EnabledLamps(PanelBench& bench, const char* kind) {
     int mask = 0;
     for (int i = 0; i < 8; ++i)
         if (Lamp(bench, kind, i)->isEnabled()) mask |= 1 << i;
@@ -37,7 +37,7 @@ int EnabledLamps(TPanelBench& bench, const char* kind) {
 }
 
 // Polling ended and the page is idle again: the line free, every lamp off.
-void VerifyIdle(TPanelBench& bench) {
+void VerifyIdle(PanelBench& bench) {
     QVERIFY(!bench.page().discreteIoBox()->isPolling());
     QVERIFY(bench.control<QPushButton>("startPollingButton")->isEnabled());
     QVERIFY(!bench.control<QPushButton>("stopPollingButton")->isEnabled());
@@ -52,7 +52,7 @@ void VerifyIdle(TPanelBench& bench) {
     }
 }
 
-void StartPolling(TPanelBench& bench) {
+void StartPolling(PanelBench& bench) {
     bench.control<QPushButton>("startPollingButton")->click();
     QVERIFY(bench.page().discreteIoBox()->isPolling());
 }
@@ -81,7 +81,7 @@ private slots:
 
 void IoTest::pollingSendsSwitchesAndShowsInputs() {
     QFETCH(Protocol, protocol);
-    TPanelBench bench(protocol);
+    PanelBench bench(protocol);
     StartPolling(bench);
     QVERIFY(!bench.control<QPushButton>("startPollingButton")->isEnabled());
     QVERIFY(bench.control<QPushButton>("stopPollingButton")->isEnabled());
@@ -132,9 +132,9 @@ void IoTest::configurationDecidesWhichLampsAreUsable() {
     QFETCH(int, outputs);
     QFETCH(int, pressed);
     QFETCH(uint32_t, sent);
-    TPanelBench bench(Protocol::Dcon);
+    PanelBench bench(Protocol::Dcon);
     for (int i = 0; i < down; ++i)
-        bench.control<TUpDown>("ioConfigArrows")->stepDown();
+        bench.control<UpDown>("ioConfigArrows")->stepDown();
     QCOMPARE(bench.control<QLineEdit>("ioConfigEdit")->text(), name);
     StartPolling(bench);
     QCOMPARE(EnabledLamps(bench, "inputLamp"), inputs);
@@ -157,7 +157,7 @@ void IoTest::pollingEnds_data() {
 // "Порт не открыт ").
 void IoTest::pollingEnds() {
     QFETCH(QString, how);
-    TPanelBench bench(Protocol::Dcon);
+    PanelBench bench(Protocol::Dcon);
     StartPolling(bench);
     QTRY_VERIFY(bench.panel().requestsAnswered > 0);
     QObject otherOwner;
@@ -183,18 +183,18 @@ void IoTest::pollingEnds() {
 
 // Leaving the page leaves the polling running.
 void IoTest::pollingGoesOnWhenThePageIsLeft() {
-    TPanelBench bench(Protocol::Dcon);
+    PanelBench bench(Protocol::Dcon);
     auto* tabs = Control<QTabWidget>(bench.fmain(), "pageTabs");
     tabs->setCurrentWidget(&bench.page());
     StartPolling(bench);
-    tabs->setCurrentWidget(bench.fmain().page<TMainPage>());
+    tabs->setCurrentWidget(bench.fmain().page<MainPage>());
     bench.bus().setInputs(bench.panelId(), 0x7F);
     QTRY_COMPARE(bench.control<QLineEdit>("inputBitsEdit")->text(), QStringLiteral("7F"));
     QVERIFY(bench.page().discreteIoBox()->isPolling());
 }
 
 // Where each lamp sits on the page, once the page has been laid out again.
-QList<QPoint> LampPlaces(TPanelBench& bench) {
+QList<QPoint> LampPlaces(PanelBench& bench) {
     QApplication::processEvents();
     QList<QPoint> places;
     for (const char* kind : {"inputLamp", "outputSwitch"})
@@ -205,7 +205,7 @@ QList<QPoint> LampPlaces(TPanelBench& bench) {
 
 // The polling mark appears beside the lamps without moving them.
 void IoTest::lampsStayInPlaceWhenPollingStartsAndStops() {
-    TPanelBench bench(Protocol::Dcon);
+    PanelBench bench(Protocol::Dcon);
     Control<QTabWidget>(bench.fmain(), "pageTabs")->setCurrentWidget(&bench.page());
     const QList<QPoint> idle = LampPlaces(bench);
     StartPolling(bench);
@@ -218,7 +218,7 @@ void IoTest::lampsStayInPlaceWhenPollingStartsAndStops() {
 
 void IoTest::addressAndRateChangeTakeEffectAfterRestart() {
     QFETCH(Protocol, protocol);
-    TPanelBench bench(protocol);
+    PanelBench bench(protocol);
     const bool modbus = bench.modbus();
     auto* readButton = bench.control<QPushButton>("hmiReadConfigButton");
     readButton->click();
@@ -234,7 +234,7 @@ void IoTest::addressAndRateChangeTakeEffectAfterRestart() {
     QCOMPARE(baud->text(), QStringLiteral("300"));
     baud->setText(QStringLiteral("96OO"));
     bench.control<QPushButton>("hmiChangeAddressButton")->click();
-    QCOMPARE(bench.boxes(), QStringList{"modtest|" + ConversionErrorText("96OO")});
+    QCOMPARE(bench.boxes(), QStringList{"modtest|" + conversionErrorText("96OO")});
     QCOMPARE(bench.panel().stored, bench.panel().active);
 
     // DCON: address 5 at 19200 bit/s with checksum; MODBUS: address 9 at 9600.
@@ -242,7 +242,7 @@ void IoTest::addressAndRateChangeTakeEffectAfterRestart() {
     for (int i = 0; i < newAddress; ++i)
         Selector(bench.fmain(), "hmiNewAddressSelector")->addressArrows()->stepUp();
     for (int i = 0; i < (modbus ? 4 : 5); ++i)
-        bench.control<TUpDown>("hmiNewBaudArrows")->stepUp();
+        bench.control<UpDown>("hmiNewBaudArrows")->stepUp();
     QCOMPARE(baud->text(), modbus ? QStringLiteral("9600") : QStringLiteral("19200"));
     if (!modbus) bench.control<QCheckBox>("hmiNewChecksumBox")->click();
     bench.control<QPushButton>("hmiChangeAddressButton")->click();
@@ -265,7 +265,7 @@ void IoTest::addressAndRateChangeTakeEffectAfterRestart() {
     Selector(bench.fmain(), "hmiModule")->setChecksum(modbus ? 0 : 1);
     bench.clearStatus();
     readButton->click();
-    QCOMPARE(bench.control<QLineEdit>("hmiReportedAddressEdit")->text(), HexText(newAddress, 2));
+    QCOMPARE(bench.control<QLineEdit>("hmiReportedAddressEdit")->text(), hexText(newAddress, 2));
     QCOMPARE(bench.control<QLineEdit>("hmiReportedBaudEdit")->text(), QString::number(stored.baud));
     QCOMPARE(bench.control<QCheckBox>("reportedChecksumBox")->isChecked(), !modbus);
     QCOMPARE(bench.status(), QString());
@@ -273,7 +273,7 @@ void IoTest::addressAndRateChangeTakeEffectAfterRestart() {
 
 void IoTest::sampleBuzzerKeysAndLed() {
     QFETCH(Protocol, protocol);
-    TPanelBench bench(protocol);
+    PanelBench bench(protocol);
     const bool modbus = bench.modbus();
     const auto click = [&](const char* name) { bench.control<QAbstractButton>(name)->click(); };
     const auto reportedUnsupported = [&] {
@@ -306,7 +306,7 @@ void IoTest::sampleBuzzerKeysAndLed() {
     auto* frequency = bench.control<QLineEdit>("hmiBuzzerFrequencyEdit");
     frequency->setText(QStringLiteral("1k"));
     click("hmiBeepButton");
-    QCOMPARE(bench.boxes(), QStringList{"modtest|" + ConversionErrorText("1k")});
+    QCOMPARE(bench.boxes(), QStringList{"modtest|" + conversionErrorText("1k")});
     frequency->clear();
     click("hmiBeepButton"); // nothing to send
     QVERIFY(!Shown(buzzerMark));
@@ -328,12 +328,12 @@ void IoTest::sampleBuzzerKeysAndLed() {
 }
 
 void IoTest::keyboardTestOpensForThisPanel() {
-    TPanelBench bench(Protocol::Dcon);
+    PanelBench bench(Protocol::Dcon);
     Selector(bench.fmain(), "hmiModule")->setAddress(0x1C);
     Selector(bench.fmain(), "hmiModule")->setChecksum(1);
     bench.control<QPushButton>("hmiKeyboardTestButton")->click();
     auto* tabs = Control<QTabWidget>(bench.fmain(), "pageTabs");
-    TKbdPage* keyboardTest = bench.fmain().page<TKbdPage>();
+    KbdPage* keyboardTest = bench.fmain().page<KbdPage>();
     QCOMPARE(tabs->currentWidget(), keyboardTest);
     QVERIFY(tabs->isTabVisible(tabs->indexOf(keyboardTest)));
     ModuleSelector* selector = Selector(bench.fmain(), "keyboardTestModule");
@@ -343,7 +343,7 @@ void IoTest::keyboardTestOpensForThisPanel() {
 }
 
 void IoTest::factoryModeConfigurationSave() {
-    TPanelBench bench(Protocol::Dcon);
+    PanelBench bench(Protocol::Dcon);
     auto* save = bench.control<QPushButton>("saveIoConfigButton");
     QVERIFY(!save->isEnabled());
     bench.page().enterFactoryMode();
@@ -356,7 +356,7 @@ void IoTest::factoryModeConfigurationSave() {
 }
 
 void IoTest::missingPanel() {
-    TPanelBench bench(Protocol::Dcon, false);
+    PanelBench bench(Protocol::Dcon, false);
     StartPolling(bench);
     QTRY_VERIFY(!bench.page().discreteIoBox()->isPolling()); // the first poll fails
     VerifyIdle(bench);

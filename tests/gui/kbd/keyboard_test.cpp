@@ -4,7 +4,7 @@
 // arrive, the last code and the buffer's fill, the poll period's range, the
 // extra buffer, the PC speaker's click, the tone, a module that does not
 // answer, and the way in from the search.
-#include "gauge.h"
+#include "controls/gauge.h"
 #include "gui_bench.h"
 #include "panels/kbd/keypad_layouts.h"
 #include "panels/kbd/keypad_view.h"
@@ -26,9 +26,9 @@ using namespace guitest;
 
 namespace {
 
-class TKeyboardBench {
+class KeyboardBench {
 public:
-    TKeyboardBench() {
+    KeyboardBench() {
         panel = bus.addModule("hmi@1");
         keypad = bus.addModule("keys@5");
         bus.start();
@@ -40,10 +40,10 @@ public:
         fmain_->statusClearTimer()->stop();
         fmain_->activatePage(&page());
     }
-    ~TKeyboardBench() { fmain_.reset(); } // closed before the bus goes
+    ~KeyboardBench() { fmain_.reset(); } // closed before the bus goes
 
-    TFmain& fmain() { return *fmain_; }
-    TKbdPage& page() { return *fmain_->page<TKbdPage>(); }
+    MainWindow& fmain() { return *fmain_; }
+    KbdPage& page() { return *fmain_->page<KbdPage>(); }
     template <class W> W* control(const char* name) { return Control<W>(*fmain_, name); }
     QToolButton* key(int position) { return page().keypad()->key(position); }
     void select(uint8_t address, int model) {
@@ -56,17 +56,17 @@ public:
     std::set<int> seenKeys() {
         std::set<int> seen;
         for (int i = 0; i < KeypadLayout::kPositions; ++i)
-            if (key(i)->palette().color(QPalette::ButtonText) == TKeypadView::seenColour())
+            if (key(i)->palette().color(QPalette::ButtonText) == KeypadView::seenColour())
                 seen.insert(i);
         return seen;
     }
     QString lastCode() { return control<QLineEdit>("lastKeyCodeEdit")->text(); }
-    TGauge& fill() { return *control<TGauge>("keyBufferGauge"); }
+    Gauge& fill() { return *control<Gauge>("keyBufferGauge"); }
 
     modsim::Bus bus;
     modsim::Bus::ModuleId panel = 0;
     modsim::Bus::ModuleId keypad = 0;
-    TGuiBench bench_;
+    GuiBench bench_;
 
 private:
     FmainPtr fmain_;
@@ -94,7 +94,7 @@ private slots:
 // Every model: its visible keys carry distinct key numbers 1 to 30; the
 // positions beyond have none.
 void KeyboardTest::layoutsTable() {
-    const auto& layouts = KeypadLayouts();
+    const auto& layouts = keypadLayouts();
     QCOMPARE(QString::fromUtf16(layouts[0].model), QStringLiteral("OP-2040"));
     QCOMPARE(QString::fromUtf16(layouts[4].model), QStringLiteral("OP-KEYPAD"));
     for (const KeypadLayout& layout : layouts) {
@@ -107,10 +107,10 @@ void KeyboardTest::layoutsTable() {
             }
             QVERIFY(code >= 1 && code <= 30);
             codes.insert(code);
-            QCOMPARE(KeyPosition(layout, code), i);
+            QCOMPARE(keyPosition(layout, code), i);
         }
         QCOMPARE(int(codes.size()), layout.visibleKeys);
-        QCOMPARE(KeyPosition(layout, 0), -1);
+        QCOMPARE(keyPosition(layout, 0), -1);
     }
     // OP-LCD2: the codes of OP-2050 under "Up"/"Down".
     for (int i = 0; i < KeypadLayout::kPositions; ++i) {
@@ -118,7 +118,7 @@ void KeyboardTest::layoutsTable() {
         QCOMPARE(QString::fromUtf16(layouts[3].keys[i].name),
                  i % 2 ? QStringLiteral("Down") : QStringLiteral("Up"));
     }
-    QCOMPARE(KeyPosition(layouts[0], 6), -1); // OP-2040 has no key 6
+    QCOMPARE(keyPosition(layouts[0], 6), -1); // OP-2040 has no key 6
 }
 
 void KeyboardTest::keypadShowsTheChosenModel_data() {
@@ -138,7 +138,7 @@ void KeyboardTest::keypadShowsTheChosenModel() {
     QFETCH(int, visible);
     QFETCH(int, perRow);
     QFETCH(QString, lastName);
-    TKeyboardBench bench;
+    KeyboardBench bench;
     bench.select(1, model);
     bench.start();
     for (int i = 0; i < KeypadLayout::kPositions; ++i) {
@@ -161,7 +161,7 @@ void KeyboardTest::arrivingKeysArePressedAndStayRed_data() {
 
 void KeyboardTest::arrivingKeysArePressedAndStayRed() {
     QFETCH(bool, onKeypad);
-    TKeyboardBench bench;
+    KeyboardBench bench;
     const auto module = onKeypad ? bench.keypad : bench.panel;
     bench.select(onKeypad ? 5 : 1, onKeypad ? 4 : 1);
     bench.start();
@@ -211,7 +211,7 @@ void KeyboardTest::pollPeriodIsHeldInItsRange_data() {
 void KeyboardTest::pollPeriodIsHeldInItsRange() {
     QFETCH(QString, typed);
     QFETCH(QString, used);
-    TKeyboardBench bench;
+    KeyboardBench bench;
     auto* period = bench.control<QLineEdit>("keyboardPollPeriodEdit");
     period->setText(typed);
     bench.start();
@@ -229,7 +229,7 @@ void KeyboardTest::pollPeriodIsHeldInItsRange() {
 
 // More codes than the normal buffer holds: the gauge and the box follow.
 void KeyboardTest::aFullBufferSwitchesToTheExtraBuffer() {
-    TKeyboardBench bench;
+    KeyboardBench bench;
     int32_t result = -1;
     HMISetKBBufSize(bench.fmain().connection().handle(), 1, 1, 0, &result);
     QCOMPARE(result, 0);
@@ -250,8 +250,8 @@ void KeyboardTest::aFullBufferSwitchesToTheExtraBuffer() {
 }
 
 void KeyboardTest::speakerClicksOncePerPress() {
-    TKeyboardBench bench;
-    QSignalSpy clicks(&bench.page(), &TKbdPage::speakerClicked);
+    KeyboardBench bench;
+    QSignalSpy clicks(&bench.page(), &KbdPage::speakerClicked);
     bench.control<QCheckBox>("pcSpeakerBox")->setChecked(true);
     bench.select(1, 1);
     bench.start();
@@ -276,7 +276,7 @@ void KeyboardTest::speakerClicksOncePerPress() {
 
 // A failed read ends the poll with "Error", not in the status bar.
 void KeyboardTest::silentModuleEndsThePoll() {
-    TKeyboardBench bench;
+    KeyboardBench bench;
     bench.select(0x33, 0);
     bench.start();
     QTRY_VERIFY(!bench.page().isPolling());
@@ -287,7 +287,7 @@ void KeyboardTest::silentModuleEndsThePoll() {
 }
 
 void KeyboardTest::toneAndKeyClick() {
-    TKeyboardBench bench;
+    KeyboardBench bench;
     bench.select(5, 4);
     auto* mark = bench.control<QToolButton>("keyboardOptionsMark");
     bench.control<QCheckBox>("keyClickBox")->click();
@@ -311,8 +311,8 @@ void KeyboardTest::toneAndKeyClick() {
 }
 
 void KeyboardTest::searchOpensItForAKeypad() {
-    TKeyboardBench bench;
-    TKbdPage& page = bench.page();
+    KeyboardBench bench;
+    KbdPage& page = bench.page();
     QCOMPARE(page.servedModuleName(), QStringLiteral("OPXKEYS"));
     page.selectFoundModule(5, 5, 0);
     page.readFoundModule();

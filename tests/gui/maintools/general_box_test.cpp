@@ -2,9 +2,9 @@
 // The general functions against simulated modules: the configuration read,
 // the watchdog's time-out, status and test, start and safe values, the
 // synchronised sampling and host-alive broadcasts, and how failures show.
-#include "gauge.h"
+#include "controls/gauge.h"
 #include "main_tools_bench.h"
-#include "strict_int.h"
+#include "settings/strict_int.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -19,17 +19,17 @@ namespace {
 const QString kNoReply = QStringLiteral("Ошибка при чтении порта");
 const QString kPortNotOpen = QStringLiteral("Порт не открыт ");
 
-QLineEdit* Edit(TMainToolsBench& bench, const char* name) {
+QLineEdit* Edit(MainToolsBench& bench, const char* name) {
     return bench.control<QLineEdit>(name);
 }
 
-QToolButton* Button(TMainToolsBench& bench, const char* name) {
+QToolButton* Button(MainToolsBench& bench, const char* name) {
     return bench.control<QToolButton>(name);
 }
 
 // Reads the time-out (which makes the enabled indicator usable), sets the
 // indicator and the edits, and sends them.
-void SetWatchdog(TMainToolsBench& bench, bool enabled, const QString& seconds,
+void SetWatchdog(MainToolsBench& bench, bool enabled, const QString& seconds,
                  const QString& tenths) {
     bench.click("readTimeoutButton");
     Button(bench, "watchdogEnabledIndicator")->setChecked(enabled);
@@ -39,7 +39,7 @@ void SetWatchdog(TMainToolsBench& bench, bool enabled, const QString& seconds,
 }
 
 // Sets the panel's outputs over the program's own line.
-void SetPanelOutputs(TMainToolsBench& bench, uint8_t bits) {
+void SetPanelOutputs(MainToolsBench& bench, uint8_t bits) {
     int32_t result = -1;
     HMISetDO(bench.fmain().connection().handle(), 1, bits, 0, 0, &result);
     QCOMPARE(result, 0);
@@ -89,7 +89,7 @@ void GeneralBoxTest::readConfigShowsTheModuleType() {
     QFETCH(QByteArray, protocol);
     QFETCH(bool, checksum);
     QFETCH(QString, text);
-    TMainToolsBench bench({module}, protocol);
+    MainToolsBench bench({module}, protocol);
     Selector(bench.fmain(), "generalModule")->setChecksum(checksum ? 1 : 0);
     Edit(bench, "configEdit")->setText(QStringLiteral("old"));
     bench.click("readConfigButton");
@@ -130,7 +130,7 @@ void GeneralBoxTest::setTimeoutSendsWhatTheModuleCanHold() {
     QFETCH(int, sent);
     QFETCH(QString, secondsShown);
     QFETCH(QString, tenthsShown);
-    TMainToolsBench bench({"hmi@1"});
+    MainToolsBench bench({"hmi@1"});
     Selector(bench.fmain(), "generalModule")->setAddress(1);
     SetWatchdog(bench, true, seconds, tenths);
     QCOMPARE(int(bench.module().watchdogTimeout), sent);
@@ -147,10 +147,10 @@ void GeneralBoxTest::setTimeoutSendsWhatTheModuleCanHold() {
 }
 
 void GeneralBoxTest::setTimeoutRefusesANonNumber() {
-    TMainToolsBench bench({"hmi@1"});
+    MainToolsBench bench({"hmi@1"});
     SetWatchdog(bench, true, QStringLiteral("x"), QStringLiteral("1"));
     QCOMPARE(bench.boxes().size(), 1);
-    QVERIFY(bench.boxes().last().endsWith(ConversionErrorText(QStringLiteral("x"))));
+    QVERIFY(bench.boxes().last().endsWith(conversionErrorText(QStringLiteral("x"))));
     // The seconds were cut before the tenths turned out not to be a number:
     // the cut stays, nothing is sent.
     SetWatchdog(bench, true, QStringLiteral("40"), QStringLiteral("1.5"));
@@ -163,7 +163,7 @@ void GeneralBoxTest::setTimeoutRefusesANonNumber() {
 // A MODBUS panel stores the time-out and applies it at its next start; the
 // program shows success and says a restart is needed.
 void GeneralBoxTest::modbusTimeoutTakesEffectAfterARestart() {
-    TMainToolsBench bench({"hmi@1,modbus"}, "MODBUS");
+    MainToolsBench bench({"hmi@1,modbus"}, "MODBUS");
     SetWatchdog(bench, true, QStringLiteral("3"), QStringLiteral("5"));
     QVERIFY(Shown(Button(bench, "timeoutMark")));
     QCOMPARE(bench.statusMessage(),
@@ -178,7 +178,7 @@ void GeneralBoxTest::modbusTimeoutTakesEffectAfterARestart() {
 // module trips (the bar yellow for the last tenth, red at the trip), the
 // status read showing the trip and the reset clearing it.
 void GeneralBoxTest::watchdogArmedTripsDuringTheTest() {
-    TMainToolsBench bench({"hmi@1"});
+    MainToolsBench bench({"hmi@1"});
     QToolButton* status = Button(bench, "statusIndicator");
     QVERIFY(!status->isEnabled());
     bench.click("readStatusButton");
@@ -192,7 +192,7 @@ void GeneralBoxTest::watchdogArmedTripsDuringTheTest() {
     SetWatchdog(bench, true, QStringLiteral("3"), QStringLiteral("0"));
     QVERIFY(bench.module().watchdogEnabled);
 
-    auto* gauge = bench.control<TGauge>("watchdogTestGauge");
+    auto* gauge = bench.control<Gauge>("watchdogTestGauge");
     auto* clock = bench.control<QTimer>("watchdogTestClock");
     QList<std::pair<int, QColor>> shown; // the colour with which each step was reached
     connect(gauge, &QProgressBar::valueChanged, gauge, [&](int value) {
@@ -226,16 +226,16 @@ void GeneralBoxTest::watchdogArmedTripsDuringTheTest() {
 }
 
 void GeneralBoxTest::testOfADisabledWatchdogStartsNothing() {
-    TMainToolsBench bench({"hmi@1"});
+    MainToolsBench bench({"hmi@1"});
     bench.click("watchdogTestButton");
     QCOMPARE(bench.fmain().statusBar()->currentMessage(),
              QStringLiteral("Вачдог не активизирован. Активизируйте!"));
     QVERIFY(!bench.control<QTimer>("watchdogTestClock")->isActive());
-    QVERIFY(!Shown(bench.control<TGauge>("watchdogTestGauge")));
+    QVERIFY(!Shown(bench.control<Gauge>("watchdogTestGauge")));
 }
 
 void GeneralBoxTest::watchdogTestStopsWhenTheLineCloses() {
-    TMainToolsBench bench({"hmi@1"});
+    MainToolsBench bench({"hmi@1"});
     SetWatchdog(bench, true, QStringLiteral("5"), QStringLiteral("0"));
     bench.click("watchdogTestButton");
     QVERIFY(bench.control<QTimer>("watchdogTestClock")->isActive());
@@ -254,7 +254,7 @@ void GeneralBoxTest::startAndSafeValuesStoreThePresentOutputs_data() {
 void GeneralBoxTest::startAndSafeValuesStoreThePresentOutputs() {
     QFETCH(QString, module);
     QFETCH(QByteArray, protocol);
-    TMainToolsBench bench({module}, protocol);
+    MainToolsBench bench({module}, protocol);
     SetPanelOutputs(bench, 0x5A);
     bench.click("savePowerUpButton");
     SetPanelOutputs(bench, 0x3C);
@@ -279,8 +279,8 @@ void GeneralBoxTest::synchronisedSampling() {
     QFETCH(QByteArray, protocol);
     QFETCH(QString, message);
     const bool dcon = protocol == "DCON";
-    TMainToolsBench bench(dcon ? QStringList{"hmi@1", "hmi@2"} : QStringList{"hmi@1,modbus"},
-                          protocol);
+    MainToolsBench bench(dcon ? QStringList{"hmi@1", "hmi@2"} : QStringList{"hmi@1,modbus"},
+                         protocol);
     bench.bus().setInputs(bench.id(0), 0x81);
     bench.click("syncSampleButton");
     QCOMPARE(bench.statusMessage(), message);
@@ -292,7 +292,7 @@ void GeneralBoxTest::synchronisedSampling() {
 }
 
 void GeneralBoxTest::hostAliveOnceAndRepeated() {
-    TMainToolsBench bench({"hmi@1"});
+    MainToolsBench bench({"hmi@1"});
     bench.click("hostAliveButton");
     QCOMPARE(bench.module().hostAliveHeard, 1u);
 
@@ -343,7 +343,7 @@ void GeneralBoxTest::failuresAreReportedAndHideTheMarks() {
     QFETCH(QByteArray, indicator);
     QFETCH(bool, lineOpen);
     QFETCH(QString, message);
-    TMainToolsBench bench({"hmi@2"});
+    MainToolsBench bench({"hmi@2"});
     if (!lineOpen) bench.click("openButton");
     if (!mark.isEmpty()) Button(bench, mark.constData())->show();
     if (!indicator.isEmpty()) Button(bench, indicator.constData())->setEnabled(true);

@@ -14,10 +14,10 @@
 
 namespace guitest {
 
-class TMainToolsBench {
+class MainToolsBench {
 public:
     // `protocol` is the settings file's value: "DCON" or "MODBUS".
-    TMainToolsBench(const QStringList& modules, const QByteArray& protocol = "DCON") {
+    MainToolsBench(const QStringList& modules, const QByteArray& protocol = "DCON") {
         for (const QString& module : modules)
             ids_.push_back(bus_.addModule(module.toStdString()));
         bus_.start();
@@ -30,7 +30,7 @@ public:
         if (!fmain_->connection().isOpen()) qFatal("the line did not open");
     }
 
-    TFmain& fmain() const { return *fmain_; }
+    MainWindow& fmain() const { return *fmain_; }
     modsim::Bus& bus() { return bus_; }
     // The simulated module added n-th.
     modsim::ModuleState module(std::size_t n = 0) {
@@ -54,7 +54,7 @@ public:
 private:
     modsim::Bus bus_;
     std::vector<modsim::Bus::ModuleId> ids_;
-    TGuiBench bench_;
+    GuiBench bench_;
     FmainPtr fmain_;
 };
 

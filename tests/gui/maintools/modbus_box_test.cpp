@@ -12,21 +12,21 @@ using namespace guitest;
 
 namespace {
 
-QListWidget* List(TMainToolsBench& bench) {
+QListWidget* List(MainToolsBench& bench) {
     return bench.control<QListWidget>("diagnosticList");
 }
 
-QString ResultText(TMainToolsBench& bench) {
+QString ResultText(MainToolsBench& bench) {
     return bench.control<QLineEdit>("diagnosticResultEdit")->text();
 }
 
-void Run(TMainToolsBench& bench, int item) {
+void Run(MainToolsBench& bench, int item) {
     List(bench)->setCurrentRow(item);
     bench.click("runDiagnosticButton");
 }
 
 // A sub-function sent by the test itself over the program's line.
-void Diagnose(TMainToolsBench& bench, uint8_t subFunction) {
+void Diagnose(MainToolsBench& bench, uint8_t subFunction) {
     int32_t value = 0;
     int32_t result = -1;
     MBDiagnosticResult(bench.fmain().connection().handle(), 1, subFunction, &value, 0, &result);
@@ -67,7 +67,7 @@ void ModbusBoxTest::eachFunctionShowsItsAnswer() {
     QFETCH(QString, hex);
     QFETCH(int, busMessages);
     QFETCH(bool, listenOnly);
-    TMainToolsBench bench({"hmi@1,modbus"}, "MODBUS");
+    MainToolsBench bench({"hmi@1,modbus"}, "MODBUS");
     QCOMPARE(List(bench)->item(item)->text(), QString::fromLatin1(QTest::currentDataTag()));
     Diagnose(bench, 10); // clear the counters
     Diagnose(bench, 3);  // a sub-function the panel refuses
@@ -81,7 +81,7 @@ void ModbusBoxTest::eachFunctionShowsItsAnswer() {
 }
 
 void ModbusBoxTest::noFunctionChosenSendsNothing() {
-    TMainToolsBench bench({"hmi@1,modbus"}, "MODBUS");
+    MainToolsBench bench({"hmi@1,modbus"}, "MODBUS");
     // Focus makes the first line current without choosing it.
     QListWidget* list = List(bench);
     list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
@@ -95,7 +95,7 @@ void ModbusBoxTest::noFunctionChosenSendsNothing() {
 }
 
 void ModbusBoxTest::failedRunKeepsTheLastAnswer() {
-    TMainToolsBench bench({"hmi@1,modbus"}, "MODBUS");
+    MainToolsBench bench({"hmi@1,modbus"}, "MODBUS");
     Run(bench, 5);
     const QString answer = ResultText(bench);
     QVERIFY(answer.startsWith(QStringLiteral("Результат (HEX): ")));
@@ -107,7 +107,7 @@ void ModbusBoxTest::failedRunKeepsTheLastAnswer() {
 }
 
 void ModbusBoxTest::theProtocolChoosesTheBox() {
-    TMainToolsBench bench({"hmi@1,modbus"}, "MODBUS");
+    MainToolsBench bench({"hmi@1,modbus"}, "MODBUS");
     QWidget* modbus = bench.control<QWidget>("modbusBox");
     QWidget* terminal = bench.control<QWidget>("terminalBox");
     QVERIFY(Shown(modbus));

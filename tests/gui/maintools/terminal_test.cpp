@@ -20,22 +20,22 @@ namespace {
 const QColor kNavy(0x00, 0x00, 0x80);
 const QColor kBlue(0x00, 0x00, 0xFF);
 
-QPlainTextEdit* Log(TMainToolsBench& bench) {
+QPlainTextEdit* Log(MainToolsBench& bench) {
     return bench.control<QPlainTextEdit>("terminalLog");
 }
 
-QLineEdit* CommandEdit(TMainToolsBench& bench) {
+QLineEdit* CommandEdit(MainToolsBench& bench) {
     return bench.control<QLineEdit>("terminalCommandEdit");
 }
 
-void Send(TMainToolsBench& bench, const QString& command) {
+void Send(MainToolsBench& bench, const QString& command) {
     CommandEdit(bench)->setText(command);
     bench.click("sendButton");
 }
 
 // The terminal is idle again: no run holds the line, no rate is counted.
-void VerifyIdle(TMainToolsBench& bench) {
-    QVERIFY(!bench.control<TTerminalBox>("terminalBox")->isRunning());
+void VerifyIdle(MainToolsBench& bench) {
+    QVERIFY(!bench.control<TerminalBox>("terminalBox")->isRunning());
     QVERIFY(!bench.fmain().connection().isBusy());
     QVERIFY(!bench.control<QTimer>("terminalRateTimer")->isActive());
 }
@@ -97,7 +97,7 @@ void TerminalTest::oneExchange() {
     QFETCH(QString, log);
     QFETCH(QColor, colour);
     QFETCH(QString, message);
-    TMainToolsBench bench({module});
+    MainToolsBench bench({module});
     bench.bus().setInputs(bench.id(), 0xA5);
     Selector(bench.fmain(), "generalModule")->setChecksum(checksum ? 1 : 0);
     bench.control<QCheckBox>("hexReplyBox")->setChecked(hex);
@@ -111,7 +111,7 @@ void TerminalTest::oneExchange() {
 }
 
 void TerminalTest::repliesAccumulateWithoutClearing() {
-    TMainToolsBench bench({"hmi@1"});
+    MainToolsBench bench({"hmi@1"});
     bench.control<QCheckBox>("clearBeforeSendBox")->setChecked(false);
     Send(bench, QStringLiteral("$01M"));
     Send(bench, QStringLiteral("$01F"));
@@ -121,7 +121,7 @@ void TerminalTest::repliesAccumulateWithoutClearing() {
 }
 
 void TerminalTest::enterSendsAndArrowsRecallSentLines() {
-    TMainToolsBench bench({"hmi@1"});
+    MainToolsBench bench({"hmi@1"});
     QLineEdit* edit = CommandEdit(bench);
     edit->clear();
     QTest::keyClicks(edit, QStringLiteral("$01F"));
@@ -185,7 +185,7 @@ void TerminalTest::refusedInput() {
     QFETCH(QString, box);
     QFETCH(QString, message);
     QFETCH(int, answered);
-    TMainToolsBench bench({"hmi@1"});
+    MainToolsBench bench({"hmi@1"});
     if (!lineOpen) bench.click("openButton");
     Selector(bench.fmain(), "generalModule")->setChecksum(checksum ? 1 : 0);
     bench.control<QCheckBox>("repeatBox")->setChecked(!lineOpen); // a loop, for the closed line
@@ -210,8 +210,8 @@ void TerminalTest::loopRunsUntilEnded_data() {
 // the loop holds the line: the line is closed and switched from code here.)
 void TerminalTest::loopRunsUntilEnded() {
     QFETCH(QString, end);
-    TMainToolsBench bench({"hmi@1,crc"});
-    TFmain& fmain = bench.fmain();
+    MainToolsBench bench({"hmi@1,crc"});
+    MainWindow& fmain = bench.fmain();
     Selector(fmain, "generalModule")->setChecksum(1);
     bench.control<QCheckBox>("clearBeforeSendBox")->setChecked(false);
     auto* repeat = bench.control<QCheckBox>("repeatBox");
@@ -238,7 +238,7 @@ void TerminalTest::loopRunsUntilEnded() {
         });
     });
     Send(bench, QStringLiteral("$01M"));
-    QTRY_VERIFY(!bench.control<TTerminalBox>("terminalBox")->isRunning());
+    QTRY_VERIFY(!bench.control<TerminalBox>("terminalBox")->isRunning());
     QVERIFY(ended);
     const QStringList lines = log->toPlainText().split(u'\n', Qt::SkipEmptyParts);
     QVERIFY(lines.size() >= 5);
@@ -251,7 +251,7 @@ void TerminalTest::loopRunsUntilEnded() {
 }
 
 void TerminalTest::loopShowsTheRateInTenths() {
-    TMainToolsBench bench({"hmi@1"});
+    MainToolsBench bench({"hmi@1"});
     auto* repeat = bench.control<QCheckBox>("repeatBox");
     repeat->setChecked(true);
     auto* rate = bench.control<QLabel>("rateLabel");
@@ -264,7 +264,7 @@ void TerminalTest::loopShowsTheRateInTenths() {
         }
     });
     Send(bench, QStringLiteral("$01M"));
-    QTRY_VERIFY(!bench.control<TTerminalBox>("terminalBox")->isRunning());
+    QTRY_VERIFY(!bench.control<TerminalBox>("terminalBox")->isRunning());
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("^CPS: (\\d+\\.\\d)$")).match(shown);
     QVERIFY2(match.hasMatch(), qPrintable(shown));

@@ -37,9 +37,9 @@ QByteArray FileBytes(const QString& path) {
 QList<QStringList> ListenedRows(const QAbstractItemModel& model, const QString& line) {
     QList<QStringList> rows;
     for (int r = 0; r < model.rowCount(); ++r) {
-        if (model.data(model.index(r, TTrafficModel::PortColumn)).toString() != line) continue;
+        if (model.data(model.index(r, TrafficModel::PortColumn)).toString() != line) continue;
         QStringList cells;
-        for (int c = TTrafficModel::PortColumn; c < TTrafficModel::ColumnCount; ++c)
+        for (int c = TrafficModel::PortColumn; c < TrafficModel::ColumnCount; ++c)
             cells << model.data(model.index(r, c)).toString();
         rows << cells;
     }
@@ -71,14 +71,14 @@ private slots:
 
 private:
     FmainPtr Start();
-    void Listen(TBusMonitor& monitor, const QString& line);
-    QString StatusText(TBusMonitor& monitor) {
+    void Listen(BusMonitor& monitor, const QString& line);
+    QString StatusText(BusMonitor& monitor) {
         return monitor.findChild<QLabel*>("listenStatusLabel")->text();
     }
 
     std::unique_ptr<testsupport::ScopedLockFolder> locks_;
     std::unique_ptr<modsim::Bus> ownBus_; // the program's COM1
-    std::unique_ptr<TGuiBench> bench_;
+    std::unique_ptr<GuiBench> bench_;
 };
 
 void ListenTest::init() {
@@ -88,7 +88,7 @@ void ListenTest::init() {
     ownBus_ = std::make_unique<modsim::Bus>(options);
     ownBus_->addModule("hmi@1");
     ownBus_->start();
-    bench_ = std::make_unique<TGuiBench>();
+    bench_ = std::make_unique<GuiBench>();
 }
 
 void ListenTest::cleanup() {
@@ -106,7 +106,7 @@ FmainPtr ListenTest::Start() {
     return fmain;
 }
 
-void ListenTest::Listen(TBusMonitor& monitor, const QString& line) {
+void ListenTest::Listen(BusMonitor& monitor, const QString& line) {
     monitor.findChild<QComboBox*>("listenPortCombo")->setEditText(line);
     auto* rate = monitor.findChild<QComboBox*>("listenBaudCombo");
     rate->setCurrentIndex(rate->findText(QStringLiteral("9600")));
@@ -123,7 +123,7 @@ void ListenTest::aTappedBusFillsTheTableTheSummaryAndTheFile() {
     other.addModule("adc@2,crc");
     other.start();
     FmainPtr fmain = Start();
-    TBusMonitor& monitor = *fmain->busMonitor();
+    BusMonitor& monitor = *fmain->busMonitor();
     const QString tap = QString::fromStdString(other.tapPath());
     Listen(monitor, tap);
     QVERIFY2(monitor.lineListener().isListening(), qPrintable(StatusText(monitor)));
@@ -145,7 +145,7 @@ void ListenTest::aTappedBusFillsTheTableTheSummaryAndTheFile() {
     QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     master.join();
 
-    TTrafficModel& model = monitor.trafficModel();
+    TrafficModel& model = monitor.trafficModel();
     QTRY_COMPARE(ListenedRows(model, tap).size(), kRounds * 5);
     const QList<QStringList> rows = ListenedRows(model, tap);
     QCOMPARE(rows[0], (QStringList{tap, ">", "24 30 31 4D 0D", "$01M<CR>",
@@ -185,7 +185,7 @@ void ListenTest::aTappedBusFillsTheTableTheSummaryAndTheFile() {
 
 void ListenTest::theProgramsOwnLineIsRefusedAndFailuresSayWhy() {
     FmainPtr fmain = Start();
-    TBusMonitor& monitor = *fmain->busMonitor();
+    BusMonitor& monitor = *fmain->busMonitor();
     const QString names[] = {"COM1", QString::fromStdString(ownBus_->devicePath()),
                              QDir::temp().filePath("listen-test-own-bus")};
     for (const QString& name : names) {
@@ -210,7 +210,7 @@ void ListenTest::theProgramsOwnLineIsRefusedAndFailuresSayWhy() {
 
 void ListenTest::everyControlIsNamed() {
     FmainPtr fmain = Start();
-    TBusMonitor& monitor = *fmain->busMonitor();
+    BusMonitor& monitor = *fmain->busMonitor();
     QStringList unnamed;
     for (QWidget* widget : monitor.findChildren<QWidget*>()) {
         const bool control = qobject_cast<QAbstractButton*>(widget) ||

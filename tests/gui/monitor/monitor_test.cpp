@@ -9,8 +9,8 @@
 #include "codec.h"
 #include "gui_bench.h"
 #include "monitor/bus_monitor.h"
+#include "monitor/monitor_record.h"
 #include "monitor/trace_pipe.h"
-#include "monitor/trace_record.h"
 #include "monitor/traffic_filter.h"
 #include "monitor/traffic_model.h"
 #include "panels/found_modules_csv.h"
@@ -40,15 +40,15 @@ namespace {
 // One row of the table as text, columns from the port on (time left out).
 QStringList RowCells(const QAbstractItemModel& model, int row) {
     QStringList cells;
-    for (int c = TTrafficModel::PortColumn; c < TTrafficModel::ColumnCount; ++c)
+    for (int c = TrafficModel::PortColumn; c < TrafficModel::ColumnCount; ++c)
         cells << model.data(model.index(row, c), Qt::DisplayRole).toString();
     return cells;
 }
 
-TraceRecord Record(const QByteArray& line) {
-    const auto record = ParseTraceRecord(line);
+MonitorRecord Record(const QByteArray& line) {
+    auto record = tracedecode::parseTraceRecord(line.toStdString());
     if (!record) qFatal("unparsable: %s", line.constData());
-    return *record;
+    return MonitorRecord{std::move(*record), {}, {}, {}};
 }
 
 QByteArray FileBytes(const QString& path) {
@@ -57,7 +57,7 @@ QByteArray FileBytes(const QString& path) {
 }
 
 // Runs one name read on the main line; the result code.
-int ReadName(TFmain& fmain, uint8_t address) {
+int ReadName(MainWindow& fmain, uint8_t address) {
     char name[30] = {};
     int32_t result = -1;
     ReadModuleName(fmain.connection().handle(), address, name, 0, &result);
@@ -90,7 +90,7 @@ QString ByteText(int byte) {
     if (byte < 32) return QStringLiteral("<%1>").arg(QLatin1String(kControlNames[byte]));
     if (byte == 0x7F) return QStringLiteral("<DEL>");
     if (byte == 0x98) return QStringLiteral("?");
-    return Cp1251::Decode(QByteArray(1, static_cast<char>(byte)));
+    return Cp1251::decode(QByteArray(1, static_cast<char>(byte)));
 }
 
 // Every cell of every row, as a view asks for them.
@@ -122,15 +122,15 @@ private slots:
 
 private:
     FmainPtr Start(const QByteArray& protocol = "DCON");
-    TTrafficModel& Model(TFmain& fmain) { return fmain.busMonitor()->trafficModel(); }
+    TrafficModel& Model(MainWindow& fmain) { return fmain.busMonitor()->trafficModel(); }
 
     std::unique_ptr<modsim::Bus> bus_;
-    std::unique_ptr<TGuiBench> bench_;
+    std::unique_ptr<GuiBench> bench_;
 };
 
 void MonitorTest::init() {
     bus_ = std::make_unique<modsim::Bus>();
-    bench_ = std::make_unique<TGuiBench>();
+    bench_ = std::make_unique<GuiBench>();
 }
 
 void MonitorTest::cleanup() {
@@ -202,11 +202,11 @@ void MonitorTest::decodedRows_data() {
 void MonitorTest::decodedRows() {
     QFETCH(QByteArray, line);
     QFETCH(QStringList, cells);
-    TTrafficModel model(0, 100, nullptr);
+    TrafficModel model(0, 100, nullptr);
     model.append({Record(line)});
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(RowCells(model, 0), cells);
-    QCOMPARE(model.data(model.index(0, TTrafficModel::TimeColumn), Qt::DisplayRole).toString(),
+    QCOMPARE(model.data(model.index(0, TrafficModel::TimeColumn), Qt::DisplayRole).toString(),
              QStringLiteral("12000.000"));
 }
 
@@ -222,16 +222,16 @@ void MonitorTest::malformedRecordsAreRefused() {
                                 "12.000000 COM1 ! dropped",
                                 "12.000000 COM1 ? DCON 0 24"};
     for (const QByteArray& line : lines)
-        QVERIFY2(!ParseTraceRecord(line), line.constData());
-    const TraceRecord tail = Record("7.000001 COM4 < MODBUS 0 01 02 +346");
+        QVERIFY2(!tracedecode::parseTraceRecord(line.toStdString()), line.constData());
+    const tracedecode::TraceRecord tail = Record("7.000001 COM4 < MODBUS 0 01 02 +346").trace;
     QCOMPARE(tail.timeUs, 7000001);
     QCOMPARE(tail.port, 4);
-    QCOMPARE(tail.bytes, QByteArray("\x01\x02"));
+    QCOMPARE(QByteArray::fromStdString(tail.bytes), QByteArray("\x01\x02"));
     QCOMPARE(tail.bytesNotShown, 346);
 }
 
 void MonitorTest::oldestRowsGoFirst() {
-    TTrafficModel model(0, 3, nullptr);
+    TrafficModel model(0, 3, nullptr);
     for (int i = 1; i <= 4; ++i)
         model.append({Record(QByteArray::number(i) + ".000000 COM1 > DCON 0 24 3" +
                              QByteArray::number(i) + " 0D")});
@@ -240,19 +240,19 @@ void MonitorTest::oldestRowsGoFirst() {
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(model.rowsRemoved(), 3u);
     for (int r = 0; r < 3; ++r)
-        QCOMPARE(model.data(model.index(r, TTrafficModel::TextColumn), Qt::DisplayRole).toString(),
+        QCOMPARE(model.data(model.index(r, TrafficModel::TextColumn), Qt::DisplayRole).toString(),
                  QStringLiteral("$%1<CR>").arg(r + 4));
 }
 
 void MonitorTest::exchangesOnTheLineAppear() {
     bus_->addModule("hmi@1");
     FmainPtr fmain = Start();
-    TBusMonitor* monitor = fmain->busMonitor();
+    BusMonitor* monitor = fmain->busMonitor();
     QVERIFY(monitor->isOn());
     QCOMPARE(fmain->statusBar()->currentMessage(), QString());
     QCOMPARE(ReadName(*fmain, 1), 0);
     QCOMPARE(ReadName(*fmain, 9), MODPROTO_NO_REPLY);
-    TTrafficModel& model = Model(*fmain);
+    TrafficModel& model = Model(*fmain);
     QTRY_COMPARE(model.rowCount(), 4);
     QCOMPARE(RowCells(model, 0), (QStringList{"COM1", ">", "24 30 31 4D 0D", "$01M<CR>",
                                               "модуль 01, команда $M; без КС"}));
@@ -283,8 +283,8 @@ void MonitorTest::pauseClearFilterAndSave() {
     bus_->addModule("hmi@1");
     bus_->addModule("dio@2");
     FmainPtr fmain = Start();
-    TBusMonitor* monitor = fmain->busMonitor();
-    TTrafficModel& model = Model(*fmain);
+    BusMonitor* monitor = fmain->busMonitor();
+    TrafficModel& model = Model(*fmain);
     const QAbstractItemModel& shown = monitor->shownRows();
     QCOMPARE(ReadName(*fmain, 1), 0);
     QCOMPARE(ReadName(*fmain, 2), 0);
@@ -305,7 +305,7 @@ void MonitorTest::pauseClearFilterAndSave() {
     monitor->findChild<QCheckBox*>("addressFilterBox")->setChecked(true);
     QCOMPARE(shown.rowCount(), 4);
     for (int r = 0; r < 4; ++r)
-        QCOMPARE(shown.data(shown.index(r, TTrafficModel::TextColumn)).toString(),
+        QCOMPARE(shown.data(shown.index(r, TrafficModel::TextColumn)).toString(),
                  r % 2 == 0 ? QStringLiteral("$02M<CR>") : QStringLiteral("!02QLEX-DIO<CR>"));
 
     QTemporaryDir dir;
@@ -340,7 +340,7 @@ void MonitorTest::aSearchIsMonitoredAndItsListSaved() {
     bus_->addModule("hmi@1:9600,crc");
     bus_->addModule("keys@0x20:9600");
     FmainPtr fmain = Start();
-    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
+    SearchBox& search = *fmain->page<MainPage>()->searchBox();
     auto* save = Control<QPushButton>(*fmain, "saveFoundModulesButton");
     QVERIFY(!save->isEnabled());
     Control<QListWidget>(*fmain, "searchRateList")->item(4)->setCheckState(Qt::Checked);
@@ -361,17 +361,17 @@ void MonitorTest::aSearchIsMonitoredAndItsListSaved() {
     // Two name reads (without and with checksum) at every address, each
     // followed by its read.
     fmain->busMonitor()->catchUp();
-    const TTrafficModel& model = Model(*fmain);
+    const TrafficModel& model = Model(*fmain);
     QList<int> requestsPerAddress(256, 0);
     int reads = 0;
     for (int r = 0; r < model.rowCount(); ++r) {
         const QString direction =
-            model.data(model.index(r, TTrafficModel::DirectionColumn)).toString();
+            model.data(model.index(r, TrafficModel::DirectionColumn)).toString();
         if (direction == QStringLiteral("<")) {
             ++reads;
             continue;
         }
-        const QVariant address = model.data(model.index(r, 0), TTrafficModel::AddressRole);
+        const QVariant address = model.data(model.index(r, 0), TrafficModel::AddressRole);
         QVERIFY(address.isValid());
         ++requestsPerAddress[address.toInt()];
     }
@@ -412,13 +412,13 @@ void MonitorTest::theOpenWindowShowsOperations() {
     QFETCH(QString, identitySummary);
     bus_->addModule(module.toStdString());
     FmainPtr fmain = Start(protocol);
-    TBusMonitor* monitor = fmain->busMonitor();
+    BusMonitor* monitor = fmain->busMonitor();
     Control<QAction>(*fmain, "busMonitorAction")->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(monitor));
     Selector(*fmain, "hmiModule")->setAddress(1);
     Selector(*fmain, "generalModule")->setAddress(1);
     if (protocol == "MODBUS") Control<QListWidget>(*fmain, "diagnosticList")->setCurrentRow(0);
-    TTrafficModel& model = Model(*fmain);
+    TrafficModel& model = Model(*fmain);
     for (const QString& button : buttons) {
         const int rowsBefore = model.rowCount();
         Control<QPushButton>(*fmain, button.toLatin1().constData())->click();
@@ -450,10 +450,10 @@ void MonitorTest::theOpenWindowShowsOperations() {
 // trace pipe as records and shown in the open window's text column.
 void MonitorTest::everyByteValueReachesTheTextColumn() {
     FmainPtr fmain = Start();
-    TBusMonitor* monitor = fmain->busMonitor();
+    BusMonitor* monitor = fmain->busMonitor();
     monitor->showWindow();
     QVERIFY(QTest::qWaitForWindowExposed(monitor));
-    TTrafficModel& model = Model(*fmain);
+    TrafficModel& model = Model(*fmain);
     model.clear();
     QByteArray trace, allHex;
     QString allText;
@@ -470,10 +470,10 @@ void MonitorTest::everyByteValueReachesTheTextColumn() {
     monitor->findChild<QTableView*>("trafficTable")->scrollToTop();
     monitor->grab();
     for (int byte = 0; byte < 256; ++byte)
-        QCOMPARE(model.data(model.index(byte, TTrafficModel::TextColumn)).toString(),
+        QCOMPARE(model.data(model.index(byte, TrafficModel::TextColumn)).toString(),
                  ByteText(byte));
-    QCOMPARE(model.data(model.index(256, TTrafficModel::TextColumn)).toString(), allText);
-    QCOMPARE(model.data(model.index(256, TTrafficModel::HexColumn)).toString(),
+    QCOMPARE(model.data(model.index(256, TrafficModel::TextColumn)).toString(), allText);
+    QCOMPARE(model.data(model.index(256, TrafficModel::HexColumn)).toString(),
              QString::fromLatin1(allHex));
 }
 
@@ -482,8 +482,8 @@ void MonitorTest::everyByteValueReachesTheTextColumn() {
 // it still arrive.
 void MonitorTest::overLongLinesAreSkippedAndCounted() {
     FmainPtr fmain = Start();
-    TBusMonitor* monitor = fmain->busMonitor();
-    TTrafficModel& model = Model(*fmain);
+    BusMonitor* monitor = fmain->busMonitor();
+    TrafficModel& model = Model(*fmain);
     auto* counts = monitor->findChild<QLabel*>("countsLabel");
     QVERIFY(counts->text().endsWith(QStringLiteral("слишком длинных строк трассы: 0")));
     WriteTrace(QByteArray(100000, 'x'));

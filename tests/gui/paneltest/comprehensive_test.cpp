@@ -5,9 +5,9 @@
 // the restart prompts); a missing panel; Esc; the main window closed while
 // the run waits.
 #include "panels/hmi/comprehensive_test.h"
-#include "gauge.h"
+#include "controls/gauge.h"
 #include "hmi_bench.h"
-#include "statistics_window.h"
+#include "windows/statistics_window.h"
 
 #include <QPushButton>
 #include <QTableWidget>
@@ -92,13 +92,13 @@ struct Row {
 
 // The operator at the statistics window: watches the last row and answers
 // the prompts as they appear.
-class TOperator {
+class Operator {
 public:
     // What the operator does at the keypad step once the keys show (or at once
     // when no keys are to be pressed).
-    using KeyStepAnswer = std::function<void(TFStat&)>;
+    using KeyStepAnswer = std::function<void(StatisticsWindow&)>;
 
-    TOperator(TPanelBench& bench, TFStat& stats) : bench_(bench), stats_(stats) {
+    Operator(PanelBench& bench, StatisticsWindow& stats) : bench_(bench), stats_(stats) {
         grid_ = stats.findChild<QTableWidget*>(QStringLiteral("stepGrid"));
         QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
         timer_.start(2);
@@ -106,7 +106,9 @@ public:
 
     // Keys pressed on the panel during the keypad step, and how it is ended.
     std::vector<uint8_t> keys = {7, 12};
-    KeyStepAnswer atKeyStep = [](TFStat& stats) { stats.reportGridKey(TFStat::EnterKey); };
+    KeyStepAnswer atKeyStep = [](StatisticsWindow& stats) {
+        stats.reportGridKey(StatisticsWindow::EnterKey);
+    };
     // What is done at a restart prompt; by default the panel is power-cycled
     // and a key pressed.
     std::function<void()> atPowerCycle;
@@ -118,7 +120,7 @@ private:
     void look() {
         const int row = grid_->rowCount() - 1;
         const QString name = grid_->item(row, 0) ? grid_->item(row, 0)->text() : QString();
-        if (name == TPanelTestRun::powerCycleText() && row != answeredRow_) {
+        if (name == PanelTestRun::powerCycleText() && row != answeredRow_) {
             answeredRow_ = row;
             ++powerCycles;
             if (atPowerCycle) return atPowerCycle();
@@ -126,7 +128,7 @@ private:
             stats_.reportGridKey(u' ');
         } else if (name == kKeyStep && row != answeredRow_) {
             if (!keysPressed_) {
-                progressAtKeyStep = bench_.control<TGauge>("comprehensiveTestGauge")->progress();
+                progressAtKeyStep = bench_.control<Gauge>("comprehensiveTestGauge")->progress();
                 for (uint8_t key : keys)
                     bench_.bus().pressKey(bench_.panelId(), key);
                 keysPressed_ = true;
@@ -142,8 +144,8 @@ private:
         }
     }
 
-    TPanelBench& bench_;
-    TFStat& stats_;
+    PanelBench& bench_;
+    StatisticsWindow& stats_;
     QTableWidget* grid_;
     QTimer timer_;
     int answeredRow_ = -1;
@@ -152,14 +154,14 @@ private:
 
 // The bench with the statistics window the program creates beside the main
 // window, and the test's short pauses.
-struct TRunBench {
-    explicit TRunBench(Protocol protocol, bool withPanel = true) : panel(protocol, withPanel) {
+struct RunBench {
+    explicit RunBench(Protocol protocol, bool withPanel = true) : panel(protocol, withPanel) {
         panel.fmain().setOtherWindows(&stats, nullptr);
         test().setPauseLengthForTest(ShortPause);
     }
-    THmiComprehensiveTest& test() { return *panel.page().comprehensiveTest(); }
+    HmiComprehensiveTest& test() { return *panel.page().comprehensiveTest(); }
     void start() { panel.control<QPushButton>("comprehensiveTestStartButton")->click(); }
-    TGauge& gauge() { return *panel.control<TGauge>("comprehensiveTestGauge"); }
+    Gauge& gauge() { return *panel.control<Gauge>("comprehensiveTestGauge"); }
     QList<Row> rows() {
         auto* grid = stats.findChild<QTableWidget*>(QStringLiteral("stepGrid"));
         QList<Row> list;
@@ -171,8 +173,8 @@ struct TRunBench {
         return list;
     }
 
-    TFStat stats; // gone after the window that refers to it
-    TPanelBench panel;
+    StatisticsWindow stats; // gone after the window that refers to it
+    PanelBench panel;
 };
 
 } // namespace
@@ -190,10 +192,10 @@ private slots:
 
 void ComprehensiveTest::wholeRunOnAHealthyPanel() {
     QFETCH(Protocol, protocol);
-    TRunBench bench(protocol);
+    RunBench bench(protocol);
     const bool modbus = protocol == Protocol::Modbus;
     bench.panel.bus().setInputs(bench.panel.panelId(), 0x5A);
-    TOperator user(bench.panel, bench.stats);
+    Operator user(bench.panel, bench.stats);
     bench.start();
     // The click is over; the run goes on holding the line, and a second one cannot start.
     QVERIFY(bench.test().isRunning());
@@ -281,7 +283,7 @@ void ComprehensiveTest::wholeRunOnAHealthyPanel() {
 }
 
 void ComprehensiveTest::missingPanelStopsAfterTheFirstStep() {
-    TRunBench bench(Protocol::Dcon, false);
+    RunBench bench(Protocol::Dcon, false);
     bench.start();
     QTRY_VERIFY_WITH_TIMEOUT(!bench.test().isRunning(), kRunBoundMs);
     const QList<Row> rows = bench.rows();
@@ -302,10 +304,10 @@ void ComprehensiveTest::missingPanelStopsAfterTheFirstStep() {
 // Closing the statistics window in the keypad step answers Esc: the rest is
 // skipped, the gauge shows full and the summary counts the errors so far.
 void ComprehensiveTest::escapeEndsTheRunWithTheSummary() {
-    TRunBench bench(Protocol::Dcon);
-    TOperator user(bench.panel, bench.stats);
+    RunBench bench(Protocol::Dcon);
+    Operator user(bench.panel, bench.stats);
     user.keys = {};
-    user.atKeyStep = [](TFStat& stats) { stats.close(); };
+    user.atKeyStep = [](StatisticsWindow& stats) { stats.close(); };
     bench.start();
     QTRY_VERIFY_WITH_TIMEOUT(!bench.test().isRunning(), kRunBoundMs);
     const QList<Row> rows = bench.rows();
@@ -329,17 +331,17 @@ void ComprehensiveTest::closingTheMainWindowEndsAWait_data() {
 // The run ends where it waits: no further step, no summary, nothing held.
 void ComprehensiveTest::closingTheMainWindowEndsAWait() {
     QFETCH(Protocol, protocol);
-    TRunBench bench(protocol);
-    TOperator user(bench.panel, bench.stats);
+    RunBench bench(protocol);
+    Operator user(bench.panel, bench.stats);
     user.keys = {};
-    TFmain& fmain = bench.panel.fmain();
-    if (protocol == Protocol::Dcon) user.atKeyStep = [&fmain](TFStat&) { fmain.close(); };
+    MainWindow& fmain = bench.panel.fmain();
+    if (protocol == Protocol::Dcon) user.atKeyStep = [&fmain](StatisticsWindow&) { fmain.close(); };
     user.atPowerCycle = [&fmain] { fmain.close(); };
     bench.start();
     QTRY_VERIFY_WITH_TIMEOUT(!bench.test().isRunning(), kRunBoundMs);
     const QList<Row> rows = bench.rows();
     const QString waitingRow =
-        protocol == Protocol::Dcon ? kKeyStep : TPanelTestRun::powerCycleText();
+        protocol == Protocol::Dcon ? kKeyStep : PanelTestRun::powerCycleText();
     QCOMPARE(rows.last().name, waitingRow);
     QCOMPARE(rows.last().status, QString());
     QVERIFY(!fmain.connection().isOpen());

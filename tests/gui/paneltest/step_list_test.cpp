@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics window's step list as a file: the rows it takes, the CSV
 // it writes, and a save that cannot be written.
-#include "application.h"
-#include "statistics_window.h"
-#include "step_list_file.h"
+#include "files/step_list_file.h"
+#include "windows/statistics_window.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,13 +18,14 @@ private slots:
 };
 
 void StepListTest::rowsAreTheHeaderAndEveryFilledRow() {
-    TFStat stats;
-    stats.writeStep(QStringLiteral("Считаем статус модуля: "), TFStat::KindName);
-    stats.writeStep(QStringLiteral("Статус в норме!"), TFStat::KindAnswer);
-    stats.writeStep(QStringLiteral("ok"), TFStat::KindStatus);
-    stats.writeStep(QStringLiteral("err"), TFStat::KindStatus, 17); // a status without a name
-    stats.writeStep(QStringLiteral(" "), TFStat::KindStatus);
-    stats.writeStep(QStringLiteral("ТЕСТ ЗАВЕРШЕН! "), TFStat::KindSummary);
+    StatisticsWindow stats;
+    stats.writeStep(QStringLiteral("Считаем статус модуля: "), StatisticsWindow::KindName);
+    stats.writeStep(QStringLiteral("Статус в норме!"), StatisticsWindow::KindAnswer);
+    stats.writeStep(QStringLiteral("ok"), StatisticsWindow::KindStatus);
+    stats.writeStep(QStringLiteral("err"), StatisticsWindow::KindStatus,
+                    17); // a status without a name
+    stats.writeStep(QStringLiteral(" "), StatisticsWindow::KindStatus);
+    stats.writeStep(QStringLiteral("ТЕСТ ЗАВЕРШЕН! "), StatisticsWindow::KindSummary);
     const QList<QStringList> expected = {
         {QStringLiteral("Шаг тестирования"), QStringLiteral("Ответ"), QStringLiteral("Статус")},
         {QStringLiteral("Считаем статус модуля: "), QStringLiteral("Статус в норме!"),
@@ -48,22 +49,22 @@ void StepListTest::fieldsAreQuotedWhereTheyWouldNotReadBack() {
                        "\"say \"\"hi\"\"\";\" 7 12\";\r\n"
                        "\"two\nlines\";plain;N / A\r\n")
             .toUtf8();
-    QCOMPARE(StepListCsv(rows), expected);
+    QCOMPARE(stepListCsv(rows), expected);
 }
 
 void StepListTest::saveWritesTheListOrFails() {
     QTemporaryDir dir;
     const QList<QStringList> rows = {{QStringLiteral("Шаг"), QStringLiteral("1")}};
     const QString path = dir.filePath(QStringLiteral("panel.csv"));
-    QVERIFY(SaveStepList(path, rows));
+    QVERIFY(saveStepList(path, rows));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), StepListCsv(rows));
-    QVERIFY(!SaveStepList(dir.filePath(QStringLiteral("missing/panel.csv")), rows));
+    QCOMPARE(file.readAll(), stepListCsv(rows));
+    QVERIFY(!saveStepList(dir.filePath(QStringLiteral("missing/panel.csv")), rows));
 }
 
 int main(int argc, char** argv) {
-    TApplication app(argc, argv);
+    QApplication app(argc, argv);
     StepListTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -4,7 +4,7 @@
 // closed, ends the polling, and opens the port normally when the bus is back
 // under the same name.
 #include "gui_bench.h"
-#include "result_messages.h"
+#include "line/result_messages.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,13 +30,13 @@ private:
     FmainPtr StartOpen();
     // The bus goes away and an exchange the program does not report meets
     // the loss, as the search's probes do; its result.
-    int32_t LoseInAnUnreportedExchange(TFmain& fmain);
-    void ExpectClosedAfterLoss(TFmain& fmain);
-    void ExpectReopens(TFmain& fmain);
+    int32_t LoseInAnUnreportedExchange(MainWindow& fmain);
+    void ExpectClosedAfterLoss(MainWindow& fmain);
+    void ExpectReopens(MainWindow& fmain);
 
     QTemporaryDir linkDir_;
     std::unique_ptr<modsim::Bus> bus_;
-    std::unique_ptr<TGuiBench> bench_;
+    std::unique_ptr<GuiBench> bench_;
 };
 
 void LostPortTest::init() {
@@ -45,7 +45,7 @@ void LostPortTest::init() {
     bus_ = std::make_unique<modsim::Bus>(options);
     bus_->addModule("hmi@1");
     bus_->start();
-    bench_ = std::make_unique<TGuiBench>();
+    bench_ = std::make_unique<GuiBench>();
 }
 
 void LostPortTest::cleanup() {
@@ -63,7 +63,7 @@ FmainPtr LostPortTest::StartOpen() {
     return fmain;
 }
 
-int32_t LostPortTest::LoseInAnUnreportedExchange(TFmain& fmain) {
+int32_t LostPortTest::LoseInAnUnreportedExchange(MainWindow& fmain) {
     bus_->stop();
     char name[MODPROTO_TEXT_MAX] = {};
     int32_t result = -1;
@@ -71,10 +71,10 @@ int32_t LostPortTest::LoseInAnUnreportedExchange(TFmain& fmain) {
     return result;
 }
 
-void LostPortTest::ExpectClosedAfterLoss(TFmain& fmain) {
+void LostPortTest::ExpectClosedAfterLoss(MainWindow& fmain) {
     QVERIFY(!fmain.connection().isOpen());
     QCOMPARE(bench_->Boxes.size(), 1);
-    QVERIFY(bench_->Boxes[0].endsWith(u'|' + PortLostMessage(QStringLiteral("COM1"))));
+    QVERIFY(bench_->Boxes[0].endsWith(u'|' + portLostMessage(QStringLiteral("COM1"))));
     QCOMPARE(Control<QPushButton>(fmain, "openButton")->text(), QStringLiteral("Открыть"));
     QVERIFY(!Shown(Control<QWidget>(fmain, "openMark")));
     QVERIFY(!Control<QPushButton>(fmain, "echoButton")->isEnabled());
@@ -82,7 +82,7 @@ void LostPortTest::ExpectClosedAfterLoss(TFmain& fmain) {
     QVERIFY(!fmain.connection().isBusy());
 }
 
-void LostPortTest::ExpectReopens(TFmain& fmain) {
+void LostPortTest::ExpectReopens(MainWindow& fmain) {
     bus_->start(); // the adapter is back, under the same name
     Control<QPushButton>(fmain, "openButton")->click();
     QVERIFY(fmain.connection().isOpen());

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The port panel and the protocol switch, against simulated modules.
+#include "controls/updown.h"
 #include "gui_bench.h"
 #include "panels/dac_page.h"
 #include "pty_peer.h"
-#include "updown.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -24,7 +24,7 @@ using namespace guitest;
 namespace {
 
 // What the status bar shows after the reporter wrote `message`.
-bool ReportedNow(TFmain& fmain, const QString& message) {
+bool ReportedNow(MainWindow& fmain, const QString& message) {
     const QString text = fmain.statusBar()->currentMessage();
     return QRegularExpression(QStringLiteral("^\\d{1,2}:\\d{1,2}:\\d{1,2}:\\d{1,3} > (.*)$"))
                .match(text)
@@ -33,7 +33,7 @@ bool ReportedNow(TFmain& fmain, const QString& message) {
 
 // The name of the module at `address` read over the main connection, or the
 // result code when the read fails.
-QString NameAt(TFmain& fmain, uint8_t address) {
+QString NameAt(MainWindow& fmain, uint8_t address) {
     char name[30] = {};
     int32_t result = -1;
     ReadModuleName(fmain.connection().handle(), address, name, 0, &result);
@@ -63,7 +63,7 @@ private:
 
     std::unique_ptr<modsim::Bus> bus_;
     std::unique_ptr<testsupport::PtyPeer> peer_;
-    std::unique_ptr<TGuiBench> bench_;
+    std::unique_ptr<GuiBench> bench_;
 };
 
 void PortTest::init() {
@@ -71,7 +71,7 @@ void PortTest::init() {
     bus_->addModule("hmi@1");
     bus_->start();
     peer_ = std::make_unique<testsupport::PtyPeer>();
-    bench_ = std::make_unique<TGuiBench>();
+    bench_ = std::make_unique<GuiBench>();
 }
 
 void PortTest::cleanup() {
@@ -168,17 +168,17 @@ void PortTest::portOrSpeedChangeClosesAnOpenPort() {
     FmainPtr fmain = StartOnBus();
     auto* button1 = Control<QPushButton>(*fmain, "openButton");
     button1->click();
-    Control<TUpDown>(*fmain, "speedArrows")->stepUp();
+    Control<UpDown>(*fmain, "speedArrows")->stepUp();
     QCOMPARE(fmain->connection().baud(), 19200);
     QCOMPARE(Control<QLineEdit>(*fmain, "speedEdit")->text(), QStringLiteral("19200"));
     QCOMPARE(fmain->connection().handle(), modproto_handle(0));
     QCOMPARE(button1->text(), QStringLiteral("Открыть"));
     QVERIFY(!Control<QPushButton>(*fmain, "echoButton")->isEnabled());
 
-    Control<TUpDown>(*fmain, "speedArrows")->stepDown(); // closed: only the rate changes
+    Control<UpDown>(*fmain, "speedArrows")->stepDown(); // closed: only the rate changes
     button1->click();
     QCOMPARE(NameAt(*fmain, 1), QStringLiteral("OPXDISP")); // 9600 again
-    Control<TUpDown>(*fmain, "portArrows")->stepUp();
+    Control<UpDown>(*fmain, "portArrows")->stepUp();
     QCOMPARE(fmain->connection().port(), 2);
     QCOMPARE(Control<QLineEdit>(*fmain, "portEdit")->text(), QStringLiteral("COM2"));
     QCOMPARE(fmain->connection().handle(), modproto_handle(0));
@@ -212,10 +212,10 @@ void PortTest::timeOutEditKeepsItsValueForOtherTexts() {
     auto* dac = Control<QLineEdit>(*fmain, "dacTimeoutEdit");
     dac->selectAll();
     QTest::keyClicks(dac, "45");
-    QCOMPARE(fmain->page<TDacPage>()->line().timeout, 45);
+    QCOMPARE(fmain->page<DacPage>()->line().timeout, 45);
     QTest::keyClicks(dac, "m");
     QCOMPARE(dac->text(), QString());
-    QCOMPARE(fmain->page<TDacPage>()->line().timeout, 45);
+    QCOMPARE(fmain->page<DacPage>()->line().timeout, 45);
 }
 
 void PortTest::badTimeOutTextShowsTheErrorBox() {

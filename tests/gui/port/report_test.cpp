@@ -3,7 +3,7 @@
 // a message of its own, shown behind a time stamp in the status bar; any other
 // code shows the box; the status bar empties itself after 5 seconds.
 #include "gui_bench.h"
-#include "result_messages.h"
+#include "line/result_messages.h"
 
 #include <modproto.h>
 
@@ -67,12 +67,12 @@ private slots:
     void timerEmptiesTheStatusBar();
 
 private:
-    std::unique_ptr<TGuiBench> bench_;
+    std::unique_ptr<GuiBench> bench_;
     FmainPtr fmain_;
 };
 
 void ReportTest::initTestCase() {
-    bench_ = std::make_unique<TGuiBench>();
+    bench_ = std::make_unique<GuiBench>();
     bench_->WriteSettings(SettingsLines({"Port=1", "Speed=5", "PortI702x=1", "SpeedI702x=1",
                                          "PortTimeout=20", "PortTimeoutI702x=20"}));
     fmain_ = bench_->Start();
@@ -95,7 +95,7 @@ void ReportTest::theHeaderIsRead() {
 void ReportTest::everyReportableCodeHasAMessageOfItsOwn() {
     QSet<QString> seen;
     for (int code : ReportableCodes()) {
-        const auto message = ResultMessage(code);
+        const auto message = resultMessage(code);
         QVERIFY2(message && !message->trimmed().isEmpty(), qPrintable(QString::number(code)));
         QVERIFY2(!seen.contains(*message), qPrintable(QString::number(code) + u' ' + *message));
         seen.insert(*message);
@@ -104,9 +104,9 @@ void ReportTest::everyReportableCodeHasAMessageOfItsOwn() {
 
 // Where a blank in the text is easy to lose.
 void ReportTest::messagesKeepTheirExactText() {
-    QCOMPARE(ResultMessage(MODPROTO_PORT_NOT_OPEN).value_or(QString()),
+    QCOMPARE(resultMessage(MODPROTO_PORT_NOT_OPEN).value_or(QString()),
              QStringLiteral("Порт не открыт "));
-    QCOMPARE(ResultMessage(MODPROTO_MODBUS_EXCEPTION + 1).value_or(QString()),
+    QCOMPARE(resultMessage(MODPROTO_MODBUS_EXCEPTION + 1).value_or(QString()),
              QStringLiteral("Код 01  - ILLEGAL FUNCTION. (Полученный код функции не "
                             "поддерживается.)"));
 }
@@ -127,7 +127,7 @@ void ReportTest::reportedCodes() {
     const auto match = QRegularExpression(QStringLiteral("^(\\d+):(\\d+):(\\d+):(\\d+) > (.*)$"))
                            .match(fmain_->statusBar()->currentMessage());
     QVERIFY(match.hasMatch());
-    QCOMPARE(match.captured(5), ResultMessage(code).value_or(QString()));
+    QCOMPARE(match.captured(5), resultMessage(code).value_or(QString()));
     for (int i = 1; i <= 4; ++i) // no leading zeros
         QVERIFY(match.captured(i) == QString::number(match.captured(i).toInt()));
     const QTime stamp(match.captured(1).toInt(), match.captured(2).toInt(),

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The "Порты" dialog (devices listed from a given source, mapping, per-port
 // options) and the reason a failed open names.
+#include "controls/updown.h"
 #include "gui_bench.h"
 #include "ports/ports_dialog.h"
 #include "ports/serial_device_list.h"
 #include "pty_peer.h"
 #include "scoped_lock_folder.h"
 #include "sleeping_lock_owner.h"
-#include "updown.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,10 +59,10 @@ void ClearPortVariables() {
 
 // Clicks "Порты…" and runs `use` on the dialog while it is shown; the dialog
 // is cancelled afterwards unless `use` closed it.
-void WithPortsDialog(TFmain& fmain, const std::function<void(TPortsDialog&)>& use) {
+void WithPortsDialog(MainWindow& fmain, const std::function<void(PortsDialog&)>& use) {
     bool seen = false;
     QTimer::singleShot(0, &fmain, [&] {
-        auto* dialog = fmain.findChild<TPortsDialog*>(QStringLiteral("portsDialog"));
+        auto* dialog = fmain.findChild<PortsDialog*>(QStringLiteral("portsDialog"));
         if (dialog) {
             seen = true;
             use(*dialog);
@@ -75,17 +75,17 @@ void WithPortsDialog(TFmain& fmain, const std::function<void(TPortsDialog&)>& us
     QVERIFY(seen);
 }
 
-template <class W> W* In(TPortsDialog& dialog, const char* name) {
+template <class W> W* In(PortsDialog& dialog, const char* name) {
     W* widget = dialog.findChild<W*>(QString::fromLatin1(name));
     if (!widget) qFatal("no control %s", name);
     return widget;
 }
 
-void PressOk(TPortsDialog& dialog) {
+void PressOk(PortsDialog& dialog) {
     In<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
 }
 
-QStringList TableRow(TPortsDialog& dialog, int row) {
+QStringList TableRow(PortsDialog& dialog, int row) {
     auto* table = In<QTableWidget>(dialog, "deviceTable");
     QStringList cells;
     for (int column = 0; column < table->columnCount(); ++column)
@@ -94,7 +94,7 @@ QStringList TableRow(TPortsDialog& dialog, int row) {
 }
 
 // The message after the time stamp the reporter puts first.
-QString StatusMessage(TFmain& fmain) {
+QString StatusMessage(MainWindow& fmain) {
     return QRegularExpression(QStringLiteral("^\\d{1,2}:\\d{1,2}:\\d{1,2}:\\d{1,3} > (.*)$"))
         .match(fmain.statusBar()->currentMessage())
         .captured(1);
@@ -117,7 +117,7 @@ private:
 
     std::unique_ptr<testsupport::ScopedLockFolder> locks_;
     std::unique_ptr<testsupport::PtyPeer> pty_;
-    std::unique_ptr<TGuiBench> bench_;
+    std::unique_ptr<GuiBench> bench_;
     QList<SerialDevice> devices_;
     SerialDeviceSource previousSource_;
 };
@@ -126,15 +126,15 @@ void PortsDialogTest::init() {
     ClearPortVariables();
     locks_ = std::make_unique<testsupport::ScopedLockFolder>();
     pty_ = std::make_unique<testsupport::PtyPeer>();
-    bench_ = std::make_unique<TGuiBench>();
+    bench_ = std::make_unique<GuiBench>();
     devices_ = {{QStringLiteral("/dev/ttyUSB0"), kFtdiById, QStringLiteral("FTDI"),
                  QStringLiteral("FT232R USB UART"), QStringLiteral("A10K1234")},
                 {QString::fromStdString(pty_->slavePath()), {}, {}, {}, {}}};
-    previousSource_ = SetSerialDeviceSource([this] { return devices_; });
+    previousSource_ = setSerialDeviceSource([this] { return devices_; });
 }
 
 void PortsDialogTest::cleanup() {
-    SetSerialDeviceSource(previousSource_);
+    setSerialDeviceSource(previousSource_);
     bench_.reset();
     pty_.reset();
     locks_.reset();
@@ -155,7 +155,7 @@ void PortsDialogTest::listsTheDevicesOfTheSource() {
     const QString pty = QString::fromStdString(pty_->slavePath());
     testsupport::SleepingLockOwner holder(pty_->slavePath());
     FmainPtr fmain = Start();
-    WithPortsDialog(*fmain, [&](TPortsDialog& dialog) {
+    WithPortsDialog(*fmain, [&](PortsDialog& dialog) {
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Порты"));
         auto* table = In<QTableWidget>(dialog, "deviceTable");
         QCOMPARE(table->rowCount(), 2);
@@ -189,7 +189,7 @@ void PortsDialogTest::listsTheDevicesOfTheSource() {
                  QStringLiteral("Последовательные устройства не найдены."));
     });
     // Every control has a name a screen reader can say.
-    TPortsDialog dialog(PortSetups{});
+    PortsDialog dialog(PortSetups{});
     for (QWidget* control : dialog.findChildren<QWidget*>()) {
         if (control->objectName().startsWith(QStringLiteral("qt_")) ||
             control->objectName().isEmpty() || control->parent() == nullptr)
@@ -210,7 +210,7 @@ void PortsDialogTest::mappingGoesToSettingsAndTheLibrary() {
     auto* portEdit = Control<QLineEdit>(*fmain, "portEdit");
     QCOMPARE(portEdit->toolTip(), QStringLiteral("COM3 — /dev/ttyS2"));
 
-    WithPortsDialog(*fmain, [&](TPortsDialog& dialog) {
+    WithPortsDialog(*fmain, [&](PortsDialog& dialog) {
         In<QComboBox>(dialog, "com2DeviceBox")->setCurrentIndex(0);
         QTest::keyClicks(In<QLineEdit>(dialog, "com3DeviceBoxEdit"), pty);
         PressOk(dialog);
@@ -230,7 +230,7 @@ void PortsDialogTest::mappingGoesToSettingsAndTheLibrary() {
     QVERIFY(fmain->saveSettings());
     QVERIFY(bench_->ReadSettings().endsWith("COM2=" + kFtdiById.toLatin1() +
                                             "\r\nCOM3=" + pty.toLatin1() + "\r\n"));
-    WithPortsDialog(*fmain, [&](TPortsDialog& dialog) {
+    WithPortsDialog(*fmain, [&](PortsDialog& dialog) {
         QCOMPARE(In<QComboBox>(dialog, "com2DeviceBox")->currentText(), kFtdiById);
         QCOMPARE(In<QComboBox>(dialog, "com3DeviceBox")->currentText(), pty);
         QCOMPARE(In<QComboBox>(dialog, "com1DeviceBox")->currentText(), QString());
@@ -244,14 +244,14 @@ void PortsDialogTest::optionsRoundTripThroughSettings() {
     QCOMPARE(LibraryOption(2, kRs485), QStringLiteral("0"));
     const QByteArray loaded = bench_->ReadSettings();
 
-    WithPortsDialog(*fmain, [&](TPortsDialog& dialog) {
+    WithPortsDialog(*fmain, [&](PortsDialog& dialog) {
         QVERIFY(In<QCheckBox>(dialog, "com2EchoBox")->isChecked());
         In<QCheckBox>(dialog, "com1EchoBox")->click(); // cancelled below
     });
     QCOMPARE(bench_->ReadSettings(), loaded);
     QCOMPARE(LibraryOption(1, kEcho), QStringLiteral("0"));
 
-    WithPortsDialog(*fmain, [&](TPortsDialog& dialog) {
+    WithPortsDialog(*fmain, [&](PortsDialog& dialog) {
         QVERIFY(!In<QCheckBox>(dialog, "com1EchoBox")->isChecked());
         In<QCheckBox>(dialog, "com2EchoBox")->click();
         In<QCheckBox>(dialog, "com4Rs485Box")->click();
@@ -267,7 +267,7 @@ void PortsDialogTest::optionsRoundTripThroughSettings() {
     ClearPortVariables();
     fmain = bench_->Start();
     QCOMPARE(LibraryOption(4, kRs485), QStringLiteral("1"));
-    WithPortsDialog(*fmain, [&](TPortsDialog& dialog) {
+    WithPortsDialog(*fmain, [&](PortsDialog& dialog) {
         QVERIFY(In<QCheckBox>(dialog, "com4Rs485Box")->isChecked());
         QVERIFY(!In<QCheckBox>(dialog, "com2EchoBox")->isChecked());
         QVERIFY(!In<QCheckBox>(dialog, "com4EchoBox")->isChecked());
@@ -290,7 +290,7 @@ void PortsDialogTest::failedOpenNamesTheReason() {
                             "не подключен или имя неверно)")
                  .arg(missing));
 
-    Control<TUpDown>(*fmain, "portArrows")->stepUp();
+    Control<UpDown>(*fmain, "portArrows")->stepUp();
     openButton->click();
     QCOMPARE(fmain->connection().handle(), modproto_handle(0));
     QCOMPARE(StatusMessage(*fmain),

@@ -2,13 +2,13 @@
 // The module search against a simulated bus: scans over one and two rates,
 // quick and thorough, stop and clear, and the double-click that opens a found
 // module on its page.
-#include "form_controls.h"
-#include "gauge.h"
+#include "controls/form_controls.h"
+#include "controls/gauge.h"
+#include "controls/updown.h"
 #include "gui_bench.h"
 #include "panels/dac_page.h"
 #include "panels/main_page.h"
 #include "panels/search_box.h"
-#include "updown.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -40,31 +40,31 @@ Rows GridRows(QTableWidget* grid) {
     return rows;
 }
 
-void TickRates(TFmain& fmain, std::initializer_list<int> items) {
+void TickRates(MainWindow& fmain, std::initializer_list<int> items) {
     auto* list = Control<QListWidget>(fmain, "searchRateList");
     for (int i : items)
         list->item(i)->setCheckState(Qt::Checked);
 }
 
-QTableWidget* Grid(TFmain& fmain) {
+QTableWidget* Grid(MainWindow& fmain) {
     return Control<QTableWidget>(fmain, "foundModulesGrid");
 }
 
-TGauge* Gauge(TFmain& fmain) {
-    return Control<TGauge>(fmain, "searchProgress");
+Gauge* ProgressGauge(MainWindow& fmain) {
+    return Control<Gauge>(fmain, "searchProgress");
 }
 
-QLabel* StartLabel(TFmain& fmain) {
+QLabel* StartLabel(MainWindow& fmain) {
     return Control<QLabel>(fmain, "searchStartLabel");
 }
 
-void ClickStartLabel(TFmain& fmain) {
+void ClickStartLabel(MainWindow& fmain) {
     QTest::mouseClick(Control<QLabel>(fmain, "searchStartLabel"), Qt::LeftButton);
 }
 
 // The scan runs from timer ticks: a click that starts one returns at once.
 // Clicks and waits until the scan has finished or been stopped.
-void ClickStartLabelAndAwaitTheEnd(TFmain& fmain, const TSearchBox& search) {
+void ClickStartLabelAndAwaitTheEnd(MainWindow& fmain, const SearchBox& search) {
     ClickStartLabel(fmain);
     QTRY_VERIFY_WITH_TIMEOUT(!search.isScanning(), 120000);
 }
@@ -106,7 +106,7 @@ private:
     QString path_;
 };
 
-void DoubleClickRow(TFmain& fmain, int row) {
+void DoubleClickRow(MainWindow& fmain, int row) {
     auto* grid = Control<QTableWidget>(fmain, "foundModulesGrid");
     const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
@@ -114,7 +114,7 @@ void DoubleClickRow(TFmain& fmain, int row) {
 }
 
 // The name the module at `address` gives over the main connection, or the result code.
-QString NameAt(TFmain& fmain, uint8_t address, uint8_t checksum) {
+QString NameAt(MainWindow& fmain, uint8_t address, uint8_t checksum) {
     char name[30] = {};
     int32_t result = -1;
     ReadModuleName(fmain.connection().handle(), address, name, checksum, &result);
@@ -140,12 +140,12 @@ private slots:
 private:
     FmainPtr Start();
     std::unique_ptr<modsim::Bus> bus_;
-    std::unique_ptr<TGuiBench> bench_;
+    std::unique_ptr<GuiBench> bench_;
 };
 
 void SearchTest::init() {
     bus_ = std::make_unique<modsim::Bus>();
-    bench_ = std::make_unique<TGuiBench>();
+    bench_ = std::make_unique<GuiBench>();
 }
 
 void SearchTest::cleanup() {
@@ -173,7 +173,7 @@ void SearchTest::oneRateFindsModulesWithTheirChecksumMark() {
     bus_->addModule("keys@0x20:9600");
     bus_->addModule("dio@3:19200"); // another rate: not found
     FmainPtr fmain = Start();
-    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
+    SearchBox& search = *fmain->page<MainPage>()->searchBox();
     TickRates(*fmain, {4}); // 9600
     ClickStartLabelAndAwaitTheEnd(*fmain, search);
 
@@ -182,8 +182,8 @@ void SearchTest::oneRateFindsModulesWithTheirChecksumMark() {
                                            {"", "", "", ""}}));
     QCOMPARE(Grid(*fmain)->item(0, 2)->text(), QStringLiteral("Модуль"));
     QVERIFY(Shown(Grid(*fmain)));
-    QCOMPARE(Gauge(*fmain)->maxValue(), 256);
-    QCOMPARE(Gauge(*fmain)->progress(), 256);
+    QCOMPARE(ProgressGauge(*fmain)->maxValue(), 256);
+    QCOMPARE(ProgressGauge(*fmain)->progress(), 256);
     QCOMPARE(StartLabel(*fmain)->text(), QStringLiteral("Адр:FF, Скор:9600"));
     QVERIFY(search.isActive());
     QCOMPARE(search.selectedRow(), 2);
@@ -197,7 +197,7 @@ void SearchTest::oneRateFindsModulesWithTheirChecksumMark() {
     QVERIFY(fmain->connection().handle() != 0);
     QCOMPARE(Control<QPushButton>(*fmain, "openButton")->text(), QStringLiteral("Закрыть"));
     QCOMPARE(fmain->connection().baud(), 9600);
-    QCOMPARE(Control<TUpDown>(*fmain, "speedArrows")->position(), 5);
+    QCOMPARE(Control<UpDown>(*fmain, "speedArrows")->position(), 5);
     QCOMPARE(Control<QLineEdit>(*fmain, "speedEdit")->text(), QStringLiteral("9600"));
     QCOMPARE(Control<QTabWidget>(*fmain, "pageTabs")->currentIndex(), 1);
     for (const char* name : {"hmiModule", "generalModule"}) {
@@ -217,7 +217,7 @@ void SearchTest::twoRatesListEveryModuleOnceAndClosePort() {
     bus_->addModule("dio@0x1F:19200");
     bus_->addModule("dac@0x80:9600,crc");
     FmainPtr fmain = Start();
-    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
+    SearchBox& search = *fmain->page<MainPage>()->searchBox();
     Control<QPushButton>(*fmain, "openButton")->click(); // the scan closes an open port
     QVERIFY(fmain->connection().handle() != 0);
     TickRates(*fmain, {5, 4});
@@ -228,8 +228,8 @@ void SearchTest::twoRatesListEveryModuleOnceAndClosePort() {
                                            {"1F", "19200", "QLEX-DIO", ""},
                                            {"80", "9600", "7024", QStringLiteral("Есть")},
                                            {"", "", "", ""}}));
-    QCOMPARE(Gauge(*fmain)->maxValue(), 512);
-    QCOMPARE(Gauge(*fmain)->progress(), 512);
+    QCOMPARE(ProgressGauge(*fmain)->maxValue(), 512);
+    QCOMPARE(ProgressGauge(*fmain)->progress(), 512);
     QCOMPARE(StartLabel(*fmain)->text(), QStringLiteral("Адр:FF, Скор:19200"));
     QCOMPARE(fmain->connection().handle(), modproto_handle(0));
     QCOMPARE(Control<QPushButton>(*fmain, "openButton")->text(), QStringLiteral("Открыть"));
@@ -238,20 +238,20 @@ void SearchTest::twoRatesListEveryModuleOnceAndClosePort() {
     ClickStartLabel(*fmain); // a finished list is cleared by the next click
     QVERIFY(!Shown(Grid(*fmain)));
     QVERIFY(!search.isActive());
-    QCOMPARE(Gauge(*fmain)->progress(), 0);
+    QCOMPARE(ProgressGauge(*fmain)->progress(), 0);
     QCOMPARE(StartLabel(*fmain)->text(), QStringLiteral("Начать поиск"));
 }
 
 void SearchTest::stopDuringAScanAndStartAgain() {
     bus_->addModule("hmi@0");
     FmainPtr fmain = Start();
-    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
+    SearchBox& search = *fmain->page<MainPage>()->searchBox();
     TickRates(*fmain, {4});
     int stopAt = 3;
     int progressAtStop = -1;
     // The user's second click arrives while the scan processes window messages.
     connect(
-        Gauge(*fmain), &QProgressBar::valueChanged, fmain.get(),
+        ProgressGauge(*fmain), &QProgressBar::valueChanged, fmain.get(),
         [&](int value) {
             if (value == stopAt && search.isActive()) {
                 progressAtStop = value;
@@ -263,7 +263,7 @@ void SearchTest::stopDuringAScanAndStartAgain() {
     QCOMPARE(progressAtStop, 3);
     QVERIFY(!search.isActive());
     QVERIFY(!Shown(Grid(*fmain)));
-    QCOMPARE(Gauge(*fmain)->progress(), 0);
+    QCOMPARE(ProgressGauge(*fmain)->progress(), 0);
     QCOMPARE(StartLabel(*fmain)->text(), QStringLiteral("Начать поиск"));
     QCOMPARE(fmain->connection().handle(), modproto_handle(0));
 
@@ -277,14 +277,14 @@ void SearchTest::stopDuringAScanAndStartAgain() {
 
 void SearchTest::noRateTicked() {
     FmainPtr fmain = Start();
-    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
+    SearchBox& search = *fmain->page<MainPage>()->searchBox();
     ClickStartLabel(*fmain);
     QVERIFY(Shown(Grid(*fmain)));
     QCOMPARE(Grid(*fmain)->rowCount(), 2);
     QCOMPARE(Grid(*fmain)->item(0, 0)->text(), QStringLiteral("Адрес"));
     QCOMPARE(Grid(*fmain)->item(0, 1)->text(), QStringLiteral("Скорость"));
     QCOMPARE(Grid(*fmain)->item(0, 3)->text(), QStringLiteral("CRC"));
-    QCOMPARE(Gauge(*fmain)->maxValue(), 0);
+    QCOMPARE(ProgressGauge(*fmain)->maxValue(), 0);
     QCOMPARE(StartLabel(*fmain)->text(), QStringLiteral("Старт поиска модулей"));
     QVERIFY(search.isActive());
     ClickStartLabel(*fmain);
@@ -296,7 +296,7 @@ void SearchTest::thoroughScanListsTheSameWithEveryReadAtTheFullWindow() {
     bus_->addModule("hmi@5:9600,crc");
     bus_->addModule("keys@0x20:9600");
     FmainPtr fmain = Start();
-    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
+    SearchBox& search = *fmain->page<MainPage>()->searchBox();
     auto* thorough = Control<QCheckBox>(*fmain, "thoroughSearchBox");
     QCOMPARE(thorough->text(), QStringLiteral("Тщательно"));
     QVERIFY(!thorough->toolTip().isEmpty());
@@ -309,7 +309,7 @@ void SearchTest::thoroughScanListsTheSameWithEveryReadAtTheFullWindow() {
     QCOMPARE(GridRows(Grid(*fmain)), (Rows{{"05", "9600", "OPXDISP", QStringLiteral("Есть")},
                                            {"20", "9600", "OPXKEYS", ""},
                                            {"", "", "", ""}}));
-    QCOMPARE(Gauge(*fmain)->progress(), 256);
+    QCOMPARE(ProgressGauge(*fmain)->progress(), 256);
     QCOMPARE(StartLabel(*fmain)->text(), QStringLiteral("Адр:FF, Скор:9600"));
     QCOMPARE(fmain->connection().handle(), modproto_handle(0));
     // Two reads an address, each silent one waiting out the port's 20 ms.
@@ -322,13 +322,13 @@ void SearchTest::thoroughScanListsTheSameWithEveryReadAtTheFullWindow() {
 void SearchTest::stopEndsTheScanBeforeTheNextProbe() {
     bus_->addModule("hmi@0");
     FmainPtr fmain = Start();
-    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
+    SearchBox& search = *fmain->page<MainPage>()->searchBox();
     TickRates(*fmain, {4, 5});
     const LineTrace trace;
     int requestsAtStop = -1;
     // The user's click comes between two probes, as a window event does.
     connect(
-        Gauge(*fmain), &QProgressBar::valueChanged, fmain.get(),
+        ProgressGauge(*fmain), &QProgressBar::valueChanged, fmain.get(),
         [&](int value) {
             if (value == 40 && search.isScanning()) {
                 requestsAtStop = trace.requests();
@@ -375,7 +375,7 @@ void SearchTest::doubleClickOpensTheModulesPage() {
     QFETCH(QString, selector);
     QFETCH(int, baud);
     FmainPtr fmain = Start();
-    TSearchBox& search = *fmain->page<TMainPage>()->searchBox();
+    SearchBox& search = *fmain->page<MainPage>()->searchBox();
     QTableWidget* grid = Grid(*fmain);
     grid->show();
     grid->setRowCount(3);
@@ -409,8 +409,8 @@ void SearchTest::doubleClickOpensTheModulesPage() {
     QCOMPARE(general->checksum(), checksum);
     QCOMPARE(general->checksumBox()->isChecked(), checksum == 1);
     if (page == 4) { // the output module's page takes the rate for its own line
-        QCOMPARE(fmain->page<TDacPage>()->line().baud, baud);
-        QCOMPARE(Control<TUpDown>(*fmain, "dacSpeedArrows")->position(), 6);
+        QCOMPARE(fmain->page<DacPage>()->line().baud, baud);
+        QCOMPARE(Control<UpDown>(*fmain, "dacSpeedArrows")->position(), 6);
         QCOMPARE(Control<QLineEdit>(*fmain, "dacSpeedEdit")->text(), QString::number(baud));
     }
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The module selectors of the pages and the output module's own line.
+#include "controls/updown.h"
 #include "gui_bench.h"
 #include "panels/dac_page.h"
-#include "updown.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -25,12 +25,12 @@ private slots:
     void outputModuleLine();
 
 private:
-    std::unique_ptr<TGuiBench> bench_;
+    std::unique_ptr<GuiBench> bench_;
     FmainPtr fmain_;
 };
 
 void SelectorsTest::init() {
-    bench_ = std::make_unique<TGuiBench>();
+    bench_ = std::make_unique<GuiBench>();
     bench_->WriteSettings(SettingsLines({"Port=1", "Speed=5", "PortI702x=1", "SpeedI702x=1",
                                          "PortTimeout=20", "PortTimeoutI702x=20"}));
     fmain_ = bench_->Start();
@@ -118,15 +118,15 @@ void SelectorsTest::checksumBoxes() {
 }
 
 void SelectorsTest::outputModuleLine() {
-    Control<TUpDown>(*fmain_, "dacPortArrows")->stepUp();
-    QCOMPARE(fmain_->page<TDacPage>()->line().port, 2);
+    Control<UpDown>(*fmain_, "dacPortArrows")->stepUp();
+    QCOMPARE(fmain_->page<DacPage>()->line().port, 2);
     QCOMPARE(Control<QLineEdit>(*fmain_, "dacPortEdit")->text(), QStringLiteral("COM2"));
     for (int i = 0; i < 9; ++i)
-        Control<TUpDown>(*fmain_, "dacSpeedArrows")->stepUp();
-    QCOMPARE(fmain_->page<TDacPage>()->line().baud, 115200);
+        Control<UpDown>(*fmain_, "dacSpeedArrows")->stepUp();
+    QCOMPARE(fmain_->page<DacPage>()->line().baud, 115200);
     QCOMPARE(Control<QLineEdit>(*fmain_, "dacSpeedEdit")->text(), QStringLiteral("115200"));
-    Control<TUpDown>(*fmain_, "dacSpeedArrows")->stepDown();
-    QCOMPARE(fmain_->page<TDacPage>()->line().baud, 57600);
+    Control<UpDown>(*fmain_, "dacSpeedArrows")->stepDown();
+    QCOMPARE(fmain_->page<DacPage>()->line().baud, 57600);
     QCOMPARE(fmain_->connection().handle(),
              modproto_handle(0)); // the main connection is not touched
 }

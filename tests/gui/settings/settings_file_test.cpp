@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file is never destroyed: damaged values, files that are not
 // settings files, and saves that fail.
+#include "controls/updown.h"
 #include "gui_bench.h"
 #include "panels/dac_page.h"
-#include "updown.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +23,7 @@ QString SettingsPath() {
     return QDir::current().absoluteFilePath(kSettings);
 }
 
-QString SystemReason(int error) {
+QString systemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
@@ -37,12 +37,12 @@ bool RunningAsRoot() {
     return geteuid() == 0;
 }
 
-QList<int> MainLine(TFmain& fmain) {
+QList<int> MainLine(MainWindow& fmain) {
     return {fmain.connection().port(), fmain.connection().baud(), fmain.connection().timeout()};
 }
 
-QList<int> DacLine(TFmain& fmain) {
-    const Connection::LineSettings& line = fmain.page<TDacPage>()->line();
+QList<int> DacLine(MainWindow& fmain) {
+    const Connection::LineSettings& line = fmain.page<DacPage>()->line();
     return {line.port, line.baud, line.timeout};
 }
 
@@ -135,7 +135,7 @@ void SettingsFileTest::badNumbersFallBackKeyByKey() {
     QFETCH(QList<int>, dacLine);
     QFETCH(int, protocol);
     QFETCH(QByteArray, saved);
-    TGuiBench bench;
+    GuiBench bench;
     bench.WriteSettings(file);
     FmainPtr fmain = bench.Start();
     QVERIFY(!fmain->terminateRequested());
@@ -173,7 +173,7 @@ void SettingsFileTest::fileThatCannotBeReadIsNeverWritten_data() {
     // A link to a device that never ends a read.
     QTest::newRow("link to /dev/zero")
         << Occupant::Device << QStringLiteral("это устройство, а не файл");
-    QTest::newRow("no read permission") << Occupant::Unreadable << SystemReason(EACCES);
+    QTest::newRow("no read permission") << Occupant::Unreadable << systemReason(EACCES);
 }
 
 void SettingsFileTest::fileThatCannotBeReadIsNeverWritten() {
@@ -181,7 +181,7 @@ void SettingsFileTest::fileThatCannotBeReadIsNeverWritten() {
     QFETCH(QString, reason);
     if (occupant == Occupant::Unreadable && RunningAsRoot())
         QSKIP("root reads a file whatever its permissions");
-    TGuiBench bench;
+    GuiBench bench;
     const QByteArray kept = SettingsLines({"Port=2", "Speed=5"});
     switch (occupant) {
     case Occupant::Folder:
@@ -251,7 +251,7 @@ Q_DECLARE_METATYPE(SaveObstacle)
 void SettingsFileTest::failedSaveLeavesTheOldFile_data() {
     QTest::addColumn<SaveObstacle>("obstacle");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("disk full") << SaveObstacle::FullDisk << SystemReason(EFBIG);
+    QTest::newRow("disk full") << SaveObstacle::FullDisk << systemReason(EFBIG);
     // Replaced after start-up: a rename would put the file over it.
     QTest::newRow("folder in its place")
         << SaveObstacle::FolderInItsPlace << QStringLiteral("это папка, а не файл");
@@ -263,14 +263,14 @@ void SettingsFileTest::failedSaveLeavesTheOldFile() {
     QFETCH(QString, reason);
     if (obstacle == SaveObstacle::ReadOnlyFolder && RunningAsRoot())
         QSKIP("root writes into a folder whatever its permissions");
-    TGuiBench bench;
+    GuiBench bench;
     const QByteArray old =
         SettingsLines({"Port=2", "Speed=5", "AutoOpen=0", "PortI702x=3", "SpeedI702x=6",
                        "PortTimeout=20", "PortTimeoutI702x=30", "Protocol=DCON", "Note=keep"});
     bench.WriteSettings(old);
     FmainPtr fmain = bench.Start();
     QCOMPARE(bench.Boxes, QStringList());
-    Control<TUpDown>(*fmain, "speedArrows")->stepUp(); // something new to write
+    Control<UpDown>(*fmain, "speedArrows")->stepUp(); // something new to write
     const QString folder = QDir::currentPath();
 
     bool saved = true;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the settings file and shutdown of the main window.
+#include "controls/updown.h"
 #include "gui_bench.h"
 #include "panels/dac_page.h"
 #include "panels/main_page.h"
 #include "panels/search_box.h"
 #include "program.h"
-#include "updown.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <modsim/bus.h>
+#include <package_version.h>
 
 #include "scoped_lock_folder.h"
 
@@ -57,18 +58,18 @@ private slots:
 };
 
 void StartupTest::missingFileIsRecreatedAndTheProgramEnds() {
-    TGuiBench bench;
+    GuiBench bench;
     {
         // The file is there before the box, which may never be answered
         // (no display).
         bool writtenBeforeTheBox = false;
-        const TMessageBoxHandler recorder =
-            SetMessageBoxHandler([&](const QString& caption, const QString& text) {
+        const MessageBoxHandler recorder =
+            setMessageBoxHandler([&](const QString& caption, const QString& text) {
                 writtenBeforeTheBox = bench.SettingsExist();
                 bench.Boxes.append(caption + u'|' + text);
             });
         FmainPtr fmain = bench.Start();
-        SetMessageBoxHandler(recorder);
+        setMessageBoxHandler(recorder);
         QVERIFY(fmain->terminateRequested());
         QCOMPARE(bench.Boxes,
                  QStringList{QStringLiteral("Ошибка!|Отсутствует либо поврежден файл c "
@@ -86,32 +87,32 @@ void StartupTest::missingFileIsRecreatedAndTheProgramEnds() {
 }
 
 void StartupTest::completeFileFillsStateAndControls() {
-    TGuiBench bench;
+    GuiBench bench;
     bench.WriteSettings(CompleteFile());
     FmainPtr fmain = bench.Start();
-    TFmain& f = *fmain;
+    MainWindow& f = *fmain;
     QVERIFY(bench.Boxes.isEmpty());
     QVERIFY(!f.terminateRequested());
 
     QCOMPARE(f.connection().port(), 1);
     QCOMPARE(Control<QLineEdit>(f, "portEdit")->text(), QStringLiteral("COM1"));
-    QCOMPARE(Control<TUpDown>(f, "speedArrows")->position(), 5);
+    QCOMPARE(Control<UpDown>(f, "speedArrows")->position(), 5);
     QCOMPARE(f.connection().baud(), 9600);
     QCOMPARE(Control<QLineEdit>(f, "speedEdit")->text(), QStringLiteral("9600"));
-    QCOMPARE(f.page<TDacPage>()->line().port, 2);
+    QCOMPARE(f.page<DacPage>()->line().port, 2);
     QCOMPARE(Control<QLineEdit>(f, "dacPortEdit")->text(), QStringLiteral("COM2"));
-    QCOMPARE(f.page<TDacPage>()->line().baud, 19200);
-    QCOMPARE(Control<TUpDown>(f, "dacSpeedArrows")->position(), 6);
+    QCOMPARE(f.page<DacPage>()->line().baud, 19200);
+    QCOMPARE(Control<UpDown>(f, "dacSpeedArrows")->position(), 6);
     QCOMPARE(Control<QLineEdit>(f, "dacSpeedEdit")->text(), QStringLiteral("19200"));
     QCOMPARE(f.connection().timeout(), 20);
     QCOMPARE(Control<QLineEdit>(f, "timeoutEdit")->text(), QStringLiteral("20"));
-    QCOMPARE(f.page<TDacPage>()->line().timeout, 30);
+    QCOMPARE(f.page<DacPage>()->line().timeout, 30);
     QCOMPARE(Control<QLineEdit>(f, "dacTimeoutEdit")->text(), QStringLiteral("30"));
 
     QCOMPARE(f.windowTitle(),
              QStringLiteral("Тестовая утилита для модулей производства VORDA Data Systems."));
     QCOMPARE(f.pos(), QPoint(10, 10));
-    QCOMPARE(f.programVersion(), QStringLiteral("2.1"));
+    QCOMPARE(f.programVersion(), QStringLiteral(MODTEST_PACKAGE_VERSION));
     QCOMPARE(f.libraryVersion(), QString::number(DllVer()));
     QCOMPARE(f.factoryMode(), false); // the library reports an even version
     ModuleSelector* panel = Selector(f, "hmiModule");
@@ -158,7 +159,7 @@ void StartupTest::protocolValueSelectsProtocolAndBanners() {
     QFETCH(bool, dconBanner);
     QFETCH(bool, modbusBanner);
     QFETCH(bool, modbusBox);
-    TGuiBench bench;
+    GuiBench bench;
     bench.WriteSettings(CompleteFile(value));
     FmainPtr fmain = bench.Start();
     QCOMPARE(fmain->connection().protocol(), protocol);
@@ -190,7 +191,7 @@ void StartupTest::portAndSpeedValues() {
     QFETCH(int, portNumber);
     QFETCH(QString, portName);
     QFETCH(int, baud);
-    TGuiBench bench;
+    GuiBench bench;
     bench.WriteSettings(
         SettingsLines({"Port=" + port, "Speed=" + speed, "PortI702x=" + port, "SpeedI702x=" + speed,
                        "PortTimeout=20", "PortTimeoutI702x=20", "Protocol=DCON"}));
@@ -200,7 +201,7 @@ void StartupTest::portAndSpeedValues() {
     QCOMPARE(Control<QLineEdit>(*fmain, "portEdit")->text(), portName);
     QCOMPARE(fmain->connection().baud(), baud);
     QCOMPARE(Control<QLineEdit>(*fmain, "speedEdit")->text(), QString::number(baud));
-    QCOMPARE(fmain->page<TDacPage>()->line().port, portNumber);
+    QCOMPARE(fmain->page<DacPage>()->line().port, portNumber);
     QCOMPARE(Control<QLineEdit>(*fmain, "dacPortEdit")->text(), portName);
     QCOMPARE(Control<QLineEdit>(*fmain, "dacSpeedEdit")->text(), QString::number(baud));
 }
@@ -208,7 +209,7 @@ void StartupTest::portAndSpeedValues() {
 void StartupTest::autoOpenOpensThePortAndComKeysReachTheLibrary() {
     modsim::Bus bus;
     bus.start();
-    TGuiBench bench;
+    GuiBench bench;
     bench.WriteSettings(CompleteFile("DCON", "1") +
                         SettingsLines({"COM1=" + QByteArray::fromStdString(bus.devicePath())}));
     FmainPtr fmain = bench.Start();
@@ -224,7 +225,7 @@ void StartupTest::autoOpenOpensThePortAndComKeysReachTheLibrary() {
 }
 
 void StartupTest::saveKeepsOtherLinesAndUpdatesKeysInPlace() {
-    TGuiBench bench;
+    GuiBench bench;
     // Unknown keys, a line without '=', a key in another case, Cyrillic text
     // in Windows-1251, and no AutoOpen/Protocol lines (they are appended).
     QByteArray cyrillic = "; \xcf\xf0\xee\xe2\xe5\xf0\xea\xe0"; // "; Проверка"
@@ -234,7 +235,7 @@ void StartupTest::saveKeepsOtherLinesAndUpdatesKeysInPlace() {
     FmainPtr fmain = bench.Start();
     QVERIFY(bench.Boxes.isEmpty());
     QCOMPARE(fmain->connection().port(), 3);
-    Control<TUpDown>(*fmain, "speedArrows")->stepUp(); // 19200: index 6
+    Control<UpDown>(*fmain, "speedArrows")->stepUp(); // 19200: index 6
     Control<QCheckBox>(*fmain, "openAtStartBox")->setChecked(true);
     fmain->switchProtocol(); // MODBUS
     fmain->saveSettings();
@@ -245,7 +246,7 @@ void StartupTest::saveKeepsOtherLinesAndUpdatesKeysInPlace() {
 }
 
 void StartupTest::saveWithABadTimeOutWritesNothing() {
-    TGuiBench bench;
+    GuiBench bench;
     const QByteArray file = CompleteFile();
     bench.WriteSettings(file);
     FmainPtr fmain = bench.Start();
@@ -258,7 +259,7 @@ void StartupTest::saveWithABadTimeOutWritesNothing() {
 void StartupTest::exitClosesTheWindowAndThePort() {
     modsim::Bus bus;
     bus.start();
-    TGuiBench bench;
+    GuiBench bench;
     bench.WriteSettings(CompleteFile("DCON", "1") +
                         SettingsLines({"COM1=" + QByteArray::fromStdString(bus.devicePath())}));
     FmainPtr fmain = bench.Start();
@@ -292,10 +293,10 @@ void StartupTest::terminationSignalsCloseThePortAndItsLock() {
     modsim::Bus bus;
     bus.start();
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-        TGuiBench bench;
+        GuiBench bench;
         bench.WriteSettings(CompleteFile("DCON", "1") +
                             SettingsLines({"COM1=" + QByteArray::fromStdString(bus.devicePath())}));
-        TProgram program;
+        Program program;
         program.mainWindow.show();
         QVERIFY(program.mainWindow.connection().handle() != 0);
         QCOMPARE(lockFiles(), 1);
@@ -307,9 +308,9 @@ void StartupTest::terminationSignalsCloseThePortAndItsLock() {
 }
 
 void StartupTest::programStartsItsWindowsAndAboutOpensBesideTheMainWindow() {
-    TGuiBench bench;
+    GuiBench bench;
     bench.WriteSettings(CompleteFile());
-    TProgram program;
+    Program program;
     QCOMPARE(program.mainWindow.statisticsWindow(), &program.statisticsWindow);
     QVERIFY(!program.aboutWindow.isVisible());
     program.mainWindow.show();

@@ -4,13 +4,14 @@
 // started and closed like the program does it, controls found by name.
 #pragma once
 
-#include "application.h"
-#include "connection.h"
-#include "main_window.h"
+#include "controls/module_selector.h"
+#include "line/connection.h"
+#include "line/poller.h"
 #include "message_box.h"
-#include "module_selector.h"
-#include "poller.h"
+#include "settings/settings_store.h"
+#include "windows/main_window.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace guitest {
 
@@ -32,27 +34,27 @@ inline QByteArray SettingsLines(std::initializer_list<QByteArray> lines) {
 
 // Closes the window (its shutdown runs, the port is closed) before deleting it.
 struct CloseAndDelete {
-    void operator()(TFmain* fmain) const {
+    void operator()(MainWindow* fmain) const {
         fmain->close();
         delete fmain;
     }
 };
-using FmainPtr = std::unique_ptr<TFmain, CloseAndDelete>;
+using FmainPtr = std::unique_ptr<MainWindow, CloseAndDelete>;
 
-class TGuiBench {
+class GuiBench {
 public:
-    TGuiBench() : previousDir_(QDir::currentPath()) {
+    GuiBench() : previousDir_(QDir::currentPath()) {
         QDir::setCurrent(dir_.path());
-        previousBox_ = SetMessageBoxHandler([this](const QString& caption, const QString& text) {
+        previousBox_ = setMessageBoxHandler([this](const QString& caption, const QString& text) {
             Boxes.append(caption + u'|' + text);
         });
     }
-    ~TGuiBench() {
-        SetMessageBoxHandler(previousBox_);
+    ~GuiBench() {
+        setMessageBoxHandler(previousBox_);
         QDir::setCurrent(previousDir_);
     }
-    TGuiBench(const TGuiBench&) = delete;
-    TGuiBench& operator=(const TGuiBench&) = delete;
+    GuiBench(const GuiBench&) = delete;
+    GuiBench& operator=(const GuiBench&) = delete;
 
     void WriteSettings(const QByteArray& bytes) const {
         QFile file(QStringLiteral("settings.ini"));
@@ -65,25 +67,30 @@ public:
     }
     bool SettingsExist() const { return QFile::exists(QStringLiteral("settings.ini")); }
 
-    FmainPtr Start() { return FmainPtr(new TFmain); }
+    // Each start has a settings store of its own, kept as long as the bench.
+    FmainPtr Start() {
+        stores_.push_back(std::make_unique<SettingsStore>());
+        return FmainPtr(new MainWindow(*stores_.back()));
+    }
 
     QStringList Boxes; // "caption|text" of every box shown, in order
 
 private:
     QTemporaryDir dir_;
+    std::vector<std::unique_ptr<SettingsStore>> stores_;
     QString previousDir_;
-    TMessageBoxHandler previousBox_;
+    MessageBoxHandler previousBox_;
 };
 
 // A control of the main window by its name; fails the test when it is missing.
-template <class W> W* Control(TFmain& fmain, const char* name) {
+template <class W> W* Control(MainWindow& fmain, const char* name) {
     W* widget = fmain.findChild<W*>(QString::fromLatin1(name));
     if (!widget) qFatal("no control %s", name);
     return widget;
 }
 
 // A page's module selector by its name ("generalModule", "hmiModule", ...).
-inline ModuleSelector* Selector(TFmain& fmain, const char* name) {
+inline ModuleSelector* Selector(MainWindow& fmain, const char* name) {
     return Control<ModuleSelector>(fmain, name);
 }
 
@@ -94,10 +101,10 @@ inline bool Shown(QWidget* widget) {
 
 } // namespace guitest
 
-// The program's application object (its event hook shows the error box), then the tests.
+// The application object, then the tests.
 #define MODTEST_GUI_MAIN(TestClass)                                                                \
     int main(int argc, char** argv) {                                                              \
-        TApplication app(argc, argv);                                                              \
+        QApplication app(argc, argv);                                                              \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

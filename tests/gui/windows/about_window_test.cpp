@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The About window: its lines, opening beside the main window, and the fade-out on a click.
-#include "about_window.h"
+#include "windows/about_window.h"
 
 #include <QLabel>
 #include <QTest>
@@ -20,7 +20,7 @@ struct FadeTrace {
     QList<int> top;
 };
 
-void Record(TFAbout& about, FadeTrace& trace) {
+void Record(AboutWindow& about, FadeTrace& trace) {
     // Connected after the window's own handler, so it sees the state each tick leaves.
     QObject::connect(Control<QTimer>(about, "fadeTimer"), &QTimer::timeout, &about, [&] {
         trace.opacity << about.windowOpacity();
@@ -83,7 +83,7 @@ void AboutWindowTest::init() {
 }
 
 void AboutWindowTest::layout() {
-    TFAbout about(4, "2.1", 0);
+    AboutWindow about(4, "2.1", 0);
     QCOMPARE(about.windowTitle(), QStringLiteral("О программе"));
     QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(about.size(), QSize(240, 198));
@@ -116,7 +116,7 @@ void AboutWindowTest::versionLines() {
     QFETCH(int, factoryMode);
     QFETCH(QString, libraryLine);
 
-    TFAbout about(library, "2.1", factoryMode);
+    AboutWindow about(library, "2.1", factoryMode);
     for (int open = 0; open < 3; ++open) { // opening again never repeats the mark
         about.open(m_main.get());
         QCOMPARE(Control<QLabel>(about, "libraryVersionLabel")->text(), libraryLine);
@@ -139,7 +139,7 @@ void AboutWindowTest::clickStartsFade_data() {
 void AboutWindowTest::clickStartsFade() {
     QFETCH(QString, target);
 
-    TFAbout about(4, "2.1", 0);
+    AboutWindow about(4, "2.1", 0);
     about.open(m_main.get());
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     QWidget* widget = target.isEmpty() ? &about : Control(about, target.toLatin1());
@@ -154,7 +154,7 @@ void AboutWindowTest::clickStartsFade() {
 }
 
 void AboutWindowTest::fadeSlidesDownAndHides() {
-    TFAbout about(4, "2.1", 0);
+    AboutWindow about(4, "2.1", 0);
     about.open(m_main.get());
     QCOMPARE(about.pos(), m_main->pos() + QPoint(300, 248));
     QCOMPARE(about.windowOpacity(), 1.0);
@@ -170,7 +170,7 @@ void AboutWindowTest::fadeSlidesDownAndHides() {
 }
 
 void AboutWindowTest::reopenWhileFading() {
-    TFAbout about(4, "2.1", 0);
+    AboutWindow about(4, "2.1", 0);
     about.open(m_main.get());
     const QPoint place = about.pos();
     about.startFadeOut();

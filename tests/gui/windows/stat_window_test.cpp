@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics window: rows written by writeStep, the key wait and closing the window.
-#include "statistics_window.h"
+#include "windows/statistics_window.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -14,11 +14,11 @@ namespace {
 
 struct Write {
     QString text;
-    int kind;
+    int kind; // a StatisticsWindow::StepKind
     int code = 0;
 };
 
-QTableWidget* Grid(TFStat& stat) {
+QTableWidget* Grid(StatisticsWindow& stat) {
     return stat.findChild<QTableWidget*>("stepGrid");
 }
 
@@ -49,11 +49,10 @@ private slots:
     void keyInGridIsReported();
     void closingWhileWaitingAnswersEsc();
     void expectingAKeyShowsAClosedWindow();
-    void polledKeysAreTakenOnce();
 };
 
 void StatWindowTest::layout() {
-    TFStat stat;
+    StatisticsWindow stat;
     QCOMPARE(stat.windowTitle(), QStringLiteral("Статистика"));
     QCOMPARE(stat.size(), QSize(696, 492));
     auto* box = stat.findChild<QGroupBox*>("stepListBox");
@@ -120,11 +119,11 @@ void StatWindowTest::writeSteps() {
     QFETCH(QStringList, rows);
     QFETCH(int, errors);
 
-    TFStat stat;
+    StatisticsWindow stat;
     stat.show();
     QTableWidget* grid = Grid(stat);
     for (const Write& w : writes) {
-        stat.writeStep(w.text, w.kind, w.code);
+        stat.writeStep(w.text, static_cast<StatisticsWindow::StepKind>(w.kind), w.code);
         QCOMPARE(grid->currentRow(), grid->rowCount() - 1); // the last row is selected
     }
     QCOMPARE(Rows(grid), rows);
@@ -147,23 +146,23 @@ void StatWindowTest::keyInGridIsReported() {
     QFETCH(QList<Qt::Key>, keys);
     QFETCH(int, code);
 
-    TFStat stat;
+    StatisticsWindow stat;
     stat.show();
     stat.expectKey();
-    QSignalSpy reported(&stat, &TFStat::keyReported);
+    QSignalSpy reported(&stat, &StatisticsWindow::keyReported);
     for (Qt::Key key : keys)
         QTest::keyClick(Grid(stat), key);
     QCOMPARE(reported.count(), 1); // no key before the last one was reported
     QCOMPARE(reported.at(0).at(0).toInt(), code);
-    QCOMPARE(stat.takeKey(), std::optional<int>(code));
 }
 
 void StatWindowTest::closingWhileWaitingAnswersEsc() {
-    TFStat stat;
+    StatisticsWindow stat;
     stat.show();
-    stat.writeStep("Выключите-включите модуль и нажмите AnyKey! Ждем-с...", 0);
+    stat.writeStep("Выключите-включите модуль и нажмите AnyKey! Ждем-с...",
+                   StatisticsWindow::KindName);
     stat.expectKey();
-    QSignalSpy reported(&stat, &TFStat::keyReported);
+    QSignalSpy reported(&stat, &StatisticsWindow::keyReported);
     stat.close();
     QCOMPARE(reported.count(), 1);
     QCOMPARE(reported.at(0).at(0).toInt(), 27);
@@ -173,30 +172,17 @@ void StatWindowTest::closingWhileWaitingAnswersEsc() {
 }
 
 void StatWindowTest::expectingAKeyShowsAClosedWindow() {
-    TFStat stat;
+    StatisticsWindow stat;
     stat.show();
     stat.close();
+    QSignalSpy reported(&stat, &StatisticsWindow::keyReported);
     stat.expectKey();
     QVERIFY(stat.isVisible());
-    // The Esc of the earlier close is not taken as the answer.
-    QCOMPARE(stat.takeKey(), std::nullopt);
+    // Showing it again reports nothing; the answer is the next key.
+    QCOMPARE(reported.count(), 0);
     QTest::keyClick(Grid(stat), Qt::Key_Return);
-    QCOMPARE(stat.takeKey(), std::optional<int>(13));
-}
-
-void StatWindowTest::polledKeysAreTakenOnce() {
-    TFStat stat;
-    stat.show();
-    QTest::keyClick(Grid(stat), Qt::Key_X);
-    stat.clearKey();
-    QCOMPARE(stat.takeKey(), std::nullopt);
-
-    QTest::keyClick(Grid(stat), Qt::Key_Return);
-    QCOMPARE(stat.takeKey(), std::optional<int>(13));
-    QCOMPARE(stat.takeKey(), std::nullopt);
-
-    stat.close(); // closing reports Esc to a polling test as well
-    QCOMPARE(stat.takeKey(), std::optional<int>(27));
+    QCOMPARE(reported.count(), 1);
+    QCOMPARE(reported.at(0).at(0).toInt(), 13);
 }
 
 QTEST_MAIN(StatWindowTest)

@@ -39,7 +39,7 @@ std::string Reason(const std::string& target, bool rs485 = false) {
     ProtocolDone();
     modproto_set_port_line(1, nullptr);
     modproto_set_port_option(1, MODPROTO_OPTION_RS485, -1);
-    return OpenFailureReason(failure).toStdString();
+    return openFailureReason(failure).toStdString();
 }
 
 // A record as the library fills it, for the kinds this machine cannot
@@ -71,7 +71,7 @@ private:
     std::string path_;
 };
 
-bool Contains(const std::string& text, const std::string& part) {
+bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
@@ -139,11 +139,11 @@ TEST(DeviceFailureReason, PermissionDeniedNamesTheDevicesGroup) {
     ASSERT_NE(dialout, nullptr);
     modproto_open_failure failure = Record(MODPROTO_OPEN_PERMISSION, "/dev/ttyUSB0");
     failure.group_id = dialout->gr_gid;
-    const std::string reason = OpenFailureReason(failure).toStdString();
-    EXPECT_TRUE(Contains(reason, "нет прав на чтение и запись /dev/ttyUSB0. Устройство доступно "
+    const std::string reason = openFailureReason(failure).toStdString();
+    EXPECT_TRUE(contains(reason, "нет прав на чтение и запись /dev/ttyUSB0. Устройство доступно "
                                  "группе root: пользователь должен входить в нее"))
         << reason;
-    EXPECT_TRUE(Contains(reason, "заново войти в систему")) << reason;
+    EXPECT_TRUE(contains(reason, "заново войти в систему")) << reason;
 }
 
 TEST(DeviceFailureReason, Rs485ModeRefusedByTheDriver) {
@@ -156,10 +156,10 @@ TEST(DeviceFailureReason, Rs485ModeRefusedByTheDriver) {
 TEST(OpenFailureDetail, NamesThePortAndWhatItStandsFor) {
     modproto_open_failure failure = Record(MODPROTO_OPEN_MISSING, "/dev/ttyUSB7");
     failure.port = 3;
-    EXPECT_EQ(OpenFailureDetail(failure).toStdString(),
+    EXPECT_EQ(openFailureDetail(failure).toStdString(),
               "COM3 (/dev/ttyUSB7): устройства /dev/ttyUSB7 нет (адаптер не подключен или имя "
               "неверно)");
-    EXPECT_EQ(OpenFailureDetail(Record(MODPROTO_OPEN_SUCCEEDED, "")), "");
+    EXPECT_EQ(openFailureDetail(Record(MODPROTO_OPEN_SUCCEEDED, "")), "");
 }
 
 TEST(NetworkFailureReason, KindsThisMachineCannotReach) {
@@ -176,7 +176,7 @@ TEST(NetworkFailureReason, KindsThisMachineCannotReach) {
                "сервер rfc2217://gw.example:4001 не настроил линию: the server set 300 bit/s"}}) {
         SCOPED_TRACE(c.reason);
         EXPECT_EQ(
-            OpenFailureReason(Record(c.kind, "rfc2217://gw.example:4001", c.detail)).toStdString(),
+            openFailureReason(Record(c.kind, "rfc2217://gw.example:4001", c.detail)).toStdString(),
             c.reason);
     }
 }
@@ -228,7 +228,7 @@ TEST(NetworkFailureReason, RefusedLoopbackPort) {
     const std::string port = std::to_string(closed.port());
     EXPECT_EQ(Reason("tcp://127.0.0.1:" + port),
               "узел 127.0.0.1 отклонил соединение с портом " + port + ": там не запущен сервер");
-    EXPECT_TRUE(Contains(Reason("rfc2217://localhost:" + port), "узел localhost отклонил"));
+    EXPECT_TRUE(contains(Reason("rfc2217://localhost:" + port), "узел localhost отклонил"));
 
     LoopbackSocket closed6(AF_INET6, false);
     if (closed6.port() == 0) GTEST_SKIP() << "no IPv6 loopback here";
@@ -272,8 +272,8 @@ TEST(NetworkAddress, Forms) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const QString text = QString::fromUtf8(c.text);
-        EXPECT_EQ(IsNetworkAddress(text), c.network);
-        const std::optional<NetworkAddress> address = ParseNetworkAddress(text);
+        EXPECT_EQ(isNetworkAddress(text), c.network);
+        const std::optional<NetworkAddress> address = parseNetworkAddress(text);
         ASSERT_EQ(address.has_value(), c.valid);
         if (!address) continue;
         EXPECT_EQ(address->scheme.toStdString(), c.scheme);
