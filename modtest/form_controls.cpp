@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form_controls.h"
 
+#include "retranslation.h"
+
 #include <QMouseEvent>
 
 TClickLabel::TClickLabel(const QString& name, const QString& caption, QWidget* parent)
@@ -20,7 +22,7 @@ TSuccessMark::TSuccessMark(QWidget* parent) : QToolButton(parent) {
     setIcon(QIcon(QStringLiteral(":/LAMP_GREEN")));
     setFocusPolicy(Qt::NoFocus);
     // A picture only: assistive technology reads this name while it shows.
-    setAccessibleName(QStringLiteral("Успешно"));
+    Retranslate(this, [this] { setAccessibleName(tr("Успешно")); });
     hide();
 }
 

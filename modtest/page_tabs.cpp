@@ -2,7 +2,9 @@
 #include "page_tabs.h"
 
 #include "panels/page.h"
+#include "retranslation.h"
 
+#include <QCoreApplication>
 #include <QTabWidget>
 
 namespace {
@@ -17,6 +19,11 @@ TPageTabs::TPageTabs(QTabWidget& tabs, QObject* parent) : QObject(parent), tabs_
 void TPageTabs::addPage(TPage* page) {
     pages_.append(page);
     tabs_.addTab(page, page->caption());
+    // Captions are source texts of the TPage context (most are module names).
+    Retranslate(page, [this, page] {
+        tabs_.setTabText(tabs_.indexOf(page),
+                         QCoreApplication::translate("TPage", qUtf8Printable(page->caption())));
+    });
     if (!current_) current_ = page;
 }
 

@@ -2,6 +2,7 @@
 #include "statistics_window.h"
 
 #include "message_box.h"
+#include "retranslation.h"
 #include "step_list_file.h"
 
 #include <QCloseEvent>
@@ -25,6 +26,20 @@ namespace {
 constexpr int NameColumn = 0;
 constexpr int AnswerColumn = 1;
 constexpr int StatusColumn = 2;
+// A cell's text as written (a source text or data) and its arguments.
+constexpr int SourceRole = Qt::UserRole;
+constexpr int ArgumentsRole = Qt::UserRole + 1;
+const char* const kHeaders[] = {QT_TRANSLATE_NOOP("TFStat", "Шаг тестирования"),
+                                QT_TRANSLATE_NOOP("TFStat", "Ответ"),
+                                QT_TRANSLATE_NOOP("TFStat", "Статус")};
+
+// `text` with `arguments` filled in, translated first when `translate`.
+QString Filled(const QString& text, const QStringList& arguments, bool translate) {
+    QString filled = translate ? TFStat::tr(qUtf8Printable(text)) : text;
+    for (const QString& argument : arguments)
+        filled = filled.arg(argument);
+    return filled;
+}
 
 // The character code a key press delivers, or -1 for a key without a character (arrows,
 // function keys, modifiers), which the grid does not report.
@@ -48,7 +63,6 @@ int KeyCharCode(const QKeyEvent& event) {
 
 TFStat::TFStat(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("statisticsWindow"));
-    setWindowTitle(QStringLiteral("Статистика"));
     resize(696, 492);
     // A secondary window: closing the main window ends the program even while this one is open.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -71,13 +85,27 @@ TFStat::TFStat(QWidget* parent) : QWidget(parent, Qt::Window) {
     stepGrid_->installEventFilter(this);
 
     // Keeping the record of a run: the list as a file.
-    saveButton_ = new QPushButton(QStringLiteral("Сохранить в файл..."), this);
+    saveButton_ = new QPushButton(this);
     saveButton_->setObjectName(QStringLiteral("saveStepListButton"));
     saveButton_->setGeometry(8, 452, 160, 27);
     saveButton_->setFocusPolicy(Qt::NoFocus); // keys belong to the grid, where the test reads them
     connect(saveButton_, &QPushButton::clicked, this, &TFStat::saveStepList);
 
     build();
+    Retranslate(this, [this] { showTexts(); });
+}
+
+// The window's own texts, and every cell again in the language in force.
+void TFStat::showTexts() {
+    setWindowTitle(tr("Статистика"));
+    saveButton_->setText(tr("Сохранить в файл..."));
+    stepGrid_->setHorizontalHeaderLabels(
+        {tr(kHeaders[NameColumn]), tr(kHeaders[AnswerColumn]), tr(kHeaders[StatusColumn])});
+    for (int row = 0; row < stepGrid_->rowCount(); ++row)
+        for (int column = 0; column < stepGrid_->columnCount(); ++column)
+            if (QTableWidgetItem* item = stepGrid_->item(row, column))
+                item->setText(Filled(item->data(SourceRole).toString(),
+                                     item->data(ArgumentsRole).toStringList(), true));
 }
 
 void TFStat::build() {
@@ -85,27 +113,30 @@ void TFStat::build() {
     stepGrid_->setColumnWidth(AnswerColumn, 100);
     stepGrid_->setColumnWidth(StatusColumn, 50);
     stepGrid_->setHorizontalHeaderLabels(
-        {QStringLiteral("Шаг тестирования"), QStringLiteral("Ответ"), QStringLiteral("Статус")});
+        {tr(kHeaders[NameColumn]), tr(kHeaders[AnswerColumn]), tr(kHeaders[StatusColumn])});
     m_currentRow = stepGrid_->rowCount();
     m_errorCount = 0;
 }
 
-void TFStat::setCell(int row, int column, const QString& text) {
-    if (QTableWidgetItem* item = stepGrid_->item(row, column)) {
-        item->setText(text);
-        return;
+void TFStat::setCell(int row, int column, const QString& text, const QStringList& arguments) {
+    QTableWidgetItem* item = stepGrid_->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        stepGrid_->setItem(row, column, item);
     }
-    stepGrid_->setItem(row, column, new QTableWidgetItem(text));
+    item->setData(SourceRole, text);
+    item->setData(ArgumentsRole, arguments);
+    item->setText(Filled(text, arguments, true));
 }
 
-void TFStat::writeStep(const QString& text, int kind, int code) {
+void TFStat::writeStep(const QString& text, int kind, int code, const QStringList& arguments) {
     const int lastRow = stepGrid_->rowCount() - 1;
     if (kind == KindSummary) {
         // Only a summary written before any other write finds the current row past the grid;
         // it goes into the last row instead of a row that does not exist.
         const int row = std::min(m_currentRow, lastRow);
         setCell(row, NameColumn, text);
-        setCell(row, AnswerColumn, QStringLiteral("Ошибок:"));
+        setCell(row, AnswerColumn, QString::fromUtf8(QT_TRANSLATE_NOOP("TFStat", "Ошибок:")));
         setCell(row, StatusColumn, QString::number(m_errorCount));
         m_errorCount = 0;
     } else {
@@ -118,9 +149,9 @@ void TFStat::writeStep(const QString& text, int kind, int code) {
             setCell(m_currentRow, StatusColumn, QStringLiteral("Error"));
             ++m_errorCount;
         } else if (kind == KindName || kind == KindStatus) {
-            setCell(m_currentRow, NameColumn, text);
+            setCell(m_currentRow, NameColumn, text, arguments);
         } else if (kind == KindAnswer) {
-            setCell(m_currentRow, AnswerColumn, text);
+            setCell(m_currentRow, AnswerColumn, text, arguments);
         }
         if (kind == KindStatus) stepGrid_->setRowCount(stepGrid_->rowCount() + 1);
     }
@@ -138,15 +169,17 @@ void TFStat::writeStep(const QString& text, int kind, int code) {
 QList<QStringList> TFStat::stepRows() const {
     QList<QStringList> rows;
     QStringList header;
-    for (int column = 0; column < stepGrid_->columnCount(); ++column)
-        header << stepGrid_->horizontalHeaderItem(column)->text();
+    for (const char* text : kHeaders)
+        header << QString::fromUtf8(text);
     rows << header;
     for (int row = 0; row < stepGrid_->rowCount(); ++row) {
         QStringList cells;
         bool empty = true;
         for (int column = 0; column < stepGrid_->columnCount(); ++column) {
             const QTableWidgetItem* item = stepGrid_->item(row, column);
-            cells << (item ? item->text() : QString());
+            cells << (item ? Filled(item->data(SourceRole).toString(),
+                                    item->data(ArgumentsRole).toStringList(), false)
+                           : QString());
             if (!cells.last().isEmpty()) empty = false;
         }
         if (!empty) rows << cells;
@@ -155,12 +188,11 @@ QList<QStringList> TFStat::stepRows() const {
 }
 
 void TFStat::saveStepList() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Сохранить список шагов"), QStringLiteral("statistics.csv"),
-        QStringLiteral("CSV (*.csv)"));
+    const QString path = QFileDialog::getSaveFileName(this, tr("Сохранить список шагов"),
+                                                      QStringLiteral("statistics.csv"),
+                                                      QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty()) return;
-    if (!SaveStepList(path, stepRows()))
-        ShowMessage(QStringLiteral("Не удалось записать файл ") + path);
+    if (!SaveStepList(path, stepRows())) ShowMessage(tr("Не удалось записать файл ") + path);
 }
 
 void TFStat::reportKey(int key) {

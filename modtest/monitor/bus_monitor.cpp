@@ -7,6 +7,7 @@
 
 #include "line_listener.h"
 #include "message_box.h"
+#include "retranslation.h"
 #include "trace_pipe.h"
 #include "traffic_filter.h"
 #include "traffic_model.h"
@@ -56,11 +57,14 @@ TBusMonitor::TBusMonitor(QWidget* parent)
         table->setColumnWidth(c, widths[c]);
     table->horizontalHeader()->setStretchLastSection(true);
 
-    form_->offLabel->setText(pipe_->offReason());
     form_->offLabel->setVisible(!pipe_->isOn());
-    form_->limitLabel->setText(
-        QStringLiteral("Хранятся последние %1 строк; более старые удаляются.").arg(kMaxRows));
-    showCounts();
+    Retranslate(this, [this] {
+        form_->retranslateUi(this);
+        form_->offLabel->setText(pipe_->offReason());
+        form_->limitLabel->setText(
+            tr("Хранятся последние %1 строк; более старые удаляются.").arg(kMaxRows));
+        showCounts();
+    });
 
     updateTimer_->setSingleShot(true);
     updateTimer_->setInterval(kUpdateMs);
@@ -107,7 +111,7 @@ bool TBusMonitor::isOn() const {
     return pipe_->isOn();
 }
 
-const QString& TBusMonitor::offReason() const {
+QString TBusMonitor::offReason() const {
     return pipe_->offReason();
 }
 
@@ -147,13 +151,12 @@ void TBusMonitor::applyFilter() {
 }
 
 void TBusMonitor::showCounts() {
-    form_->countsLabel->setText(
-        QStringLiteral("Удалено старых строк: %1; пропущено на паузе: %2; не записано "
-                       "библиотекой: %3; слишком длинных строк трассы: %4")
-            .arg(model_->rowsRemoved())
-            .arg(model_->recordsSkipped())
-            .arg(model_->recordsLost())
-            .arg(pipe_->linesSkipped() - linesSkippedAtClear_));
+    form_->countsLabel->setText(tr("Удалено старых строк: %1; пропущено на паузе: %2; не записано "
+                                   "библиотекой: %3; слишком длинных строк трассы: %4")
+                                    .arg(model_->rowsRemoved())
+                                    .arg(model_->recordsSkipped())
+                                    .arg(model_->recordsLost())
+                                    .arg(pipe_->linesSkipped() - linesSkippedAtClear_));
 }
 
 bool TBusMonitor::save(const QString& path, TrafficFormat format) {
@@ -164,14 +167,14 @@ bool TBusMonitor::save(const QString& path, TrafficFormat format) {
 void TBusMonitor::saveAs() {
     const QString csvFilter = QStringLiteral("CSV (*.csv)");
     QString chosenFilter;
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Сохранить как"), QStringLiteral("bus.txt"),
-        QStringLiteral("Текст (*.txt);;") + csvFilter, &chosenFilter);
+    const QString path =
+        QFileDialog::getSaveFileName(this, tr("Сохранить как"), QStringLiteral("bus.txt"),
+                                     tr("Текст (*.txt);;") + csvFilter, &chosenFilter);
     if (path.isEmpty()) return;
     const bool csv =
         chosenFilter == csvFilter || path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
     if (!save(path, csv ? TrafficFormat::Csv : TrafficFormat::Text))
-        ShowMessage(QStringLiteral("Не удалось сохранить файл ") + path);
+        ShowMessage(tr("Не удалось сохранить файл ") + path);
 }
 
 namespace {
@@ -190,13 +193,13 @@ QString LineFor(const QString& name) {
 void TBusMonitor::startListening() {
     const QString line = LineFor(form_->listenPortCombo->currentText().trimmed());
     if (line.isEmpty()) {
-        showListenState(QStringLiteral("Укажите порт, устройство или сетевой адрес линии"), true);
+        showListenState(tr("Укажите порт, устройство или сетевой адрес линии"), true);
         return;
     }
     const QString own = programLine_ ? programLine_() : QString();
     if (!own.isEmpty() && TLineListener::sameLine(line, own)) {
-        showListenState(QStringLiteral("Линию %1 программа открыла сама (%2): слушать её нельзя. "
-                                       "Закройте порт или выберите другую линию.")
+        showListenState(tr("Линию %1 программа открыла сама (%2): слушать её нельзя. "
+                           "Закройте порт или выберите другую линию.")
                             .arg(line, own),
                         true);
         return;
@@ -205,7 +208,7 @@ void TBusMonitor::startListening() {
     const QString failure =
         listener_->start(line, baud, ChosenProtocol(form_->listenProtocolCombo->currentIndex()));
     if (!failure.isEmpty()) {
-        showListenState(QStringLiteral("Не удалось слушать линию: ") + failure, true);
+        showListenState(tr("Не удалось слушать линию: ") + failure, true);
         return;
     }
     for (QWidget* control : {static_cast<QWidget*>(form_->listenPortCombo),
@@ -214,9 +217,8 @@ void TBusMonitor::startListening() {
                              static_cast<QWidget*>(form_->listenStartButton)})
         control->setEnabled(false);
     form_->listenStopButton->setEnabled(true);
-    showListenState(
-        QStringLiteral("Слушаю %1, %2 бит/с; в линию ничего не передаётся").arg(line).arg(baud),
-        false);
+    showListenState(tr("Слушаю %1, %2 бит/с; в линию ничего не передаётся").arg(line).arg(baud),
+                    false);
 }
 
 void TBusMonitor::stopListening() {
@@ -229,7 +231,7 @@ void TBusMonitor::stopListening() {
         control->setEnabled(true);
     form_->listenStopButton->setEnabled(false);
     catchUp();
-    if (was) showListenState(QStringLiteral("Прослушивание остановлено"), false);
+    if (was) showListenState(tr("Прослушивание остановлено"), false);
 }
 
 void TBusMonitor::showListenState(const QString& message, bool failure) {
@@ -263,7 +265,7 @@ void TBusMonitor::showSummary() {
         ++row;
     }
     if (const auto protocol = listener_->protocol(); protocol && listener_->isListening())
-        showListenState(QStringLiteral("Слушаю %1, протокол %2; в линию ничего не передаётся")
+        showListenState(tr("Слушаю %1, протокол %2; в линию ничего не передаётся")
                             .arg(listener_->lineName(), *protocol == buslisten::Protocol::Dcon
                                                             ? QStringLiteral("DCON")
                                                             : QStringLiteral("MODBUS")),

@@ -43,7 +43,7 @@ public:
     ~TBusMonitor() override;
 
     bool isOn() const;
-    const QString& offReason() const;
+    QString offReason() const;
     TTracePipe& tracePipe() const { return *pipe_; }
     TTrafficModel& trafficModel() const { return *model_; }
     TLineListener& lineListener() const { return *listener_; }

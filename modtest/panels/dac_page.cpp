@@ -8,6 +8,7 @@
 #include "module_selection.h"
 #include "module_selector.h"
 #include "port_tables.h"
+#include "retranslation.h"
 #include "settings_list.h"
 #include "settings_reader.h"
 #include "ui_dac_page.h"
@@ -41,6 +42,7 @@ TDacPage::TDacPage(const PageContext& context)
       outputTarget_(*moduleSelector_, context.generalModule),
       outputReporter_(context.reporter, *form_->dacOutputSlider),
       outputCall_(context.connection, outputTarget_, outputReporter_) {
+    Retranslate(this, [this] { form_->retranslateUi(this); });
     portArrows_ = new TUpDown(QStringLiteral("dacPortArrows"), 1, 4, 1, form_->dacLineBox);
     speedArrows_ = new TUpDown(QStringLiteral("dacSpeedArrows"), 1, 9, 1, form_->dacLineBox);
     moduleSelector_->setParent(form_->dacLineBox);

@@ -6,6 +6,7 @@
 #include "form_controls.h"
 #include "message_box.h"
 #include "module_selector.h"
+#include "retranslation.h"
 #include "ui_dio_page.h"
 
 #include <QFrame>
@@ -16,7 +17,7 @@
 namespace {
 ModuleSelector* NewDioSelector(QWidget* parent) {
     ModuleSelector::Options options;
-    options.hint = QStringLiteral("Адрес");
+    options.hint = QString::fromUtf8(QT_TRANSLATE_NOOP("ModuleSelector", "Адрес"));
     return new ModuleSelector(QStringLiteral("dioModule"), options, parent);
 }
 } // namespace
@@ -26,6 +27,7 @@ TDioPage::TDioPage(const PageContext& context)
       form_(std::make_unique<Ui::DioPage>()), moduleSelector_(NewDioSelector(this)),
       call_(context.connection, *moduleSelector_, context.reporter) {
     form_->setupUi(this);
+    Retranslate(this, [this] { form_->retranslateUi(this); });
     moduleSelector_->setParent(form_->dioModuleBox);
     form_->moduleRow->insertWidget(0, moduleSelector_);
     portPanels_ = {form_->dioPortPanelA, form_->dioPortPanelB, form_->dioPortPanelC,
@@ -59,8 +61,8 @@ uint32_t TDioPage::outputsDown() const {
 
 void TDioPage::buildChannelRows(int channels) {
     if (channels < 1 || channels > kDioMaxLines) {
-        ShowMessage(QStringLiteral("Число линий %1 не помещается на странице: она показывает "
-                                   "от 1 до %2 линий.")
+        ShowMessage(tr("Число линий %1 не помещается на странице: она показывает "
+                       "от 1 до %2 линий.")
                         .arg(channels)
                         .arg(kDioMaxLines));
         return;
@@ -114,8 +116,8 @@ void TDioPage::loadConfiguration() {
 void TDioPage::warnOfUnshownInputs() {
     const uint32_t unshown = inputLines_ & ~FirstLines(channelCount_);
     if (unshown != 0 && unshown != unshownInputsReported_)
-        ShowMessage(QStringLiteral("Модуль сообщил о входах на линиях, которых нет на странице "
-                                   "(она показывает линии 0..%1); эти входы не показаны.")
+        ShowMessage(tr("Модуль сообщил о входах на линиях, которых нет на странице "
+                       "(она показывает линии 0..%1); эти входы не показаны.")
                         .arg(channelCount_ - 1));
     unshownInputsReported_ = unshown;
 }

@@ -5,6 +5,7 @@
 #include "form_controls.h"
 #include "message_box.h"
 #include "page_context.h"
+#include "retranslation.h"
 #include "text_format.h"
 #include "ui_modbus_box.h"
 
@@ -23,6 +24,7 @@ TModbusBox::TModbusBox(const PageContext& context, const ModuleTarget& target, Q
     : QGroupBox(parent), call_(context.connection, target, context.reporter),
       ui_(std::make_unique<Ui::ModbusBox>()) {
     ui_->setupUi(this);
+    Retranslate(this, [this] { ui_->retranslateUi(this); });
     setObjectName(QStringLiteral("modbusBox")); // it lies over the mini terminal, in the same place
     QListWidget* list = ui_->diagnosticList;
     list->setFixedHeight(list->sizeHintForRow(0) + 2 * list->frameWidth()); // one line high
@@ -41,12 +43,12 @@ void TModbusBox::runDiagnostic() {
     const uint8_t index =
         selected.isEmpty() ? kNoneSelected : static_cast<uint8_t>(selected.first().row());
     if (index >= kSubFunctions.size()) {
-        ShowMessage(QStringLiteral("Не выбрана функция!"));
+        ShowMessage(tr("Не выбрана функция!"));
         return;
     }
     int32_t value = 0;
     // A failure leaves the last answer in the edit.
     if (!call_.runMarked(ui_->diagnosticMark, MBDiagnosticResult, kSubFunctions[index], &value))
         return;
-    ui_->diagnosticResultEdit->setText(QStringLiteral("Результат (HEX): ") + HexText(value, 4));
+    ui_->diagnosticResultEdit->setText(tr("Результат (HEX): ") + HexText(value, 4));
 }

@@ -9,6 +9,7 @@
 #include "port_tables.h"
 #include "ports/port_setup.h"
 #include "ports/ports_dialog.h"
+#include "retranslation.h"
 #include "settings_list.h"
 #include "settings_reader.h"
 #include "updown.h"
@@ -20,27 +21,22 @@
 #include <QPushButton>
 
 TPortPanel::TPortPanel(const PageContext& context, QWidget* parent)
-    : QGroupBox(QStringLiteral("Настр. порта"), parent), connection_(context.connection),
-      portSetups_(context.portSetups),
+    : QGroupBox(parent), connection_(context.connection), portSetups_(context.portSetups),
       call_(context.connection, context.generalModule, context.reporter) {
     setObjectName(QStringLiteral("portPanel"));
-    auto* portLabel = Named<QLabel>(QStringLiteral("portLabel"), QStringLiteral("Порт"), this);
+    auto* portLabel = Named<QLabel>(QStringLiteral("portLabel"), this);
     portEdit_ = Named<QLineEdit>(QStringLiteral("portEdit"), this);
     portArrows_ = new TUpDown(QStringLiteral("portArrows"), 1, 4, 1, this);
     speedEdit_ = Named<QLineEdit>(QStringLiteral("speedEdit"), this);
     speedArrows_ = new TUpDown(QStringLiteral("speedArrows"), 1, 9, 1, this);
-    openButton_ = Named<QPushButton>(QStringLiteral("openButton"), QStringLiteral("Открыть"), this);
+    openButton_ = Named<QPushButton>(QStringLiteral("openButton"), this);
     openMark_ = NewSuccessMark(QStringLiteral("openMark"), this);
-    echoButton_ = Named<QPushButton>(QStringLiteral("echoButton"), QStringLiteral("Эхо"), this);
+    echoButton_ = Named<QPushButton>(QStringLiteral("echoButton"), this);
     echoButton_->setEnabled(false);
     echoMark_ = NewSuccessMark(QStringLiteral("echoMark"), this);
-    portsButton_ =
-        Named<QPushButton>(QStringLiteral("portsButton"), QStringLiteral("Порты…"), this);
-    portsButton_->setAccessibleName(QStringLiteral("Порты"));
-    openAtStartBox_ = Named<QCheckBox>(QStringLiteral("openAtStartBox"),
-                                       QStringLiteral("Открывать при запуске"), this);
-    auto* timeoutLabel =
-        Named<QLabel>(QStringLiteral("timeoutLabel"), QStringLiteral("Таймаут,ms"), this);
+    portsButton_ = Named<QPushButton>(QStringLiteral("portsButton"), this);
+    openAtStartBox_ = Named<QCheckBox>(QStringLiteral("openAtStartBox"), this);
+    auto* timeoutLabel = Named<QLabel>(QStringLiteral("timeoutLabel"), this);
     timeoutEdit_ = Named<QLineEdit>(QStringLiteral("timeoutEdit"), QStringLiteral("100"), this);
     timeoutLabel->setBuddy(timeoutEdit_);
 
@@ -70,6 +66,16 @@ TPortPanel::TPortPanel(const PageContext& context, QWidget* parent)
     connect(portsButton_, &QPushButton::clicked, this, &TPortPanel::editPorts);
     connect(&connection_, &Connection::stateChanged, this, &TPortPanel::showState);
     connect(&connection_, &Connection::runChanged, this, &TPortPanel::showState);
+    Retranslate(this, [=, this] {
+        setTitle(tr("Настр. порта"));
+        portLabel->setText(tr("Порт"));
+        echoButton_->setText(tr("Эхо"));
+        portsButton_->setText(tr("Порты…"));
+        portsButton_->setAccessibleName(tr("Порты"));
+        openAtStartBox_->setText(tr("Открывать при запуске"));
+        timeoutLabel->setText(tr("Таймаут,ms"));
+        showState();                                   // the open button's caption
+    });
 }
 
 QStringList TPortPanel::settingsKeys() const {
@@ -106,7 +112,7 @@ void TPortPanel::showState() {
                               ? QStringLiteral("%1 — %2").arg(PortName(port), PortTarget(port))
                               : QString());
     openMark_->setVisible(open);
-    openButton_->setText(open ? QStringLiteral("Закрыть") : QStringLiteral("Открыть"));
+    openButton_->setText(open ? tr("Закрыть") : tr("Открыть"));
     // The echo test is an exchange of its own. Closing the line or changing its
     // settings ends a run, unless the run opens and closes the line itself.
     echoButton_->setEnabled(open && !connection_.isBusy());

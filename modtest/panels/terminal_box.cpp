@@ -7,6 +7,7 @@
 #include "message_box.h"
 #include "module_selector.h"
 #include "page_context.h"
+#include "retranslation.h"
 #include "text_format.h"
 #include "ui_terminal_box.h"
 
@@ -33,13 +34,13 @@ int MaxCommandLength(uint8_t checksum) {
 
 // Why `text` cannot be sent, or nothing when it can.
 std::optional<QString> CommandProblem(const QString& text, uint8_t checksum) {
-    if (text.isEmpty()) return QStringLiteral("Введите команду!");
+    if (text.isEmpty()) return TTerminalBox::tr("Введите команду!");
     for (const QChar c : text)
         if (c.unicode() < 0x20 || c.unicode() > 0x7E)
-            return QStringLiteral("В команде допустимы только символы ASCII!");
+            return TTerminalBox::tr("В команде допустимы только символы ASCII!");
     const int maxLength = MaxCommandLength(checksum);
     if (text.size() > maxLength)
-        return QStringLiteral("Команда не помещается в буфер посылки: не более %1 символов!")
+        return TTerminalBox::tr("Команда не помещается в буфер посылки: не более %1 символов!")
             .arg(maxLength);
     return std::nullopt;
 }
@@ -60,6 +61,7 @@ TTerminalBox::TTerminalBox(const PageContext& context, const ModuleTarget& targe
       run_(new LineRun(context.connection, context.poller, this, this)),
       rateTimer_(new QTimer(this)) {
     ui_->setupUi(this);
+    Retranslate(this, [this] { ui_->retranslateUi(this); });
     setObjectName(QStringLiteral("terminalBox"));
     setAutoFillBackground(true);
     rateTimer_->setObjectName(QStringLiteral("terminalRateTimer"));

@@ -7,6 +7,7 @@
 #include "panels/address_baud_change.h"
 #include "panels/page_context.h"
 #include "port_tables.h"
+#include "retranslation.h"
 #include "strict_int.h"
 #include "text_format.h"
 #include "ui_address_change_box.h"
@@ -17,6 +18,7 @@ TAddressChangeBox::TAddressChangeBox(const PageContext& context, const ModuleTar
     : QGroupBox(parent), call_(context.connection, module, context.reporter),
       ui_(std::make_unique<Ui::AddressChangeBox>()) {
     ui_->setupUi(this);
+    Retranslate(this, [this] { ui_->retranslateUi(this); });
     setObjectName(QStringLiteral("addressChangeBox"));
     ui_->adcNewAddressArrows->setRange(0, 255);
     ui_->adcNewRateArrows->setRange(kBaudIndexMin, kBaudIndexMax);
@@ -28,7 +30,9 @@ TAddressChangeBox::TAddressChangeBox(const PageContext& context, const ModuleTar
         {ui_->adcNewRateArrows, ui_->adcNewRateEdit, ui_->adcNewChecksumBox,
          ui_->adcAddressChangeSuccessMark},
         [this] { return static_cast<uint8_t>(ui_->adcNewAddressArrows->position()); },
-        QStringLiteral("Требуется перезапустить модуль!"), this);
+        QString::fromUtf8(
+            QT_TRANSLATE_NOOP("TAddressBaudChange", "Требуется перезапустить модуль!")),
+        this);
 
     connect(ui_->adcNewAddressArrows, &TUpDown::stepped, this, &TAddressChangeBox::showNewAddress);
     connect(ui_->adcChangeAddressButton, &QPushButton::clicked, change_,

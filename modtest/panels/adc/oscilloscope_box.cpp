@@ -10,6 +10,7 @@
 #include "module_selector.h"
 #include "panels/page_context.h"
 #include "plot_colours.h"
+#include "retranslation.h"
 #include "strict_int.h"
 #include "ui_oscilloscope_box.h"
 #include "updown.h"
@@ -38,6 +39,7 @@ TOscilloscopeBox::TOscilloscopeBox(const PageContext& context, const ModuleTarge
       run_(new LineRun(context.connection, context.poller, this, this)),
       plotColours_(InitialPlotColours()) {
     ui_->setupUi(this);
+    Retranslate(this, [this] { ui_->retranslateUi(this); });
     setObjectName(QStringLiteral("oscilloscopeBox"));
     ui_->scopeFirstChannelArrows->setRange(0, 15);
     ui_->scopeLastChannelArrows->setRange(0, 15);
@@ -219,9 +221,8 @@ bool TOscilloscopeBox::saveBatch(const QString& path) const {
 }
 
 void TOscilloscopeBox::saveBatchAs() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить пакет"),
-                                     QStringLiteral("batch.csv"), QStringLiteral("CSV (*.csv)"));
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Сохранить пакет"), QStringLiteral("batch.csv"), QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty()) return;
-    if (!saveBatch(path)) ShowMessage(QStringLiteral("Не удалось сохранить файл ") + path);
+    if (!saveBatch(path)) ShowMessage(tr("Не удалось сохранить файл ") + path);
 }

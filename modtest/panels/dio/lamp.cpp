@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lamp.h"
 
+#include "retranslation.h"
+
 #include <QApplication>
 
 static void InitLampResources() {
@@ -40,9 +42,10 @@ TDioLamp::TDioLamp(int line, LineKind kind, const TLampGlyphs& glyphs, QWidget* 
     setFocusPolicy(Qt::NoFocus);
     setCheckable(kind == LineKind::Output);
     // A picture only: the name says which line, the checked state whether lit.
-    setAccessibleName(
-        (kind == LineKind::Input ? QStringLiteral("Вход %1") : QStringLiteral("Выход %1"))
-            .arg(line));
+    Retranslate(this, [this] {
+        setAccessibleName((kind_ == LineKind::Input ? tr("Вход %1") : tr("Выход %1")).arg(line_));
+        showGlyph(glyph_); // its description
+    });
     setAutoRaise(kind == LineKind::Input);
     showGlyph(kind == LineKind::Unknown  ? LampGlyph::Unknown
               : kind == LineKind::Output ? LampGlyph::OutputOff
@@ -54,5 +57,5 @@ void TDioLamp::showGlyph(LampGlyph glyph) {
     setIcon(QIcon(glyphs_.picture(glyph)));
     // An input lamp is not checkable: its lit state is said here.
     const bool lit = glyph == LampGlyph::InputOn || glyph == LampGlyph::OutputOn;
-    setAccessibleDescription(lit ? QStringLiteral("Горит") : QStringLiteral("Не горит"));
+    setAccessibleDescription(lit ? tr("Горит") : tr("Не горит"));
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "port_row.h"
 
+#include "retranslation.h"
+
 #include "line_bits.h"
 #include "text_format.h"
 
@@ -37,7 +39,8 @@ TDioPortRow::TDioPortRow(int port, int lineCount, const TLampGlyphs& glyphs,
     inputByteEdit_ = new QLineEdit(this);
     inputByteEdit_->setObjectName(QStringLiteral("dioInputByte") + letter);
     inputByteEdit_->setReadOnly(true);
-    inputByteEdit_->setAccessibleName(QStringLiteral("Входы порта ") + letter);
+    Retranslate(inputByteEdit_,
+                [this, letter] { inputByteEdit_->setAccessibleName(tr("Входы порта ") + letter); });
     inputByteEdit_->setGeometry(right + kFieldGap, kMargin, kFieldWidth, kLampHeight);
     letterLabel_ = new QLabel(letter, this);
     letterLabel_->setObjectName(QStringLiteral("dioPortLetter") + letter);

@@ -6,6 +6,7 @@
 #include "module_selector.h"
 #include "panel_text.h"
 #include "panels/module_call.h"
+#include "retranslation.h"
 #include "ui_identity_box.h"
 
 #include <QTimer>
@@ -81,6 +82,9 @@ void THmiIdentityBox::writeSerialNumber() {
 void THmiIdentityBox::enterFactoryMode() {
     factoryMode_ = true;
     ui_->hmiSerialEdit->setReadOnly(false);
-    ui_->hmiSerialEdit->setToolTip(
-        QStringLiteral("Смена серийника работает только при зажатой кнопке ИНИТ!"));
+    Retranslate(this, [this] {
+        ui_->retranslateUi(this);
+        ui_->hmiSerialEdit->setToolTip(
+            tr("Смена серийника работает только при зажатой кнопке ИНИТ!"));
+    });
 }

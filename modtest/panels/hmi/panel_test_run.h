@@ -17,6 +17,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -61,6 +62,7 @@ private:
         int32_t result = -1;
         std::optional<QString> answer; // written when the step succeeds
         bool reported = false;         // the failure was reported already
+        QStringList answerArguments;   // the answer's %1.. (see TFStat::writeStep)
     };
     struct Step;
     // What the next tick does.

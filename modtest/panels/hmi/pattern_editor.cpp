@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pattern_editor.h"
+#include "retranslation.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -8,6 +9,11 @@
 TPatternEditor::TPatternEditor(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(sizeHint());
+    // The hint names the selected dot once one was selected.
+    Retranslate(this, [this] {
+        if (!toolTip().isEmpty())
+            setToolTip(tr("Поз: %1 %2").arg(selectedColumn_ + 1).arg(selectedRow_ + 1));
+    });
 }
 
 void TPatternEditor::setCellPictures(const QPixmap& lit, const QPixmap& dark) {
@@ -36,7 +42,7 @@ bool TPatternEditor::cellAt(const QPoint& point, int* column, int* row) const {
 void TPatternEditor::select(int column, int row) {
     selectedColumn_ = column;
     selectedRow_ = row;
-    setToolTip(QStringLiteral("Поз: %1 %2").arg(column + 1).arg(row + 1));
+    setToolTip(tr("Поз: %1 %2").arg(column + 1).arg(row + 1));
     update();
 }
 

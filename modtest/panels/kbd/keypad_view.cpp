@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "keypad_view.h"
+#include "retranslation.h"
 
 #include <QToolButton>
 
@@ -31,7 +32,7 @@ const QColor& TKeypadView::unseenColour() {
     return gray;
 }
 
-TKeypadView::TKeypadView(QWidget* parent) : QGroupBox(QStringLiteral("Клавиатура"), parent) {
+TKeypadView::TKeypadView(QWidget* parent) : QGroupBox(parent) {
     setObjectName(QStringLiteral("keypadBox"));
     setMinimumSize(kLeft + kColumnStep * (kMaxColumns - 1) + kKeyWidth + 8,
                    kTop + kRowStep * (kMaxRows - 1) + kKeyHeight + 8);
@@ -45,6 +46,9 @@ TKeypadView::TKeypadView(QWidget* parent) : QGroupBox(QStringLiteral("Клави
         key->hide();
         keys_[static_cast<std::size_t>(i)] = key;
     }
+    Retranslate(this, [this] {
+        setTitle(tr("Клавиатура"));
+    });
 }
 
 void TKeypadView::layOut(const KeypadLayout& layout) {
