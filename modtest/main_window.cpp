@@ -5,6 +5,7 @@
 
 #include "about_window.h"
 #include "connection.h"
+#include "language.h"
 #include "message_box.h"
 #include "module_selection.h"
 #include "monitor/bus_monitor.h"
@@ -14,7 +15,9 @@
 #include "port_tables.h"
 #include "result_messages.h"
 #include "result_reporter.h"
+#include "retranslation.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,10 +54,10 @@ TFmain::~TFmain() {
 }
 
 void TFmain::buildWindow() {
-    auto* menu = menuBar()->addMenu(QStringLiteral("&Файл"));
-    QAction* save = menu->addAction(QStringLiteral("Сохранить настройки"));
+    auto* menu = menuBar()->addMenu(QString());
+    QAction* save = menu->addAction(QString());
     save->setObjectName(QStringLiteral("saveSettingsAction"));
-    QAction* exit = menu->addAction(QStringLiteral("В&ыход"));
+    QAction* exit = menu->addAction(QString());
     exit->setObjectName(QStringLiteral("exitAction"));
     // The trace pipe is made here, before start-up may open the port.
     busMonitor_ = new TBusMonitor(this);
@@ -62,10 +65,11 @@ void TFmain::buildWindow() {
         const int port = connection_->openPort();
         return port != 0 ? PortTarget(port) : QString();
     });
-    QAction* monitor = menuBar()->addAction(QStringLiteral("Монитор шины"));
+    QAction* monitor = menuBar()->addAction(QString());
     monitor->setObjectName(QStringLiteral("busMonitorAction"));
     connect(monitor, &QAction::triggered, busMonitor_, &TBusMonitor::showWindow);
-    QAction* about = menuBar()->addAction(QStringLiteral("О программе"));
+    buildLanguageMenu();
+    QAction* about = menuBar()->addAction(QString());
     about->setObjectName(QStringLiteral("aboutAction"));
     connect(save, &QAction::triggered, this, [this] { saveSettings(); });
     connect(about, &QAction::triggered, this, &TFmain::showAbout);
@@ -75,13 +79,12 @@ void TFmain::buildWindow() {
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     auto* top = new QHBoxLayout;
-    protocolSwitchButton_ = new QPushButton(QStringLiteral("Смена протокола"), central);
+    protocolSwitchButton_ = new QPushButton(central);
     protocolSwitchButton_->setObjectName(QStringLiteral("protocolSwitchButton"));
     connect(protocolSwitchButton_, &QPushButton::clicked, this, &TFmain::switchProtocol);
     dconBanner_ = new QLabel(central);
     dconBanner_->setObjectName(QStringLiteral("dconBanner"));
     dconBanner_->setPixmap(QPixmap(QStringLiteral(":/DCON_BANNER")));
-    dconBanner_->setToolTip(QStringLiteral("Смена протокола работы "));
     modbusBanner_ = new QLabel(central);
     modbusBanner_->setObjectName(QStringLiteral("modbusBanner"));
     modbusBanner_->setPixmap(QPixmap(QStringLiteral(":/MODBUS_BANNER")));
@@ -96,6 +99,16 @@ void TFmain::buildWindow() {
     column->addWidget(pageTabWidget_);
     setCentralWidget(central);
     resize(900, 620);
+    Retranslate(this, [=, this] {
+        menu->setTitle(tr("&Файл"));
+        save->setText(tr("Сохранить настройки"));
+        exit->setText(tr("В&ыход"));
+        monitor->setText(tr("Монитор шины"));
+        about->setText(tr("О программе"));
+        protocolSwitchButton_->setText(tr("Смена протокола"));
+        dconBanner_->setToolTip(tr("Смена протокола работы "));
+        setWindowTitle(tr("Тестовая утилита для модулей производства VORDA Data Systems."));
+    });
 
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     reporter_ = std::make_unique<TStatusBarReporter>(*connection_, *statusBar());
@@ -149,6 +162,33 @@ void TFmain::switchProtocol() {
 void TFmain::showProtocolBanner(int protocol) {
     dconBanner_->setVisible(protocol == Connection::Dcon);
     modbusBanner_->setVisible(protocol == Connection::Modbus);
+}
+
+// The menu's title and entries are each in both or in its own language, the
+// same whatever language is in force, so a user who cannot read the current
+// one still finds their own.
+void TFmain::buildLanguageMenu() {
+    QMenu* languages = menuBar()->addMenu(QStringLiteral("Язык / Language"));
+    languages->setObjectName(QStringLiteral("languageMenu"));
+    auto* group = new QActionGroup(languages);
+    russianAction_ = languages->addAction(QStringLiteral("Русский"));
+    russianAction_->setObjectName(QStringLiteral("russianLanguageAction"));
+    englishAction_ = languages->addAction(QStringLiteral("English"));
+    englishAction_->setObjectName(QStringLiteral("englishLanguageAction"));
+    for (QAction* action : {russianAction_, englishAction_}) {
+        action->setCheckable(true);
+        group->addAction(action);
+    }
+    connect(russianAction_, &QAction::triggered, this,
+            [this] { chooseLanguage(Language::kRussian); });
+    connect(englishAction_, &QAction::triggered, this,
+            [this] { chooseLanguage(Language::kEnglish); });
+    Retranslate(this, [this] { showLanguageChoice(); });
+}
+
+void TFmain::showLanguageChoice() {
+    russianAction_->setChecked(Language::Current() == Language::kRussian);
+    englishAction_->setChecked(Language::Current() == Language::kEnglish);
 }
 
 void TFmain::showAbout() {

@@ -80,6 +80,9 @@ public:
     PortSetups portSetups() const override;
     void setPortSetups(const PortSetups& setups) override;
     void switchProtocol();
+    // The "Язык / Language" menu: the language at once, kept in the file's
+    // optional Language key (every other line kept).
+    void chooseLanguage(const QString& code);
     // Start-up found no settings file: the program is to end.
     bool terminateRequested() const { return terminateRequested_; }
 
@@ -98,6 +101,8 @@ private:
     void shutDown();
     void showProtocolBanner(int protocol);
     void showAbout();
+    void buildLanguageMenu();
+    void showLanguageChoice();
 
     Connection* connection_;
     Poller* poller_;
@@ -117,6 +122,8 @@ private:
     QLabel* dconBanner_ = nullptr;
     QLabel* modbusBanner_ = nullptr;
     QTimer* statusClearTimer_ = nullptr;
+    QAction* russianAction_ = nullptr;
+    QAction* englishAction_ = nullptr;
     TFAbout* aboutWindow_ = nullptr;
     TBusMonitor* busMonitor_ = nullptr;
     QString libraryVersion_;

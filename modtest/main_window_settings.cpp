@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TFmain: start-up, the settings file and its save command.
 #include "connection.h"
+#include "language.h"
 #include "main_window.h"
 #include "message_box.h"
 #include "page_tabs.h"
@@ -17,6 +18,8 @@ namespace {
 const QString kSettingsFile = QStringLiteral("settings.ini");
 // The main window's own key.
 const QString kProtocolKey = QStringLiteral("Protocol");
+// Optional, like COM1..COM4: written only by the language menu.
+const QString kLanguageKey = QStringLiteral("Language");
 // The order in which a file that lacks them gets the keys the program has
 // always written, so such a file reads as it always did. It decides order
 // only: the keys written are those the pages declare, and a key not named
@@ -34,7 +37,9 @@ int AppendRank(const QString& key) {
     return rank;
 }
 
-const QString kErrorCaption = QStringLiteral("Ошибка!");
+QString ErrorCaption() {
+    return TFmain::tr("Ошибка!");
+}
 
 // A value as the box quotes it: a line of a damaged file may be very long.
 QString QuotedValue(const QString& text) {
@@ -45,17 +50,19 @@ QString QuotedValue(const QString& text) {
 QString BadValuesText(const QString& path, const QList<TSettingsReader::Problem>& problems) {
     QStringList lines;
     for (const TSettingsReader::Problem& problem : problems)
-        lines << QStringLiteral("%1 = %2 (по умолчанию %3)")
+        lines << TFmain::tr("%1 = %2 (по умолчанию %3)")
                      .arg(problem.key, QuotedValue(problem.text))
                      .arg(problem.fallback);
-    return QStringLiteral("В файле настроек \"%1\" значения не являются числами:\n%2\nДля этих "
-                          "ключей взяты значения по умолчанию, остальные настройки загружены.")
+    return TFmain::tr("В файле настроек \"%1\" значения не являются числами:\n%2\nДля этих "
+                      "ключей взяты значения по умолчанию, остальные настройки загружены.")
         .arg(path, lines.join(u'\n'));
 }
 } // namespace
 
 void TFmain::startUp() {
     programVersion_ = QStringLiteral("2.1");
+    // The run's own choice first, so that even the missing file's box is in it.
+    Language::Apply(Language::RunChoice());
     move(10, 10);
     settingsPath_ = QDir::current().absoluteFilePath(kSettingsFile);
     const SettingsFile::ReadResult file = SettingsFile::Read(settingsPath_);
@@ -64,19 +71,18 @@ void TFmain::startUp() {
         // The file first: a box nobody can answer (a session without a
         // display) must not keep it from being written.
         saveSettings();
-        ShowMessageBox(kErrorCaption,
-                       QStringLiteral("Отсутствует либо поврежден файл c настройками!.\n Файл "
-                                      "будет создан заново. Перезапустите приложение и "
-                                      "сохраните настройки."));
+        ShowMessageBox(ErrorCaption(), tr("Отсутствует либо поврежден файл c настройками!.\n Файл "
+                                          "будет создан заново. Перезапустите приложение и "
+                                          "сохраните настройки."));
         terminateRequested_ = true;
         return;
     case SettingsFile::ReadResult::Refused:
         // Something the user keeps there, or cannot read now: the window opens
         // on defaults, and a save must not replace it.
-        ShowMessageBox(kErrorCaption,
-                       QStringLiteral("Файл настроек \"%1\" не прочитан: %2.\nПрограмма запущена "
-                                      "с настройками по умолчанию. Сохранение настроек в этом "
-                                      "сеансе отключено, чтобы не затереть этот файл.")
+        ShowMessageBox(ErrorCaption(),
+                       tr("Файл настроек \"%1\" не прочитан: %2.\nПрограмма запущена "
+                          "с настройками по умолчанию. Сохранение настроек в этом "
+                          "сеансе отключено, чтобы не затереть этот файл.")
                            .arg(settingsPath_, file.reason));
         settingsSaveRefused_ = true;
         // The defaults of a fresh file: the pages' controls hold theirs.
@@ -94,6 +100,8 @@ void TFmain::loadSettings() {
     // which reads them at every open. The settings file names the bench's
     // wiring, so it wins over a variable set in the environment.
     ApplyPortSetups(LoadPortSetups(settings_));
+    // Without the key (or with a value it does not know) the program is Russian.
+    if (Language::RunChoice().isEmpty()) Language::Apply(settings_.Value(kLanguageKey));
 
     // Every page reads all its keys; the values that were not numbers are
     // reported together, and only those keys keep their defaults.
@@ -101,7 +109,7 @@ void TFmain::loadSettings() {
     for (TPage* page : pages())
         page->loadSettings(reader);
     if (!reader.Problems().isEmpty())
-        ShowMessageBox(kErrorCaption, BadValuesText(settingsPath_, reader.Problems()));
+        ShowMessageBox(ErrorCaption(), BadValuesText(settingsPath_, reader.Problems()));
 
     // Exact, case-sensitive values. Anything else keeps DCON and leaves both
     // banners shown, so a damaged value is visible at a glance.
@@ -113,9 +121,8 @@ void TFmain::loadSettings() {
         showProtocolBanner(Connection::Modbus);
     }
     if (!connection_->selectProtocol(selected))
-        ShowMessage(QStringLiteral("Ошибка инициализации протокола обмена!"));
+        ShowMessage(tr("Ошибка инициализации протокола обмена!"));
 
-    setWindowTitle(QStringLiteral("Тестовая утилита для модулей производства VORDA Data Systems."));
     const int version = DllVer();
     libraryVersion_ = QString::number(version);
 
@@ -135,21 +142,19 @@ void TFmain::loadSettings() {
 
 bool TFmain::settingsWritable() {
     if (!settingsSaveRefused_) return true;
-    ShowMessageBox(kErrorCaption,
-                   QStringLiteral("Настройки не сохранены: файл настроек \"%1\" не был "
-                                  "прочитан при запуске, и в этом сеансе программа его не "
-                                  "перезаписывает.")
-                       .arg(settingsPath_));
+    ShowMessageBox(ErrorCaption(), tr("Настройки не сохранены: файл настроек \"%1\" не был "
+                                      "прочитан при запуске, и в этом сеансе программа его не "
+                                      "перезаписывает.")
+                                       .arg(settingsPath_));
     return false;
 }
 
 bool TFmain::writeSettings() {
     const QString failure = SettingsFile::Write(settingsPath_, settings_.ToBytes());
     if (failure.isEmpty()) return true;
-    ShowMessageBox(kErrorCaption,
-                   QStringLiteral("Не удалось сохранить настройки в файл \"%1\": %2.\nФайл "
-                                  "на диске не изменен.")
-                       .arg(settingsPath_, failure));
+    ShowMessageBox(ErrorCaption(), tr("Не удалось сохранить настройки в файл \"%1\": %2.\nФайл "
+                                      "на диске не изменен.")
+                                       .arg(settingsPath_, failure));
     return false;
 }
 
@@ -172,6 +177,14 @@ bool TFmain::saveSettings() {
     for (const QString& key : keys)
         settings_.SetValue(key, values.Value(key));
     return writeSettings();
+}
+
+void TFmain::chooseLanguage(const QString& code) {
+    Language::Apply(code);
+    showLanguageChoice();
+    if (settings_.Value(kLanguageKey) == Language::Current()) return;
+    settings_.SetValue(kLanguageKey, Language::Current());
+    if (settingsWritable()) writeSettings();
 }
 
 PortSetups TFmain::portSetups() const {
