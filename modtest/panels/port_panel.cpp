@@ -38,6 +38,7 @@ TPortPanel::TPortPanel(const PageContext& context, QWidget* parent)
     openAtStartBox_ = Named<QCheckBox>(QStringLiteral("openAtStartBox"), this);
     auto* timeoutLabel = Named<QLabel>(QStringLiteral("timeoutLabel"), this);
     timeoutEdit_ = Named<QLineEdit>(QStringLiteral("timeoutEdit"), QStringLiteral("100"), this);
+    portLabel->setBuddy(portEdit_);
     timeoutLabel->setBuddy(timeoutEdit_);
 
     auto* grid = new QGridLayout(this);
@@ -74,6 +75,7 @@ TPortPanel::TPortPanel(const PageContext& context, QWidget* parent)
         portsButton_->setAccessibleName(tr("Порты"));
         openAtStartBox_->setText(tr("Открывать при запуске"));
         timeoutLabel->setText(tr("Таймаут,ms"));
+        speedEdit_->setAccessibleName(tr("Скорость")); // no label: the arrows beside say it
         showState();                                   // the open button's caption
     });
 }

@@ -48,6 +48,8 @@ TKeypadView::TKeypadView(QWidget* parent) : QGroupBox(parent) {
     }
     Retranslate(this, [this] {
         setTitle(tr("Клавиатура"));
+        for (int i = 0; i < KeypadLayout::kPositions; ++i)
+            nameKey(i);
     });
 }
 
@@ -61,12 +63,20 @@ void TKeypadView::layOut(const KeypadLayout& layout) {
         const QString name = QString::fromUtf16(layout.keys[static_cast<std::size_t>(i)].name);
         key->setText(name);
         key->setToolTip(name);
+        nameKey(i);
         key->setCheckable(true); // each key can be down on its own
         key->setChecked(false);
         SetCaptionColour(key, unseenColour());
     }
     for (int i = 0; i < layout.visibleKeys; ++i)
         keys_[static_cast<std::size_t>(i)]->show();
+}
+
+// A key is named by its caption; a position the layout leaves out (hidden,
+// captionless) by its number, so that it too has a name of its own.
+void TKeypadView::nameKey(int position) {
+    QToolButton* key = keys_[static_cast<std::size_t>(position)];
+    key->setAccessibleName(key->text().isEmpty() ? tr("Клавиша %1").arg(position + 1) : QString());
 }
 
 void TKeypadView::press(int position) {
