@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -108,6 +109,12 @@ void TFmain::buildWindow() {
         protocolSwitchButton_->setText(tr("Смена протокола"));
         dconBanner_->setToolTip(tr("Смена протокола работы "));
         setWindowTitle(tr("Тестовая утилита для модулей производства VORDA Data Systems."));
+        // Qt's tab bar names its scroll arrows only when it makes them.
+        const std::pair<const char*, const char*> arrows[] = {
+            {"ScrollLeftButton", "Scroll Left"}, {"ScrollRightButton", "Scroll Right"}};
+        for (const auto& [name, text] : arrows)
+            if (auto* arrow = pageTabWidget_->findChild<QWidget*>(QLatin1String(name)))
+                arrow->setAccessibleName(QTabBar::tr(text));
     });
 
     statusBar()->setObjectName(QStringLiteral("statusBar"));

@@ -26,6 +26,12 @@ THmiIdentityBox::THmiIdentityBox(const TModuleCall& link, ModuleSelector* select
     : QGroupBox(parent), ui_(std::make_unique<Ui::IdentityBox>()), link_(link) {
     setObjectName(QStringLiteral("hmiIdentityBox"));
     ui_->setupUi(this);
+    Retranslate(this, [this] {
+        ui_->retranslateUi(this);
+        if (factoryMode_)
+            ui_->hmiSerialEdit->setToolTip(
+                tr("Смена серийника работает только при зажатой кнопке ИНИТ!"));
+    });
     ui_->selectorSlot->addWidget(selector);
     connect(ui_->hmiReadIdentityButton, &QPushButton::clicked, this,
             &THmiIdentityBox::readIdentity);
@@ -82,9 +88,5 @@ void THmiIdentityBox::writeSerialNumber() {
 void THmiIdentityBox::enterFactoryMode() {
     factoryMode_ = true;
     ui_->hmiSerialEdit->setReadOnly(false);
-    Retranslate(this, [this] {
-        ui_->retranslateUi(this);
-        ui_->hmiSerialEdit->setToolTip(
-            tr("Смена серийника работает только при зажатой кнопке ИНИТ!"));
-    });
+    ui_->hmiSerialEdit->setToolTip(tr("Смена серийника работает только при зажатой кнопке ИНИТ!"));
 }

@@ -176,7 +176,7 @@ void TPanelTestRun::writeStatus() {
     const bool done = outcome_.result == 0 || restart;
     if (!done && !outcome_.reported) setup_.link.settle(outcome_.result);
     if (done && outcome_.answer)
-        stats.writeStep(*outcome_.answer, TFStat::KindAnswer, 0, outcome_.answerArguments);
+        stats.writeStep(outcome_.answer->text, TFStat::KindAnswer, 0, outcome_.answer->arguments);
     if (done)
         stats.writeStep(QStringLiteral("ok"), TFStat::KindStatus, 0);
     else if (outcome_.reported) // a line the panel did not take: an error, whatever its code
@@ -312,8 +312,8 @@ TPanelTestRun::Outcome TPanelTestRun::readWatchdog(const QString& inactiveText) 
     Outcome outcome;
     outcome.result = setup_.link.send(ReadWDTValue, &tenths, &enabled);
     outcome.answer =
-        enabled != 0 ? Text(QT_TRANSLATE_NOOP("TFStat", "Активен,%1 ms")) : inactiveText;
-    outcome.answerArguments = {QString::number(tenths * 100)};
+        StepText(enabled != 0 ? Text(QT_TRANSLATE_NOOP("TFStat", "Активен,%1 ms")) : inactiveText,
+                 {QString::number(tenths * 100)});
     return outcome;
 }
 

@@ -58,11 +58,17 @@ public:
 
 private:
     // What a step's request gave.
+    // A text for the statistics window and its %1.. (see TFStat::writeStep).
+    struct StepText {
+        StepText(QString text, QStringList arguments = {}) // NOLINT: a plain text converts
+            : text(std::move(text)), arguments(std::move(arguments)) {}
+        QString text;
+        QStringList arguments;
+    };
     struct Outcome {
         int32_t result = -1;
-        std::optional<QString> answer; // written when the step succeeds
-        bool reported = false;         // the failure was reported already
-        QStringList answerArguments;   // the answer's %1.. (see TFStat::writeStep)
+        std::optional<StepText> answer; // written when the step succeeds
+        bool reported = false;          // the failure was reported already
     };
     struct Step;
     // What the next tick does.

@@ -9,9 +9,9 @@
 TPatternEditor::TPatternEditor(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(sizeHint());
-    // The hint names the selected dot once one was selected.
+    // The hint names the selected dot once one was selected; before, it is the form's.
     Retranslate(this, [this] {
-        if (!toolTip().isEmpty())
+        if (positionShown_)
             setToolTip(tr("Поз: %1 %2").arg(selectedColumn_ + 1).arg(selectedRow_ + 1));
     });
 }
@@ -42,6 +42,7 @@ bool TPatternEditor::cellAt(const QPoint& point, int* column, int* row) const {
 void TPatternEditor::select(int column, int row) {
     selectedColumn_ = column;
     selectedRow_ = row;
+    positionShown_ = true;
     setToolTip(tr("Поз: %1 %2").arg(column + 1).arg(row + 1));
     update();
 }
