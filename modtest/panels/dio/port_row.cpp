@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace {
 // The row's geometry: lamps side by side from the left, then the input
@@ -19,7 +20,7 @@ constexpr int kLampHeight = 22;
 constexpr int kFieldGap = 10;
 constexpr int kFieldWidth = 30;
 constexpr int kLetterGap = 5;
-constexpr int kLetterWidth = 8;
+constexpr int kLetterWidth = 8; // at least: a wider face's letter gets its own width
 } // namespace
 
 TDioPortRow::TDioPortRow(int port, int lineCount, const TLampGlyphs& glyphs,
@@ -44,8 +45,9 @@ TDioPortRow::TDioPortRow(int port, int lineCount, const TLampGlyphs& glyphs,
     inputByteEdit_->setGeometry(right + kFieldGap, kMargin, kFieldWidth, kLampHeight);
     letterLabel_ = new QLabel(letter, this);
     letterLabel_->setObjectName(QStringLiteral("dioPortLetter") + letter);
+    const QSize letterSize = letterLabel_->fontMetrics().size(0, letter);
     letterLabel_->setGeometry(inputByteEdit_->geometry().right() + 1 + kLetterGap, kMargin,
-                              kLetterWidth, kLampHeight);
+                              std::max(kLetterWidth, letterSize.width()), kLampHeight);
 }
 
 void TDioPortRow::showInputByte(uint8_t byte) {
