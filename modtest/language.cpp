@@ -66,7 +66,8 @@ void Apply(const QString& code) {
                                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(&QtCatalogue());
     }
-    QLocale::setDefault(QLocale(language == kEnglish ? QLocale::English : QLocale::Russian));
+    // The default locale is left as it was: numbers in fields are data and
+    // keep their format in either language.
     CurrentStore() = language;
 }
 
