@@ -2,6 +2,7 @@
 #include "main_window.h"
 
 #include "ports/port_setup.h"
+#include "retranslation.h"
 
 #include "about_window.h"
 #include "connection.h"
@@ -15,7 +16,6 @@
 #include "port_tables.h"
 #include "result_messages.h"
 #include "result_reporter.h"
-#include "retranslation.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>

@@ -2,12 +2,12 @@
 #include "bus_monitor.h"
 
 #include "ports/port_setup.h"
+#include "retranslation.h"
 
 #include <QRegularExpression>
 
 #include "line_listener.h"
 #include "message_box.h"
-#include "retranslation.h"
 #include "trace_pipe.h"
 #include "traffic_filter.h"
 #include "traffic_model.h"

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "port_row.h"
 
-#include "retranslation.h"
-
 #include "line_bits.h"
+#include "retranslation.h"
 #include "text_format.h"
 
 #include <QLabel>

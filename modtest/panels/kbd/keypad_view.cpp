@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "keypad_view.h"
+
 #include "retranslation.h"
 
 #include <QToolButton>
