@@ -97,15 +97,18 @@ modproto::modproto).")
 
 set(CPACK_DEBIAN_MODTEST_PACKAGE_NAME modtest)
 set(CPACK_COMPONENT_MODTEST_DEPENDS runtime)
+# Qt's own Russian texts (standard buttons and dialogs) for the Russian interface.
+set(CPACK_DEBIAN_MODTEST_PACKAGE_RECOMMENDS qt6-translations-l10n)
 set(CPACK_DEBIAN_MODTEST_DESCRIPTION
 "test and service program for RS-485 I/O modules
-modtest is a desktop program (Russian user interface) for commissioning and
-servicing I/O modules on an RS-485 bus: it finds the modules on a line, reads
-their names, firmware and status, changes addresses and baud rates, and has a
-page for every kind of module - the operator panel's display, keypad, LEDs and
-outputs, analog inputs with their setpoints and an oscilloscope, discrete
-inputs and outputs, analog outputs. It speaks DCON and MODBUS RTU, keeps a log
-of every exchange and shows the traffic on the line in a bus monitor.
+modtest is a desktop program (Russian or English user interface) for
+commissioning and servicing I/O modules on an RS-485 bus: it finds the modules
+on a line, reads their names, firmware and status, changes addresses and baud
+rates, and has a page for every kind of module - the operator panel's display,
+keypad, LEDs and outputs, analog inputs with their setpoints and an
+oscilloscope, discrete inputs and outputs, analog outputs. It speaks DCON and
+MODBUS RTU, keeps a log of every exchange and shows the traffic on the line in
+a bus monitor.
 
 Without hardware it works on the modules the modsim package simulates.")
 

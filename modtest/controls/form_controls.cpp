@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/form_controls.h"
 
+#include "retranslation.h"
+
 #include <QMouseEvent>
 
 ClickLabel::ClickLabel(const QString& name, const QString& caption, QWidget* parent)
@@ -20,7 +22,7 @@ SuccessMark::SuccessMark(QWidget* parent) : QToolButton(parent) {
     setIcon(QIcon(QStringLiteral(":/LAMP_GREEN")));
     setFocusPolicy(Qt::NoFocus);
     // A picture only: assistive technology reads this name while it shows.
-    setAccessibleName(QStringLiteral("Успешно"));
+    retranslate(this, [this] { setAccessibleName(tr("Успешно")); });
     hide();
 }
 

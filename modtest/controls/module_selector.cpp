@@ -2,6 +2,7 @@
 #include "controls/module_selector.h"
 
 #include "controls/updown.h"
+#include "retranslation.h"
 #include "text_format.h"
 
 #include <QCheckBox>
@@ -21,6 +22,7 @@ ModuleSelector::ModuleSelector(QWidget* parent) : QWidget(parent) {
     grid->setColumnStretch(2, 1);
     connect(arrows_, &UpDown::stepped, this, &ModuleSelector::takeArrowPosition);
     setOptions(Options{});
+    retranslate(this, [this] { showTexts(); });
 }
 
 ModuleSelector::ModuleSelector(const QString& name, const Options& options, QWidget* parent)
@@ -31,13 +33,12 @@ ModuleSelector::ModuleSelector(const QString& name, const Options& options, QWid
 
 void ModuleSelector::setOptions(const Options& options) {
     address_ = static_cast<uint8_t>(options.initialAddress);
-    edit_->setAccessibleName(options.hint.isEmpty() ? QStringLiteral("Адрес модуля")
-                                                    : options.hint);
     edit_->setText(options.initialText.isNull() ? hexText(address_, 2) : options.initialText);
     arrows_->setPosition(options.initialArrowPosition < 0 ? options.initialAddress
                                                           : options.initialArrowPosition);
-    edit_->setToolTip(options.hint);
-    arrows_->setToolTip(options.hint);
+    hint_ = options.hint;
+    checksumCaption_ = options.checksumCaption;
+    showTexts();
     if (options.checksumCaption.isEmpty()) return;
     if (!checksumBox_) {
         checksumBox_ = new QCheckBox(this);
@@ -48,7 +49,7 @@ void ModuleSelector::setOptions(const Options& options) {
             emit checksumChanged(checksum_);
         });
     }
-    checksumBox_->setText(options.checksumCaption);
+    showTexts();
 }
 
 void ModuleSelector::takeArrowPosition() {
@@ -72,4 +73,12 @@ void ModuleSelector::setChecksum(uint8_t checksum) {
         checksum_ = checksum != 0 ? 1 : 0;
         emit checksumChanged(checksum_);
     }
+}
+
+void ModuleSelector::showTexts() {
+    const QString hint = hint_.isEmpty() ? QString() : tr(qUtf8Printable(hint_));
+    edit_->setAccessibleName(hint.isEmpty() ? tr("Адрес модуля") : hint);
+    edit_->setToolTip(hint);
+    arrows_->setToolTip(hint);
+    if (checksumBox_) checksumBox_->setText(tr(qUtf8Printable(checksumCaption_)));
 }

@@ -24,7 +24,9 @@ public:
         int initialArrowPosition = -1;
         // The edit's first text; shown as the initial address when null.
         QString initialText;
-        // The checksum box's caption; no box when empty.
+        // The checksum box's caption; no box when empty. It and the hint are
+        // source texts of this class's context (QT_TRANSLATE_NOOP), shown in
+        // the language in force.
         QString checksumCaption;
         QString hint; // tool tip of the edit and the arrows
     };
@@ -57,10 +59,13 @@ signals:
 
 private:
     void takeArrowPosition();
+    void showTexts();
 
     QLineEdit* edit_;
     UpDown* arrows_;
     QCheckBox* checksumBox_ = nullptr;
     uint8_t address_ = 0;
     uint8_t checksum_ = 0;
+    QString hint_;
+    QString checksumCaption_;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/updown.h"
 
+#include "retranslation.h"
+
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -22,8 +24,9 @@ UpDown::UpDown(QWidget* parent) : QWidget(parent) {
         button->setFixedSize(17, 11);
         button->setAutoRepeat(true);
         // Arrows show no text: assistive technology reads these names.
-        button->setAccessibleName(arrow == Qt::UpArrow ? QStringLiteral("Увеличить")
-                                                       : QStringLiteral("Уменьшить"));
+        retranslate(button, [button, arrow = arrow] {
+            button->setAccessibleName(arrow == Qt::UpArrow ? tr("Увеличить") : tr("Уменьшить"));
+        });
         connect(button, &QToolButton::clicked, this, [this, delta = delta] { step(delta); });
         layout->addWidget(button);
     }

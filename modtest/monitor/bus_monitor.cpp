@@ -2,6 +2,7 @@
 #include "bus_monitor.h"
 
 #include "ports/port_setup.h"
+#include "retranslation.h"
 
 #include <QRegularExpression>
 
@@ -60,11 +61,14 @@ BusMonitor::BusMonitor(QWidget* parent)
         table->setColumnWidth(c, widths[c]);
     table->horizontalHeader()->setStretchLastSection(true);
 
-    form_->offLabel->setText(pipe_->offReason());
     form_->offLabel->setVisible(!pipe_->isOn());
-    form_->limitLabel->setText(
-        QStringLiteral("Хранятся последние %1 строк; более старые удаляются.").arg(kMaxRows));
-    showCounts();
+    retranslate(this, [this] {
+        form_->retranslateUi(this);
+        form_->offLabel->setText(pipe_->offReason());
+        form_->limitLabel->setText(
+            tr("Хранятся последние %1 строк; более старые удаляются.").arg(kMaxRows));
+        showCounts();
+    });
 
     updateTimer_->setSingleShot(true);
     updateTimer_->setInterval(kUpdateMs);
@@ -115,7 +119,7 @@ bool BusMonitor::isOn() const {
     return pipe_->isOn();
 }
 
-const QString& BusMonitor::offReason() const {
+QString BusMonitor::offReason() const {
     return pipe_->offReason();
 }
 
@@ -155,13 +159,12 @@ void BusMonitor::applyFilter() {
 }
 
 void BusMonitor::showCounts() {
-    form_->countsLabel->setText(
-        QStringLiteral("Удалено старых строк: %1; пропущено на паузе: %2; не записано "
-                       "библиотекой: %3; слишком длинных строк трассы: %4")
-            .arg(model_->rowsRemoved())
-            .arg(model_->recordsSkipped())
-            .arg(model_->recordsLost())
-            .arg(pipe_->linesSkipped() - linesSkippedAtClear_));
+    form_->countsLabel->setText(tr("Удалено старых строк: %1; пропущено на паузе: %2; не записано "
+                                   "библиотекой: %3; слишком длинных строк трассы: %4")
+                                    .arg(model_->rowsRemoved())
+                                    .arg(model_->recordsSkipped())
+                                    .arg(model_->recordsLost())
+                                    .arg(pipe_->linesSkipped() - linesSkippedAtClear_));
 }
 
 bool BusMonitor::save(const QString& path, TrafficFormat format) {
@@ -172,14 +175,14 @@ bool BusMonitor::save(const QString& path, TrafficFormat format) {
 void BusMonitor::saveAs() {
     const QString csvFilter = QStringLiteral("CSV (*.csv)");
     QString chosenFilter;
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Сохранить как"), QStringLiteral("bus.txt"),
-        QStringLiteral("Текст (*.txt);;") + csvFilter, &chosenFilter);
+    const QString path =
+        QFileDialog::getSaveFileName(this, tr("Сохранить как"), QStringLiteral("bus.txt"),
+                                     tr("Текст (*.txt);;") + csvFilter, &chosenFilter);
     if (path.isEmpty()) return;
     const bool csv =
         chosenFilter == csvFilter || path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
     if (!save(path, csv ? TrafficFormat::Csv : TrafficFormat::Text))
-        showMessage(QStringLiteral("Не удалось сохранить файл ") + path);
+        showMessage(tr("Не удалось сохранить файл ") + path);
 }
 
 namespace {
@@ -198,13 +201,13 @@ QString lineFor(const QString& name) {
 void BusMonitor::startListening() {
     const QString line = lineFor(form_->listenPortCombo->currentText().trimmed());
     if (line.isEmpty()) {
-        showListenState(QStringLiteral("Укажите порт, устройство или сетевой адрес линии"), true);
+        showListenState(tr("Укажите порт, устройство или сетевой адрес линии"), true);
         return;
     }
     const QString own = programLine_ ? programLine_() : QString();
     if (!own.isEmpty() && LineListener::sameLine(line, own)) {
-        showListenState(QStringLiteral("Линию %1 программа открыла сама (%2): слушать её нельзя. "
-                                       "Закройте порт или выберите другую линию.")
+        showListenState(tr("Линию %1 программа открыла сама (%2): слушать её нельзя. "
+                           "Закройте порт или выберите другую линию.")
                             .arg(line, own),
                         true);
         return;
@@ -213,7 +216,7 @@ void BusMonitor::startListening() {
     const QString failure =
         listener_->start(line, baud, chosenProtocol(form_->listenProtocolCombo->currentIndex()));
     if (!failure.isEmpty()) {
-        showListenState(QStringLiteral("Не удалось слушать линию: ") + failure, true);
+        showListenState(tr("Не удалось слушать линию: ") + failure, true);
         return;
     }
     for (QWidget* control : {static_cast<QWidget*>(form_->listenPortCombo),
@@ -222,9 +225,8 @@ void BusMonitor::startListening() {
                              static_cast<QWidget*>(form_->listenStartButton)})
         control->setEnabled(false);
     form_->listenStopButton->setEnabled(true);
-    showListenState(
-        QStringLiteral("Слушаю %1, %2 бит/с; в линию ничего не передаётся").arg(line).arg(baud),
-        false);
+    showListenState(tr("Слушаю %1, %2 бит/с; в линию ничего не передаётся").arg(line).arg(baud),
+                    false);
 }
 
 void BusMonitor::stopListening() {
@@ -237,7 +239,7 @@ void BusMonitor::stopListening() {
         control->setEnabled(true);
     form_->listenStopButton->setEnabled(false);
     catchUp();
-    if (was) showListenState(QStringLiteral("Прослушивание остановлено"), false);
+    if (was) showListenState(tr("Прослушивание остановлено"), false);
 }
 
 void BusMonitor::showListenState(const QString& message, bool failure) {
@@ -271,7 +273,7 @@ void BusMonitor::showSummary() {
         ++row;
     }
     if (const auto protocol = listener_->protocol(); protocol && listener_->isListening())
-        showListenState(QStringLiteral("Слушаю %1, протокол %2; в линию ничего не передаётся")
+        showListenState(tr("Слушаю %1, протокол %2; в линию ничего не передаётся")
                             .arg(listener_->lineName(), *protocol == buslisten::Protocol::Dcon
                                                             ? QStringLiteral("DCON")
                                                             : QStringLiteral("MODBUS")),

@@ -43,7 +43,7 @@ public:
     ~BusMonitor() override;
 
     bool isOn() const;
-    const QString& offReason() const;
+    QString offReason() const;
     TracePipe& tracePipe() const { return *pipe_; }
     TrafficModel& trafficModel() const { return *model_; }
     LineListener& lineListener() const { return *listener_; }

@@ -15,25 +15,25 @@ QString reasonText(const ListenError& error) {
     const QString detail = QString::fromLocal8Bit(error.detail().c_str());
     switch (error.why()) {
     case ListenError::Why::NoSuchDevice:
-        return QStringLiteral("нет такого устройства");
+        return LineListener::tr("нет такого устройства");
     case ListenError::Why::NoPermission:
-        return QStringLiteral("нет прав на чтение устройства (пользователь должен входить в его "
-                              "группу, обычно dialout)");
+        return LineListener::tr("нет прав на чтение устройства (пользователь должен входить в его "
+                                "группу, обычно dialout)");
     case ListenError::Why::Busy:
-        return QStringLiteral("устройство занято другой программой");
+        return LineListener::tr("устройство занято другой программой");
     case ListenError::Why::NotSerial:
-        return QStringLiteral("это не последовательный порт");
+        return LineListener::tr("это не последовательный порт");
     case ListenError::Why::NoSuchRate:
-        return QStringLiteral("такой скорости нет");
+        return LineListener::tr("такой скорости нет");
     case ListenError::Why::NoSuchFraming:
-        return QStringLiteral("такого формата символа нет");
+        return LineListener::tr("такого формата символа нет");
     case ListenError::Why::Rfc2217:
-        return QStringLiteral("слушать по RFC 2217 нельзя: укажите простой TCP-порт сервера "
-                              "(tcp://УЗЕЛ:ПОРТ) с заданной на нём скоростью");
+        return LineListener::tr("слушать по RFC 2217 нельзя: укажите простой TCP-порт сервера "
+                                "(tcp://УЗЕЛ:ПОРТ) с заданной на нём скоростью");
     case ListenError::Why::NotAnAddress:
-        return QStringLiteral("это не сетевой адрес (tcp://УЗЕЛ:ПОРТ)");
+        return LineListener::tr("это не сетевой адрес (tcp://УЗЕЛ:ПОРТ)");
     case ListenError::Why::Network:
-        return QStringLiteral("нет соединения: ") + detail;
+        return LineListener::tr("нет соединения: ") + detail;
     case ListenError::Why::Other:
         break;
     }
@@ -102,7 +102,7 @@ void LineListener::readAvailable() {
     if (goesOn) return;
     const QString target = QString::fromStdString(listener_->line().target());
     stop();
-    emit lineEnded(QStringLiteral("Линия %1 закрылась: прослушивание окончено").arg(target));
+    emit lineEnded(LineListener::tr("Линия %1 закрылась: прослушивание окончено").arg(target));
 }
 
 void LineListener::tick() {

@@ -22,13 +22,13 @@ constexpr int kPipeBytes = 1 << 20;
 
 TracePipe::TracePipe(QObject* parent) : QObject(parent) {
     if (const char* value = std::getenv(kTraceVariable); value && *value) {
-        offReason_ = QStringLiteral("Монитор шины выключен: MODPROTO_TRACE уже задана (%1)")
-                         .arg(QString::fromLocal8Bit(value));
+        offReason_ = QT_TR_NOOP("Монитор шины выключен: MODPROTO_TRACE уже задана (%1)");
+        offDetail_ = QString::fromLocal8Bit(value);
         return;
     }
     int ends[2];
     if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
-        offReason_ = QStringLiteral("Монитор шины выключен: не удалось создать канал");
+        offReason_ = QT_TR_NOOP("Монитор шины выключен: не удалось создать канал");
         return;
     }
     readEnd_ = ends[0];
@@ -38,6 +38,11 @@ TracePipe::TracePipe(QObject* parent) : QObject(parent) {
     setenv(kTraceVariable, ownValue_.constData(), 1);
     notifier_ = new QSocketNotifier(readEnd_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &TracePipe::readAvailable);
+}
+
+QString TracePipe::offReason() const {
+    if (!offReason_) return QString();
+    return offDetail_.isEmpty() ? tr(offReason_) : tr(offReason_).arg(offDetail_);
 }
 
 TracePipe::~TracePipe() {

@@ -27,8 +27,8 @@ public:
     ~TracePipe() override; // closes both ends and takes the variable back
 
     bool isOn() const { return readEnd_ >= 0; }
-    // Why the monitor is off (empty when it is on).
-    const QString& offReason() const { return offReason_; }
+    // Why the monitor is off (empty when it is on), in the language in force.
+    QString offReason() const;
     // The trace's clock now (CLOCK_MONOTONIC), microseconds.
     static qint64 nowUs();
 
@@ -47,5 +47,6 @@ private:
     QByteArray ownValue_; // "fd:N", to know the variable is still ours
     QSocketNotifier* notifier_ = nullptr;
     tracedecode::TraceLineReader lineReader_;
-    QString offReason_;
+    const char* offReason_ = nullptr; // a source text of this class
+    QString offDetail_;               // its %1, if it has one
 };

@@ -115,9 +115,11 @@ QVariant TrafficModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TrafficModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
-    static const char16_t* const kHeaders[ColumnCount] = {u"Время, мс", u"Порт",  u"Напр.",
-                                                          u"Байты",     u"Текст", u"Разбор"};
-    return section >= 0 && section < ColumnCount ? QString::fromUtf16(kHeaders[section])
-                                                 : QString();
+    if ((role != Qt::DisplayRole && role != FileHeaderRole) || orientation != Qt::Horizontal)
+        return {};
+    static const char* const kHeaders[ColumnCount] = {
+        QT_TR_NOOP("Время, мс"), QT_TR_NOOP("Порт"),  QT_TR_NOOP("Напр."),
+        QT_TR_NOOP("Байты"),     QT_TR_NOOP("Текст"), QT_TR_NOOP("Разбор")};
+    if (section < 0 || section >= ColumnCount) return QString();
+    return role == FileHeaderRole ? QString::fromUtf8(kHeaders[section]) : tr(kHeaders[section]);
 }

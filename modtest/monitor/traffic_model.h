@@ -29,6 +29,8 @@ public:
     // The module a row belongs to (an int), or no value: a request names its
     // module, a read belongs to the request before it on the same port.
     static constexpr int AddressRole = Qt::UserRole;
+    // A header as files keep it: the Russian source text, whatever the language.
+    static constexpr int FileHeaderRole = Qt::UserRole + 1;
 
     // `startUs`: the start on the trace's clock (CLOCK_MONOTONIC).
     TrafficModel(qint64 startUs, int maxRows, QObject* parent);

@@ -5,6 +5,7 @@
 #include "adc/oscilloscope_box.h"
 #include "adc/setpoint_box.h"
 #include "controls/module_selector.h"
+#include "retranslation.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,9 +13,10 @@
 
 AdcPage::AdcPage(const PageContext& context)
     : Page(context, QStringLiteral("adcPage"), QStringLiteral("QLEX-ADC")) {
-    auto* module = new QGroupBox(QStringLiteral("Параметры модуля"), this);
+    auto* module = new QGroupBox(this);
+    retranslate(module, [module] { module->setTitle(tr("Параметры модуля")); });
     ModuleSelector::Options options;
-    options.hint = QStringLiteral("Адрес");
+    options.hint = QString::fromUtf8(QT_TRANSLATE_NOOP("ModuleSelector", "Адрес"));
     moduleSelector_ = new ModuleSelector(QStringLiteral("adcModule"), options, module);
     auto* column = new QVBoxLayout(module);
     column->addWidget(moduleSelector_);

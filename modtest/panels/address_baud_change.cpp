@@ -35,7 +35,7 @@ void AddressBaudChange::apply() {
         taken = call_.settleRestart(result, controls_.successMark);
     } else {
         taken = call_.settle(result, controls_.successMark);
-        if (taken) call_.showStatus(restartNotice_);
+        if (taken) call_.showStatus(tr(qUtf8Printable(restartNotice_)));
     }
     if (taken && checksum != 0) generalModule_.setChecksum(1);
 }

@@ -33,7 +33,8 @@ public:
         QCheckBox* checksumBox;
         QWidget* successMark;
     };
-    // `restartNotice`: how the user learns that the module must be restarted.
+    // `restartNotice`: how the user learns that the module must be restarted; a
+    // source text of this class (QT_TRANSLATE_NOOP), shown in the language in force.
     // Empty: by the module's own answer -2, reported like any result and
     // counted as success. Else a module that answers 0, and this text in the
     // status bar after it.

@@ -8,6 +8,7 @@
 #include "dac/line_swap.h"
 #include "dac/output_command.h"
 #include "line/module_selection.h"
+#include "retranslation.h"
 #include "settings/port_tables.h"
 #include "settings/settings_list.h"
 #include "settings/settings_reader.h"
@@ -41,6 +42,7 @@ DacPage::DacPage(const PageContext& context)
       outputTarget_(*moduleSelector_, context.generalModule),
       outputReporter_(context.reporter, *form_->dacOutputSlider),
       outputCall_(context.connection, outputTarget_, outputReporter_) {
+    retranslate(this, [this] { form_->retranslateUi(this); });
     portArrows_ = new UpDown(QStringLiteral("dacPortArrows"), 1, 4, 1, form_->dacLineBox);
     speedArrows_ = new UpDown(QStringLiteral("dacSpeedArrows"), 1, 9, 1, form_->dacLineBox);
     moduleSelector_->setParent(form_->dacLineBox);

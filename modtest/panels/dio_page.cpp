@@ -6,6 +6,7 @@
 #include "dio/port_row.h"
 #include "line/connection.h"
 #include "message_box.h"
+#include "retranslation.h"
 #include "ui_dio_page.h"
 
 #include <QFrame>
@@ -16,7 +17,7 @@
 namespace {
 ModuleSelector* newDioSelector(QWidget* parent) {
     ModuleSelector::Options options;
-    options.hint = QStringLiteral("Адрес");
+    options.hint = QString::fromUtf8(QT_TRANSLATE_NOOP("ModuleSelector", "Адрес"));
     return new ModuleSelector(QStringLiteral("dioModule"), options, parent);
 }
 } // namespace
@@ -26,6 +27,7 @@ DioPage::DioPage(const PageContext& context)
       form_(std::make_unique<Ui::DioPage>()), moduleSelector_(newDioSelector(this)),
       call_(context.connection, *moduleSelector_, context.reporter) {
     form_->setupUi(this);
+    retranslate(this, [this] { form_->retranslateUi(this); });
     moduleSelector_->setParent(form_->dioModuleBox);
     form_->moduleRow->insertWidget(0, moduleSelector_);
     portPanels_ = {form_->dioPortPanelA, form_->dioPortPanelB, form_->dioPortPanelC,
@@ -59,8 +61,8 @@ uint32_t DioPage::outputsDown() const {
 
 void DioPage::buildChannelRows(int channels) {
     if (channels < 1 || channels > kDioMaxLines) {
-        showMessage(QStringLiteral("Число линий %1 не помещается на странице: она показывает "
-                                   "от 1 до %2 линий.")
+        showMessage(tr("Число линий %1 не помещается на странице: она показывает "
+                       "от 1 до %2 линий.")
                         .arg(channels)
                         .arg(kDioMaxLines));
         return;
@@ -114,8 +116,8 @@ void DioPage::loadConfiguration() {
 void DioPage::warnOfUnshownInputs() {
     const uint32_t unshown = inputLines_ & ~firstLines(channelCount_);
     if (unshown != 0 && unshown != unshownInputsReported_)
-        showMessage(QStringLiteral("Модуль сообщил о входах на линиях, которых нет на странице "
-                                   "(она показывает линии 0..%1); эти входы не показаны.")
+        showMessage(tr("Модуль сообщил о входах на линиях, которых нет на странице "
+                       "(она показывает линии 0..%1); эти входы не показаны.")
                         .arg(channelCount_ - 1));
     unshownInputsReported_ = unshown;
 }

@@ -8,6 +8,7 @@
 #include "line/module_selection.h"
 #include "main_tools/watchdog_test.h"
 #include "page_context.h"
+#include "retranslation.h"
 #include "settings/strict_int.h"
 #include "text_format.h"
 #include "ui_general_box.h"
@@ -45,9 +46,11 @@ GeneralBox::GeneralBox(const PageContext& context, QWidget* parent)
       call_(context.connection, context.generalModule, context.reporter),
       panelCall_(context.connection, context.panelModule, context.reporter) {
     ui_->setupUi(this);
+    retranslate(this, [this] { ui_->retranslateUi(this); });
     setObjectName(QStringLiteral("generalBox"));
     ModuleSelector::Options options;
-    options.checksumCaption = QStringLiteral("С включенной контрольной суммой");
+    options.checksumCaption =
+        QString::fromUtf8(QT_TRANSLATE_NOOP("ModuleSelector", "С включенной контрольной суммой"));
     ui_->generalModule->setOptions(options);
     context.generalModule.bind(*ui_->generalModule);
 
@@ -184,7 +187,7 @@ void GeneralBox::testWatchdog() {
     uint8_t enabled = 0;
     if (!call_.run(ReadWDTValue, &tenths, &enabled)) return;
     if (enabled == 0) {
-        call_.showStatus(QStringLiteral("Вачдог не активизирован. Активизируйте!"));
+        call_.showStatus(tr("Вачдог не активизирован. Активизируйте!"));
         return;
     }
     if (!call_.run(ResetModuleStatus)) return;

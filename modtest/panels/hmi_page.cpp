@@ -18,8 +18,9 @@ ModuleSelector* newPanelSelector(QWidget* parent) {
     // The arrows start at 0 while the panel's first address is 01, the
     // general functions' first address.
     options.initialArrowPosition = 0;
-    options.checksumCaption = QStringLiteral("Контр.сумма");
-    options.hint = QStringLiteral("Первоначальный выбор адреса модуля");
+    options.checksumCaption = QString::fromUtf8(QT_TRANSLATE_NOOP("ModuleSelector", "Контр.сумма"));
+    options.hint = QString::fromUtf8(
+        QT_TRANSLATE_NOOP("ModuleSelector", "Первоначальный выбор адреса модуля"));
     return new ModuleSelector(QStringLiteral("hmiModule"), options, parent);
 }
 } // namespace

@@ -10,6 +10,7 @@
 #include "kbd/ui_keyboard_test_page.h"
 #include "line/connection.h"
 #include "line/line_run.h"
+#include "retranslation.h"
 #include "settings/strict_int.h"
 #include "text_format.h"
 
@@ -29,7 +30,8 @@ static_assert(kKeypadModels == 5, "the form has one model button per keypad layo
 
 ModuleSelector::Options selectorOptions() {
     ModuleSelector::Options options;
-    options.checksumCaption = QStringLiteral("Контрольная сумма");
+    options.checksumCaption =
+        QString::fromUtf8(QT_TRANSLATE_NOOP("ModuleSelector", "Контрольная сумма"));
     return options;
 }
 
@@ -41,13 +43,15 @@ int pollPeriod(int value) {
 } // namespace
 
 KbdPage::KbdPage(const PageContext& context)
-    : Page(context, QStringLiteral("keyboardTestPage"), QStringLiteral("Тест KBD")),
+    : Page(context, QStringLiteral("keyboardTestPage"),
+           QString::fromUtf8(QT_TRANSLATE_NOOP("Page", "Тест KBD"))),
       moduleSelector_(
           new ModuleSelector(QStringLiteral("keyboardTestModule"), selectorOptions(), this)),
       call_(context.connection, *moduleSelector_, context.reporter),
       form_(std::make_unique<Ui::KeyboardTestPage>()),
       run_(new LineRun(connection(), poller(), this, this)) {
     form_->setupUi(this);
+    retranslate(this, [this] { form_->retranslateUi(this); });
     form_->selectorSlot->addWidget(moduleSelector_);
     form_->keyBufferGauge->setMaxValue(32);
     keypad_ = new KeypadView(this);

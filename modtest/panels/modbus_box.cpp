@@ -5,6 +5,7 @@
 #include "line/connection.h"
 #include "message_box.h"
 #include "page_context.h"
+#include "retranslation.h"
 #include "text_format.h"
 #include "ui_modbus_box.h"
 
@@ -23,6 +24,7 @@ ModbusBox::ModbusBox(const PageContext& context, const ModuleTarget& target, QWi
     : QGroupBox(parent), call_(context.connection, target, context.reporter),
       ui_(std::make_unique<Ui::ModbusBox>()) {
     ui_->setupUi(this);
+    retranslate(this, [this] { ui_->retranslateUi(this); });
     setObjectName(QStringLiteral("modbusBox")); // it lies over the mini terminal, in the same place
     QListWidget* list = ui_->diagnosticList;
     list->setFixedHeight(list->sizeHintForRow(0) + 2 * list->frameWidth()); // one line high
@@ -41,12 +43,12 @@ void ModbusBox::runDiagnostic() {
     const uint8_t index =
         selected.isEmpty() ? kNoneSelected : static_cast<uint8_t>(selected.first().row());
     if (index >= kSubFunctions.size()) {
-        showMessage(QStringLiteral("Не выбрана функция!"));
+        showMessage(tr("Не выбрана функция!"));
         return;
     }
     int32_t value = 0;
     // A failure leaves the last answer in the edit.
     if (!call_.runMarked(ui_->diagnosticMark, MBDiagnosticResult, kSubFunctions[index], &value))
         return;
-    ui_->diagnosticResultEdit->setText(QStringLiteral("Результат (HEX): ") + hexText(value, 4));
+    ui_->diagnosticResultEdit->setText(tr("Результат (HEX): ") + hexText(value, 4));
 }

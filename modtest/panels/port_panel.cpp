@@ -9,6 +9,7 @@
 #include "page_context.h"
 #include "ports/port_setup.h"
 #include "ports/ports_dialog.h"
+#include "retranslation.h"
 #include "settings/port_tables.h"
 #include "settings/settings_list.h"
 #include "settings/settings_reader.h"
@@ -20,28 +21,24 @@
 #include <QPushButton>
 
 PortPanel::PortPanel(const PageContext& context, QWidget* parent)
-    : QGroupBox(QStringLiteral("Настр. порта"), parent), connection_(context.connection),
-      portSetups_(context.portSetups),
+    : QGroupBox(parent), connection_(context.connection), portSetups_(context.portSetups),
       call_(context.connection, context.generalModule, context.reporter) {
     setObjectName(QStringLiteral("portPanel"));
-    auto* portLabel = named<QLabel>(QStringLiteral("portLabel"), QStringLiteral("Порт"), this);
+    auto* portLabel = named<QLabel>(QStringLiteral("portLabel"), this);
     portEdit_ = named<QLineEdit>(QStringLiteral("portEdit"), this);
     portArrows_ = new UpDown(QStringLiteral("portArrows"), 1, 4, 1, this);
     speedEdit_ = named<QLineEdit>(QStringLiteral("speedEdit"), this);
     speedArrows_ = new UpDown(QStringLiteral("speedArrows"), 1, 9, 1, this);
-    openButton_ = named<QPushButton>(QStringLiteral("openButton"), QStringLiteral("Открыть"), this);
+    openButton_ = named<QPushButton>(QStringLiteral("openButton"), this);
     openMark_ = newSuccessMark(QStringLiteral("openMark"), this);
-    echoButton_ = named<QPushButton>(QStringLiteral("echoButton"), QStringLiteral("Эхо"), this);
+    echoButton_ = named<QPushButton>(QStringLiteral("echoButton"), this);
     echoButton_->setEnabled(false);
     echoMark_ = newSuccessMark(QStringLiteral("echoMark"), this);
-    portsButton_ =
-        named<QPushButton>(QStringLiteral("portsButton"), QStringLiteral("Порты…"), this);
-    portsButton_->setAccessibleName(QStringLiteral("Порты"));
-    openAtStartBox_ = named<QCheckBox>(QStringLiteral("openAtStartBox"),
-                                       QStringLiteral("Открывать при запуске"), this);
-    auto* timeoutLabel =
-        named<QLabel>(QStringLiteral("timeoutLabel"), QStringLiteral("Таймаут,ms"), this);
+    portsButton_ = named<QPushButton>(QStringLiteral("portsButton"), this);
+    openAtStartBox_ = named<QCheckBox>(QStringLiteral("openAtStartBox"), this);
+    auto* timeoutLabel = named<QLabel>(QStringLiteral("timeoutLabel"), this);
     timeoutEdit_ = named<QLineEdit>(QStringLiteral("timeoutEdit"), QStringLiteral("100"), this);
+    portLabel->setBuddy(portEdit_);
     timeoutLabel->setBuddy(timeoutEdit_);
 
     auto* grid = new QGridLayout(this);
@@ -70,6 +67,17 @@ PortPanel::PortPanel(const PageContext& context, QWidget* parent)
     connect(portsButton_, &QPushButton::clicked, this, &PortPanel::editPorts);
     connect(&connection_, &Connection::stateChanged, this, &PortPanel::showState);
     connect(&connection_, &Connection::runChanged, this, &PortPanel::showState);
+    retranslate(this, [=, this] {
+        setTitle(tr("Настр. порта"));
+        portLabel->setText(tr("Порт"));
+        echoButton_->setText(tr("Эхо"));
+        portsButton_->setText(tr("Порты…"));
+        portsButton_->setAccessibleName(tr("Порты"));
+        openAtStartBox_->setText(tr("Открывать при запуске"));
+        timeoutLabel->setText(tr("Таймаут,ms"));
+        speedEdit_->setAccessibleName(tr("Скорость")); // no label: the arrows beside say it
+        showState();                                   // the open button's caption
+    });
 }
 
 QStringList PortPanel::settingsKeys() const {
@@ -106,7 +114,7 @@ void PortPanel::showState() {
                               ? QStringLiteral("%1 — %2").arg(portName(port), portTarget(port))
                               : QString());
     openMark_->setVisible(open);
-    openButton_->setText(open ? QStringLiteral("Закрыть") : QStringLiteral("Открыть"));
+    openButton_->setText(open ? tr("Закрыть") : tr("Открыть"));
     // The echo test is an exchange of its own. Closing the line or changing its
     // settings ends a run, unless the run opens and closes the line itself.
     echoButton_->setEnabled(open && !connection_.isBusy());

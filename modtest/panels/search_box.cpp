@@ -9,6 +9,7 @@
 #include "line/module_selection.h"
 #include "message_box.h"
 #include "page_context.h"
+#include "retranslation.h"
 #include "settings/port_tables.h"
 #include "text_format.h"
 
@@ -25,12 +26,11 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kIdleCaption = QStringLiteral("Начать поиск");
 constexpr int kAddressCount = 256;
 } // namespace
 
 SearchBox::SearchBox(const PageContext& context, QWidget* parent)
-    : QGroupBox(QStringLiteral("Поиск модулей"), parent), connection_(context.connection),
+    : QGroupBox(parent), connection_(context.connection),
       call_(context.connection, context.generalModule, context.reporter) {
     setObjectName(QStringLiteral("searchBox"));
     rateList_ = named<QListWidget>(QStringLiteral("searchRateList"), this);
@@ -42,14 +42,8 @@ SearchBox::SearchBox(const PageContext& context, QWidget* parent)
         item->setCheckState(Qt::Unchecked);
     }
     rateList_->setFixedHeight(5 * 18 + 6);
-    thoroughBox_ =
-        named<QCheckBox>(QStringLiteral("thoroughSearchBox"), QStringLiteral("Тщательно"), this);
-    thoroughBox_->setToolTip(
-        QStringLiteral("Ждать ответа по каждому адресу весь тайм-аут порта: медленно. Без "
-                       "отметки поиск идёт со скоростью линии и находит те же модули"));
-    startLabel_ = new ClickLabel(QStringLiteral("searchStartLabel"),
-                                 QStringLiteral("Старт поиска модулей"), this);
-    startLabel_->setToolTip(QStringLiteral("Нажмите , чтобы начать / остановить поиск"));
+    thoroughBox_ = named<QCheckBox>(QStringLiteral("thoroughSearchBox"), this);
+    startLabel_ = new ClickLabel(QStringLiteral("searchStartLabel"), QString(), this);
     progress_ = new Gauge(QStringLiteral("searchProgress"), Qt::yellow, this);
     foundGrid_ = named<QTableWidget>(QStringLiteral("foundModulesGrid"), 2, 4, this);
     // Row 0 holds the headers and takes part in the row count.
@@ -60,9 +54,20 @@ SearchBox::SearchBox(const PageContext& context, QWidget* parent)
     foundGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
     foundGrid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     foundGrid_->hide();
-    saveButton_ = named<QPushButton>(QStringLiteral("saveFoundModulesButton"),
-                                     QStringLiteral("Сохранить список в CSV"), this);
+    saveButton_ = named<QPushButton>(QStringLiteral("saveFoundModulesButton"), this);
     saveButton_->setEnabled(false);
+
+    retranslate(this, [this] {
+        setTitle(tr("Поиск модулей"));
+        thoroughBox_->setText(tr("Тщательно"));
+        thoroughBox_->setToolTip(
+            tr("Ждать ответа по каждому адресу весь тайм-аут порта: медленно. Без "
+               "отметки поиск идёт со скоростью линии и находит те же модули"));
+        startLabel_->setToolTip(tr("Нажмите , чтобы начать / остановить поиск"));
+        saveButton_->setText(tr("Сохранить список в CSV"));
+        showStartCaption();
+        if (!foundGrid_->isHidden()) showGridTexts();
+    });
 
     auto* column = new QVBoxLayout(this);
     column->addWidget(rateList_);
@@ -117,7 +122,8 @@ void SearchBox::stopClear() {
     foundGrid_->hide();
     updateSaveButton();
     progress_->setProgress(0);
-    startLabel_->setText(kIdleCaption);
+    startCaption_ = StartCaption::Idle;
+    showStartCaption();
     connection_.endRun(this);
 }
 
@@ -130,9 +136,7 @@ void SearchBox::scan() {
     for (int c = 0; c < 4; ++c)
         foundGrid_->setColumnWidth(c, widths[c]);
     foundGrid_->clearContents();
-    const char16_t* headers[] = {u"Адрес", u"Скорость", u"Модуль", u"CRC"};
-    for (int c = 0; c < 4; ++c)
-        setCell(0, c, QString::fromUtf16(headers[c]));
+    showGridTexts();
     foundGrid_->setRowCount(2);
     found_.clear();
     updateSaveButton();
@@ -178,8 +182,9 @@ void SearchBox::scanStep() {
     if (!more) endScan();
     // Showing the progress may run a click on the start text (a stop); the
     // scan's state above is settled before.
+    startCaption_ = StartCaption::Progress;
     startLabel_->setText(
-        QStringLiteral("Адр:%1, Скор:%2").arg(hexText(progress.address, 2)).arg(progress.baud));
+        tr("Адр:%1, Скор:%2").arg(hexText(progress.address, 2)).arg(progress.baud));
     progress_->setProgress(static_cast<int>(progress.cellsDone));
     if (more) return;
     if (failure != 0) {
@@ -209,11 +214,28 @@ void SearchBox::showFound(const modsearch::FoundModule& module, std::size_t posi
     setCell(row, 0, hexText(module.address, 2));
     setCell(row, 1, QString::number(module.baud));
     setCell(row, 2, name);
-    setCell(row, 3, module.checksum ? QStringLiteral("Есть") : QString());
+    setCell(row, 3, module.checksum ? tr("Есть") : QString());
     foundGrid_->setCurrentCell(row, 0);
     found_.insert(static_cast<qsizetype>(position),
                   {module.address, module.baud, name, module.checksum});
     updateSaveButton();
+}
+
+// The start text before any scan and after a stop; a scan's last progress
+// stays as it was (its figures are data).
+void SearchBox::showStartCaption() {
+    if (startCaption_ == StartCaption::First) startLabel_->setText(tr("Старт поиска модулей"));
+    if (startCaption_ == StartCaption::Idle) startLabel_->setText(tr("Начать поиск"));
+}
+
+// The header row and the checksum marks of the found modules' rows.
+void SearchBox::showGridTexts() {
+    const char* const headers[] = {QT_TR_NOOP("Адрес"), QT_TR_NOOP("Скорость"),
+                                   QT_TR_NOOP("Модуль"), QT_TR_NOOP("CRC")};
+    for (int c = 0; c < 4; ++c)
+        setCell(0, c, tr(headers[c]));
+    for (qsizetype i = 0; i < found_.size(); ++i)
+        setCell(static_cast<int>(i) + 1, 3, found_[i].withChecksum ? tr("Есть") : QString());
 }
 
 void SearchBox::updateSaveButton() {
@@ -225,11 +247,10 @@ bool SearchBox::saveFoundModules(const QString& path) const {
 }
 
 void SearchBox::saveFoundModulesAs() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить список"),
-                                     QStringLiteral("modules.csv"), QStringLiteral("CSV (*.csv)"));
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Сохранить список"), QStringLiteral("modules.csv"), QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty()) return;
-    if (!saveFoundModules(path)) showMessage(QStringLiteral("Не удалось сохранить файл ") + path);
+    if (!saveFoundModules(path)) showMessage(tr("Не удалось сохранить файл ") + path);
 }
 
 void SearchBox::openSelectedRow() {

@@ -61,6 +61,8 @@ signals:
     void moduleChosen(uint8_t address, int speedIndex, const QString& name, uint8_t checksum);
 
 private:
+    void showStartCaption();
+    void showGridTexts();
     void scan();
     // One exchange of the scan (a timer tick).
     void scanStep();
@@ -82,6 +84,8 @@ private:
     QTableWidget* foundGrid_;
     QPushButton* saveButton_;
     QList<FoundModule> found_;
+    enum class StartCaption { First, Idle, Progress };
+    StartCaption startCaption_ = StartCaption::First;
     bool active_ = false;
     int selectedRow_ = 0;
     // The scan under way: its line, its engine and the timer that steps it.

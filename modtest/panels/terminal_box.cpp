@@ -7,6 +7,7 @@
 #include "line/line_run.h"
 #include "message_box.h"
 #include "page_context.h"
+#include "retranslation.h"
 #include "text_format.h"
 #include "ui_terminal_box.h"
 
@@ -33,13 +34,13 @@ int maxCommandLength(uint8_t checksum) {
 
 // Why `text` cannot be sent, or nothing when it can.
 std::optional<QString> commandProblem(const QString& text, uint8_t checksum) {
-    if (text.isEmpty()) return QStringLiteral("Введите команду!");
+    if (text.isEmpty()) return TerminalBox::tr("Введите команду!");
     for (const QChar c : text)
         if (c.unicode() < 0x20 || c.unicode() > 0x7E)
-            return QStringLiteral("В команде допустимы только символы ASCII!");
+            return TerminalBox::tr("В команде допустимы только символы ASCII!");
     const int maxLength = maxCommandLength(checksum);
     if (text.size() > maxLength)
-        return QStringLiteral("Команда не помещается в буфер посылки: не более %1 символов!")
+        return TerminalBox::tr("Команда не помещается в буфер посылки: не более %1 символов!")
             .arg(maxLength);
     return std::nullopt;
 }
@@ -60,6 +61,7 @@ TerminalBox::TerminalBox(const PageContext& context, const ModuleTarget& target,
       run_(new LineRun(context.connection, context.poller, this, this)),
       rateTimer_(new QTimer(this)) {
     ui_->setupUi(this);
+    retranslate(this, [this] { ui_->retranslateUi(this); });
     setObjectName(QStringLiteral("terminalBox"));
     setAutoFillBackground(true);
     rateTimer_->setObjectName(QStringLiteral("terminalRateTimer"));

@@ -3,6 +3,7 @@
 
 #include "line_lock_holder.h"
 
+#include <QCoreApplication>
 #include <modproto_ext.h>
 
 #include <QFile>
@@ -22,18 +23,29 @@ QString systemText(int error) {
 QString notASerialDevice(const QString& line, uint32_t fileType) {
     switch (fileType) {
     case S_IFREG:
-        return QStringLiteral("%1 — обычный файл, а не последовательный порт").arg(line);
+        return QCoreApplication::translate("OpenFailureReason",
+                                           "%1 — обычный файл, а не последовательный порт")
+            .arg(line);
     case S_IFIFO:
-        return QStringLiteral("%1 — именованный канал (FIFO), а не последовательный порт")
+        return QCoreApplication::translate(
+                   "OpenFailureReason", "%1 — именованный канал (FIFO), а не последовательный порт")
             .arg(line);
     case S_IFDIR:
-        return QStringLiteral("%1 — папка, а не последовательный порт").arg(line);
+        return QCoreApplication::translate("OpenFailureReason",
+                                           "%1 — папка, а не последовательный порт")
+            .arg(line);
     case S_IFSOCK:
-        return QStringLiteral("%1 — сокет, а не последовательный порт").arg(line);
+        return QCoreApplication::translate("OpenFailureReason",
+                                           "%1 — сокет, а не последовательный порт")
+            .arg(line);
     case S_IFBLK:
-        return QStringLiteral("%1 — блочное устройство, а не последовательный порт").arg(line);
+        return QCoreApplication::translate("OpenFailureReason",
+                                           "%1 — блочное устройство, а не последовательный порт")
+            .arg(line);
     default:
-        return QStringLiteral("%1 — не последовательный порт (не терминальное устройство)")
+        return QCoreApplication::translate(
+                   "OpenFailureReason",
+                   "%1 — не последовательный порт (не терминальное устройство)")
             .arg(line);
     }
 }
@@ -45,11 +57,15 @@ QString userName() {
 
 QString permissionDenied(const QString& line, gid_t groupId) {
     const group* entry = ::getgrgid(groupId);
-    if (!entry) return QStringLiteral("нет прав на чтение и запись %1").arg(line);
+    if (!entry)
+        return QCoreApplication::translate("OpenFailureReason", "нет прав на чтение и запись %1")
+            .arg(line);
     const QString name = QString::fromLocal8Bit(entry->gr_name);
-    return QStringLiteral("нет прав на чтение и запись %1. Устройство доступно группе %2: "
-                          "пользователь должен входить в нее (sudo usermod -a -G %2 %3) и "
-                          "заново войти в систему")
+    return QCoreApplication::translate(
+               "OpenFailureReason",
+               "нет прав на чтение и запись %1. Устройство доступно группе %2: "
+               "пользователь должен входить в нее (sudo usermod -a -G %2 %3) и "
+               "заново войти в систему")
         .arg(line, name, userName());
 }
 
@@ -75,47 +91,65 @@ QString openFailureReason(const modproto_open_failure& failure) {
     case MODPROTO_OPEN_SUCCEEDED:
         return {};
     case MODPROTO_OPEN_BAD_ARGUMENT:
-        return QStringLiteral("параметр открытия вне допустимых значений");
+        return QCoreApplication::translate("OpenFailureReason",
+                                           "параметр открытия вне допустимых значений");
     case MODPROTO_OPEN_MISSING:
-        return QStringLiteral("устройства %1 нет (адаптер не подключен или имя неверно)").arg(line);
+        return QCoreApplication::translate(
+                   "OpenFailureReason", "устройства %1 нет (адаптер не подключен или имя неверно)")
+            .arg(line);
     case MODPROTO_OPEN_PERMISSION:
         return permissionDenied(line, failure.group_id);
     case MODPROTO_OPEN_LOCKED:
-        return QStringLiteral("порт %1 занят другой программой: %2")
+        return QCoreApplication::translate("OpenFailureReason",
+                                           "порт %1 занят другой программой: %2")
             .arg(line,
                  lockHolderText(LockHolder{failure.lock_pid, lockHolderCommand(failure.lock_pid)}));
     case MODPROTO_OPEN_BUSY:
-        return QStringLiteral("устройство %1 занято: его монопольно держит другая программа")
+        return QCoreApplication::translate(
+                   "OpenFailureReason",
+                   "устройство %1 занято: его монопольно держит другая программа")
             .arg(line);
     case MODPROTO_OPEN_NOT_SERIAL:
         return notASerialDevice(line, failure.file_type);
     case MODPROTO_OPEN_RS485_REFUSED:
-        return QStringLiteral("драйвер устройства %1 не поддерживает режим RS-485 (RTS)").arg(line);
+        return QCoreApplication::translate(
+                   "OpenFailureReason", "драйвер устройства %1 не поддерживает режим RS-485 (RTS)")
+            .arg(line);
     case MODPROTO_OPEN_DEVICE_ERROR:
         if (failure.error == ENXIO || failure.error == ENODEV)
-            return QStringLiteral("устройство %1 не отвечает (адаптер отключен?)").arg(line);
+            return QCoreApplication::translate("OpenFailureReason",
+                                               "устройство %1 не отвечает (адаптер отключен?)")
+                .arg(line);
         return QStringLiteral("%1: %2").arg(line, systemText(failure.error));
     case MODPROTO_OPEN_BAD_ADDRESS:
-        return QStringLiteral("адрес %1 не распознан: ожидается rfc2217://узел:порт или "
-                              "tcp://узел:порт (адрес IPv6 в квадратных скобках)")
+        return QCoreApplication::translate(
+                   "OpenFailureReason", "адрес %1 не распознан: ожидается rfc2217://узел:порт или "
+                                        "tcp://узел:порт (адрес IPv6 в квадратных скобках)")
             .arg(line);
     case MODPROTO_OPEN_NAME_NOT_FOUND:
-        return QStringLiteral("имя узла %1 не найдено").arg(host(line));
+        return QCoreApplication::translate("OpenFailureReason", "имя узла %1 не найдено")
+            .arg(host(line));
     case MODPROTO_OPEN_REFUSED:
-        return QStringLiteral("узел %1 отклонил соединение с портом %2: там не запущен сервер")
+        return QCoreApplication::translate(
+                   "OpenFailureReason",
+                   "узел %1 отклонил соединение с портом %2: там не запущен сервер")
             .arg(host(line))
             .arg(tcpPort(line));
     case MODPROTO_OPEN_UNREACHABLE:
-        return QStringLiteral("узел %1 недоступен: нет пути к нему по сети").arg(host(line));
+        return QCoreApplication::translate("OpenFailureReason",
+                                           "узел %1 недоступен: нет пути к нему по сети")
+            .arg(host(line));
     case MODPROTO_OPEN_TIMED_OUT:
-        return QStringLiteral("узел %1 не ответил за время открытия (порт %2)%3")
+        return QCoreApplication::translate("OpenFailureReason",
+                                           "узел %1 не ответил за время открытия (порт %2)%3")
             .arg(host(line))
             .arg(tcpPort(line))
             .arg(detail.isEmpty() ? QString() : QStringLiteral(": ") + detail);
     case MODPROTO_OPEN_SERVER_REFUSED:
-        return QStringLiteral("сервер %1 не настроил линию: %2").arg(line, detail);
+        return QCoreApplication::translate("OpenFailureReason", "сервер %1 не настроил линию: %2")
+            .arg(line, detail);
     default:
-        return QStringLiteral("соединение с %1: %2")
+        return QCoreApplication::translate("OpenFailureReason", "соединение с %1: %2")
             .arg(line, detail.isEmpty() ? systemText(failure.error) : detail);
     }
 }

@@ -42,8 +42,7 @@ PortsDialog::PortsDialog(const PortSetups& setups, QWidget* parent)
         const PortRow& row = rows_[i];
         row.device->lineEdit()->setObjectName(row.device->objectName() + QStringLiteral("Edit"));
         row.device->lineEdit()->setAccessibleName(row.device->accessibleName());
-        row.device->lineEdit()->setPlaceholderText(
-            QStringLiteral("/dev/ttyS%1 (по умолчанию)").arg(i));
+        row.device->lineEdit()->setPlaceholderText(tr("/dev/ttyS%1 (по умолчанию)").arg(i));
         row.device->setEditText(setups[i].device);
         row.echo->setChecked(setups[i].echo);
         row.rs485->setChecked(setups[i].rs485);
@@ -51,7 +50,7 @@ PortsDialog::PortsDialog(const PortSetups& setups, QWidget* parent)
     QHeaderView* header = form_->deviceTable->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(StableNameColumn, QHeaderView::Stretch);
-    form_->buttonBox->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    form_->buttonBox->button(QDialogButtonBox::Cancel)->setText(tr("Отмена"));
     connect(form_->refreshButton, &QPushButton::clicked, this, &PortsDialog::refresh);
     connect(form_->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(form_->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -88,9 +87,9 @@ void PortsDialog::showDevices(const QList<SerialDevice>& devices) {
         table->setItem(row, SerialColumn, cell(device.serialNumber));
         table->setItem(row, HolderColumn, cell(holder ? lockHolderText(*holder) : QString()));
     }
-    form_->deviceCountLabel->setText(
-        devices.isEmpty() ? QStringLiteral("Последовательные устройства не найдены.")
-                          : QStringLiteral("Найдено устройств: %1").arg(devices.size()));
+    form_->deviceCountLabel->setText(devices.isEmpty()
+                                         ? tr("Последовательные устройства не найдены.")
+                                         : tr("Найдено устройств: %1").arg(devices.size()));
 }
 
 // Each port's list offers the devices by the name a mapping should keep; the

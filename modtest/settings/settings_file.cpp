@@ -3,6 +3,7 @@
 
 #include "files/file_descriptor.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
@@ -19,11 +20,14 @@ QString systemReason(int error) {
 
 // Why something that is not a regular file cannot be the settings file.
 QString notAFileReason(mode_t mode) {
-    if (S_ISDIR(mode)) return QStringLiteral("это папка, а не файл");
-    if (S_ISFIFO(mode)) return QStringLiteral("это именованный канал (FIFO), а не файл");
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("это устройство, а не файл");
-    if (S_ISSOCK(mode)) return QStringLiteral("это сокет, а не файл");
-    return QStringLiteral("это не обычный файл");
+    if (S_ISDIR(mode)) return QCoreApplication::translate("SettingsFile", "это папка, а не файл");
+    if (S_ISFIFO(mode))
+        return QCoreApplication::translate("SettingsFile",
+                                           "это именованный канал (FIFO), а не файл");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QCoreApplication::translate("SettingsFile", "это устройство, а не файл");
+    if (S_ISSOCK(mode)) return QCoreApplication::translate("SettingsFile", "это сокет, а не файл");
+    return QCoreApplication::translate("SettingsFile", "это не обычный файл");
 }
 
 SettingsFile::ReadResult Refused(QString reason) {

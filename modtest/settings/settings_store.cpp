@@ -28,8 +28,6 @@ int appendRank(const QString& key) {
     return rank;
 }
 
-const QString kErrorCaption = QStringLiteral("Ошибка!");
-
 // A value as the box quotes it: a line of a damaged file may be very long.
 QString quotedValue(const QString& text) {
     constexpr int kShownLength = 40;
@@ -49,10 +47,10 @@ SettingsStore::Opened SettingsStore::open(const QString& folder) {
     case SettingsFile::ReadResult::Refused:
         // Something the user keeps there, or cannot read now: the window opens
         // on defaults, and a save must not replace it.
-        showMessageBox(kErrorCaption,
-                       QStringLiteral("Файл настроек \"%1\" не прочитан: %2.\nПрограмма запущена "
-                                      "с настройками по умолчанию. Сохранение настроек в этом "
-                                      "сеансе отключено, чтобы не затереть этот файл.")
+        showMessageBox(tr("Ошибка!"),
+                       tr("Файл настроек \"%1\" не прочитан: %2.\nПрограмма запущена "
+                          "с настройками по умолчанию. Сохранение настроек в этом "
+                          "сеансе отключено, чтобы не затереть этот файл.")
                            .arg(path_, file.reason));
         saveRefused_ = true;
         // The defaults of a fresh file: the pages' controls hold theirs.
@@ -69,33 +67,30 @@ void SettingsStore::reportBadValues(const QList<SettingsReader::Problem>& proble
     if (problems.isEmpty()) return;
     QStringList lines;
     for (const SettingsReader::Problem& problem : problems)
-        lines << QStringLiteral("%1 = %2 (по умолчанию %3)")
+        lines << tr("%1 = %2 (по умолчанию %3)")
                      .arg(problem.key, quotedValue(problem.text))
                      .arg(problem.fallback);
-    showMessageBox(kErrorCaption,
-                   QStringLiteral("В файле настроек \"%1\" значения не являются числами:\n%2\nДля "
-                                  "этих ключей взяты значения по умолчанию, остальные настройки "
-                                  "загружены.")
+    showMessageBox(tr("Ошибка!"),
+                   tr("В файле настроек \"%1\" значения не являются числами:\n%2\nДля этих "
+                      "ключей взяты значения по умолчанию, остальные настройки загружены.")
                        .arg(path_, lines.join(u'\n')));
 }
 
 bool SettingsStore::writable() const {
     if (!saveRefused_) return true;
-    showMessageBox(kErrorCaption,
-                   QStringLiteral("Настройки не сохранены: файл настроек \"%1\" не был "
-                                  "прочитан при запуске, и в этом сеансе программа его не "
-                                  "перезаписывает.")
-                       .arg(path_));
+    showMessageBox(tr("Ошибка!"), tr("Настройки не сохранены: файл настроек \"%1\" не был "
+                                     "прочитан при запуске, и в этом сеансе программа его не "
+                                     "перезаписывает.")
+                                      .arg(path_));
     return false;
 }
 
 bool SettingsStore::write() const {
     const QString failure = SettingsFile::write(path_, settings_.toBytes());
     if (failure.isEmpty()) return true;
-    showMessageBox(kErrorCaption,
-                   QStringLiteral("Не удалось сохранить настройки в файл \"%1\": %2.\nФайл "
-                                  "на диске не изменен.")
-                       .arg(path_, failure));
+    showMessageBox(tr("Ошибка!"), tr("Не удалось сохранить настройки в файл \"%1\": %2.\nФайл "
+                                     "на диске не изменен.")
+                                      .arg(path_, failure));
     return false;
 }
 
@@ -107,6 +102,12 @@ bool SettingsStore::save(const SettingsList& values, QStringList keys) {
     for (const QString& key : keys)
         settings_.setValue(key, values.value(key));
     return write();
+}
+
+void SettingsStore::keep(const QString& key, const QString& value) {
+    if (settings_.value(key) == value) return; // nothing to write, nor a refusal to show
+    settings_.setValue(key, value);
+    if (writable()) write();
 }
 
 PortSetups SettingsStore::portSetups() const {

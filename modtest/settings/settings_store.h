@@ -10,11 +10,14 @@
 #include "settings/settings_list.h"
 #include "settings/settings_reader.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 class SettingsStore : public PortSetupStore {
+    Q_DECLARE_TR_FUNCTIONS(SettingsStore)
+
 public:
     enum class Opened {
         Read,    // the file's lines are held
@@ -37,6 +40,10 @@ public:
     // has always had them), and writes the file. False when nothing was
     // written; the reason has been shown.
     bool save(const SettingsList& values, QStringList keys);
+
+    // An optional key the program writes on its own (the language): set in
+    // the held lines and written at once, every other line kept.
+    void keep(const QString& key, const QString& value);
 
     // The ports' devices and options: read from the held lines; a change
     // goes to the library at once and to the file's port keys only.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/about_window.h"
 
+#include "retranslation.h"
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
@@ -28,7 +30,6 @@ AboutWindow::AboutWindow(int libraryVersion, const QString& programVersion, int 
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     initAboutResources();
     setObjectName(QStringLiteral("aboutWindow"));
-    setWindowTitle(QStringLiteral("О программе"));
     setFixedSize(240, 198);
     setAttribute(Qt::WA_QuitOnClose, false);
     QPalette silver = palette();
@@ -52,15 +53,19 @@ AboutWindow::AboutWindow(int libraryVersion, const QString& programVersion, int 
     fadeTimer_->setInterval(1);
     connect(fadeTimer_, &QTimer::timeout, this, &AboutWindow::fadeStep);
 
-    build(libraryVersion, programVersion, factoryMode);
+    retranslate(this, [=, this] {
+        setWindowTitle(tr("О программе"));
+        build(libraryVersion, programVersion, factoryMode);
+    });
 }
 
 void AboutWindow::build(int libraryVersion, const QString& programVersion, int factoryMode) {
-    // Written once here, so opening the window again never repeats the user-build mark.
-    QString library = QStringLiteral("Версия библиотеки -  ") + QString::number(libraryVersion);
-    if (factoryMode == 0) library += QStringLiteral(" (пользовательская)");
+    // Written whole each time (start-up, a language change), so opening the window again
+    // never repeats the user-build mark.
+    QString library = tr("Версия библиотеки -  ") + QString::number(libraryVersion);
+    if (factoryMode == 0) library += tr(" (пользовательская)");
     libraryLine_->setText(library);
-    programLine_->setText(QStringLiteral("Версия оболочки   -  ") + programVersion);
+    programLine_->setText(tr("Версия оболочки   -  ") + programVersion);
     fitLines({libraryLine_, programLine_});
     libraryLine_->move(LineLeft, 142);
     programLine_->move(LineLeft, 160);

@@ -2,7 +2,9 @@
 #include "windows/main_window.h"
 
 #include "ports/port_setup.h"
+#include "retranslation.h"
 
+#include "language.h"
 #include "line/connection.h"
 #include "line/module_selection.h"
 #include "line/poller.h"
@@ -16,12 +18,14 @@
 #include "windows/about_window.h"
 #include "windows/page_tabs.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -52,10 +56,10 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::buildWindow() {
-    auto* menu = menuBar()->addMenu(QStringLiteral("&Файл"));
-    QAction* save = menu->addAction(QStringLiteral("Сохранить настройки"));
+    auto* menu = menuBar()->addMenu(QString());
+    QAction* save = menu->addAction(QString());
     save->setObjectName(QStringLiteral("saveSettingsAction"));
-    QAction* exit = menu->addAction(QStringLiteral("В&ыход"));
+    QAction* exit = menu->addAction(QString());
     exit->setObjectName(QStringLiteral("exitAction"));
     // The trace pipe is made here, before start-up may open the port.
     busMonitor_ = new BusMonitor(this);
@@ -63,10 +67,11 @@ void MainWindow::buildWindow() {
         const int port = connection_->openPort();
         return port != 0 ? portTarget(port) : QString();
     });
-    QAction* monitor = menuBar()->addAction(QStringLiteral("Монитор шины"));
+    QAction* monitor = menuBar()->addAction(QString());
     monitor->setObjectName(QStringLiteral("busMonitorAction"));
     connect(monitor, &QAction::triggered, busMonitor_, &BusMonitor::showWindow);
-    QAction* about = menuBar()->addAction(QStringLiteral("О программе"));
+    buildLanguageMenu();
+    QAction* about = menuBar()->addAction(QString());
     about->setObjectName(QStringLiteral("aboutAction"));
     connect(save, &QAction::triggered, this, [this] { saveSettings(); });
     connect(about, &QAction::triggered, this, &MainWindow::showAbout);
@@ -76,13 +81,12 @@ void MainWindow::buildWindow() {
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     auto* top = new QHBoxLayout;
-    protocolSwitchButton_ = new QPushButton(QStringLiteral("Смена протокола"), central);
+    protocolSwitchButton_ = new QPushButton(central);
     protocolSwitchButton_->setObjectName(QStringLiteral("protocolSwitchButton"));
     connect(protocolSwitchButton_, &QPushButton::clicked, this, &MainWindow::switchProtocol);
     dconBanner_ = new QLabel(central);
     dconBanner_->setObjectName(QStringLiteral("dconBanner"));
     dconBanner_->setPixmap(QPixmap(QStringLiteral(":/DCON_BANNER")));
-    dconBanner_->setToolTip(QStringLiteral("Смена протокола работы "));
     modbusBanner_ = new QLabel(central);
     modbusBanner_->setObjectName(QStringLiteral("modbusBanner"));
     modbusBanner_->setPixmap(QPixmap(QStringLiteral(":/MODBUS_BANNER")));
@@ -97,6 +101,22 @@ void MainWindow::buildWindow() {
     column->addWidget(pageTabWidget_);
     setCentralWidget(central);
     resize(900, 620);
+    retranslate(this, [=, this] {
+        menu->setTitle(tr("&Файл"));
+        save->setText(tr("Сохранить настройки"));
+        exit->setText(tr("В&ыход"));
+        monitor->setText(tr("Монитор шины"));
+        about->setText(tr("О программе"));
+        protocolSwitchButton_->setText(tr("Смена протокола"));
+        dconBanner_->setToolTip(tr("Смена протокола работы "));
+        setWindowTitle(tr("Тестовая утилита для модулей производства VORDA Data Systems."));
+        // Qt's tab bar names its scroll arrows only when it makes them.
+        const std::pair<const char*, const char*> arrows[] = {
+            {"ScrollLeftButton", "Scroll Left"}, {"ScrollRightButton", "Scroll Right"}};
+        for (const auto& [name, text] : arrows)
+            if (auto* arrow = pageTabWidget_->findChild<QWidget*>(QLatin1String(name)))
+                arrow->setAccessibleName(QTabBar::tr(text));
+    });
 
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     reporter_ = std::make_unique<StatusBarReporter>(*connection_, *statusBar());
@@ -150,6 +170,33 @@ void MainWindow::switchProtocol() {
 void MainWindow::showProtocolBanner(Connection::Protocol protocol) {
     dconBanner_->setVisible(protocol == Connection::Dcon);
     modbusBanner_->setVisible(protocol == Connection::Modbus);
+}
+
+// The menu's title and entries are each in both or in its own language, the
+// same whatever language is in force, so a user who cannot read the current
+// one still finds their own.
+void MainWindow::buildLanguageMenu() {
+    QMenu* languages = menuBar()->addMenu(QStringLiteral("Язык / Language"));
+    languages->setObjectName(QStringLiteral("languageMenu"));
+    auto* group = new QActionGroup(languages);
+    russianAction_ = languages->addAction(QStringLiteral("Русский"));
+    russianAction_->setObjectName(QStringLiteral("russianLanguageAction"));
+    englishAction_ = languages->addAction(QStringLiteral("English"));
+    englishAction_->setObjectName(QStringLiteral("englishLanguageAction"));
+    for (QAction* action : {russianAction_, englishAction_}) {
+        action->setCheckable(true);
+        group->addAction(action);
+    }
+    connect(russianAction_, &QAction::triggered, this,
+            [this] { chooseLanguage(Language::kRussian); });
+    connect(englishAction_, &QAction::triggered, this,
+            [this] { chooseLanguage(Language::kEnglish); });
+    retranslate(this, [this] { showLanguageChoice(); });
+}
+
+void MainWindow::showLanguageChoice() {
+    russianAction_->setChecked(Language::current() == Language::kRussian);
+    englishAction_->setChecked(Language::current() == Language::kEnglish);
 }
 
 void MainWindow::showAbout() {

@@ -75,6 +75,9 @@ public:
     // reason has been shown; the file is as it was).
     bool saveSettings();
     void switchProtocol();
+    // The "Язык / Language" menu: the language at once, kept in the file's
+    // optional Language key (every other line kept).
+    void chooseLanguage(const QString& code);
     // Start-up found no settings file: the program is to end.
     bool terminateRequested() const { return terminateRequested_; }
 
@@ -91,6 +94,8 @@ private:
     void shutDown();
     void showProtocolBanner(Connection::Protocol protocol);
     void showAbout();
+    void buildLanguageMenu();
+    void showLanguageChoice();
 
     Connection* connection_;
     Poller* poller_;
@@ -106,6 +111,8 @@ private:
     QLabel* dconBanner_ = nullptr;
     QLabel* modbusBanner_ = nullptr;
     QTimer* statusClearTimer_ = nullptr;
+    QAction* russianAction_ = nullptr;
+    QAction* englishAction_ = nullptr;
     AboutWindow* aboutWindow_ = nullptr;
     BusMonitor* busMonitor_ = nullptr;
     QString libraryVersion_;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // MainWindow: start-up from the settings, and the save command.
+#include "language.h"
 #include "line/connection.h"
 #include "message_box.h"
 #include "panels/page.h"
@@ -15,20 +16,23 @@
 namespace {
 // The main window's own key.
 const QString kProtocolKey = QStringLiteral("Protocol");
+// Optional, like COM1..COM4: written only by the language menu.
+const QString kLanguageKey = QStringLiteral("Language");
 } // namespace
 
 void MainWindow::startUp() {
     // The one version of the build (the project's, from CMake).
     programVersion_ = QStringLiteral(MODTEST_PACKAGE_VERSION);
+    // The run's own choice first, so that even the missing file's box is in it.
+    Language::apply(Language::runChoice());
     move(10, 10);
     if (settingsStore_.open(QDir::currentPath()) == SettingsStore::Opened::Missing) {
         // The file first: a box nobody can answer (a session without a
         // display) must not keep it from being written.
         saveSettings();
-        showMessageBox(QStringLiteral("Ошибка!"),
-                       QStringLiteral("Отсутствует либо поврежден файл c настройками!.\n Файл "
-                                      "будет создан заново. Перезапустите приложение и "
-                                      "сохраните настройки."));
+        showMessageBox(tr("Ошибка!"), tr("Отсутствует либо поврежден файл c настройками!.\n Файл "
+                                         "будет создан заново. Перезапустите приложение и "
+                                         "сохраните настройки."));
         terminateRequested_ = true;
         return;
     }
@@ -40,6 +44,9 @@ void MainWindow::loadSettings() {
     // which reads them at every open. The settings file names the bench's
     // wiring, so it wins over a variable set in the environment.
     applyPortSetups(settingsStore_.portSetups());
+    // Without the key (or with a value it does not know) the program is Russian.
+    if (Language::runChoice().isEmpty())
+        Language::apply(settingsStore_.settings().value(kLanguageKey));
 
     // Every page reads all its keys; the values that were not numbers are
     // reported together, and only those keys keep their defaults.
@@ -58,9 +65,8 @@ void MainWindow::loadSettings() {
         showProtocolBanner(Connection::Modbus);
     }
     if (!connection_->selectProtocol(selected))
-        showMessage(QStringLiteral("Ошибка инициализации протокола обмена!"));
+        showMessage(tr("Ошибка инициализации протокола обмена!"));
 
-    setWindowTitle(QStringLiteral("Тестовая утилита для модулей производства VORDA Data Systems."));
     const int version = DllVer();
     libraryVersion_ = QString::number(version);
 
@@ -91,4 +97,10 @@ bool MainWindow::saveSettings() {
         keys << page->settingsKeys();
     keys << kProtocolKey;
     return settingsStore_.save(values, keys);
+}
+
+void MainWindow::chooseLanguage(const QString& code) {
+    Language::apply(code);
+    showLanguageChoice();
+    settingsStore_.keep(kLanguageKey, Language::current());
 }

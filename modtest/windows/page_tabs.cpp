@@ -2,7 +2,9 @@
 #include "windows/page_tabs.h"
 
 #include "panels/page.h"
+#include "retranslation.h"
 
+#include <QCoreApplication>
 #include <QTabWidget>
 
 namespace {
@@ -17,6 +19,11 @@ PageTabs::PageTabs(QTabWidget& tabs, QObject* parent) : QObject(parent), tabs_(t
 void PageTabs::addPage(Page* page) {
     pages_.append(page);
     tabs_.addTab(page, page->caption());
+    // Captions are source texts of the Page context (most are module names).
+    retranslate(page, [this, page] {
+        tabs_.setTabText(tabs_.indexOf(page),
+                         QCoreApplication::translate("Page", qUtf8Printable(page->caption())));
+    });
     if (!current_) current_ = page;
 }
 

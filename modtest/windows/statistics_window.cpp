@@ -3,6 +3,7 @@
 
 #include "files/step_list_file.h"
 #include "message_box.h"
+#include "retranslation.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -25,6 +26,20 @@ namespace {
 constexpr int NameColumn = 0;
 constexpr int AnswerColumn = 1;
 constexpr int StatusColumn = 2;
+// A cell's text as written (a source text or data) and its arguments.
+constexpr int SourceRole = Qt::UserRole;
+constexpr int ArgumentsRole = Qt::UserRole + 1;
+const char* const kHeaders[] = {QT_TRANSLATE_NOOP("StatisticsWindow", "Шаг тестирования"),
+                                QT_TRANSLATE_NOOP("StatisticsWindow", "Ответ"),
+                                QT_TRANSLATE_NOOP("StatisticsWindow", "Статус")};
+
+// `text` with `arguments` filled in, translated first when `translate`.
+QString filled(const QString& text, const QStringList& arguments, bool translate) {
+    QString filled = translate ? StatisticsWindow::tr(qUtf8Printable(text)) : text;
+    for (const QString& argument : arguments)
+        filled = filled.arg(argument);
+    return filled;
+}
 
 // The character code a key press delivers, or -1 for a key without a character (arrows,
 // function keys, modifiers), which the grid does not report.
@@ -48,7 +63,6 @@ int keyCharCode(const QKeyEvent& event) {
 
 StatisticsWindow::StatisticsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("statisticsWindow"));
-    setWindowTitle(QStringLiteral("Статистика"));
     resize(696, 492);
     // A secondary window: closing the main window ends the program even while this one is open.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -71,13 +85,27 @@ StatisticsWindow::StatisticsWindow(QWidget* parent) : QWidget(parent, Qt::Window
     stepGrid_->installEventFilter(this);
 
     // Keeping the record of a run: the list as a file.
-    saveButton_ = new QPushButton(QStringLiteral("Сохранить в файл..."), this);
+    saveButton_ = new QPushButton(this);
     saveButton_->setObjectName(QStringLiteral("saveStepListButton"));
     saveButton_->setGeometry(8, 452, 160, 27);
     saveButton_->setFocusPolicy(Qt::NoFocus); // keys belong to the grid, where the test reads them
     connect(saveButton_, &QPushButton::clicked, this, &StatisticsWindow::saveStepList);
 
     build();
+    retranslate(this, [this] { showTexts(); });
+}
+
+// The window's own texts, and every cell again in the language in force.
+void StatisticsWindow::showTexts() {
+    setWindowTitle(tr("Статистика"));
+    saveButton_->setText(tr("Сохранить в файл..."));
+    stepGrid_->setHorizontalHeaderLabels(
+        {tr(kHeaders[NameColumn]), tr(kHeaders[AnswerColumn]), tr(kHeaders[StatusColumn])});
+    for (int row = 0; row < stepGrid_->rowCount(); ++row)
+        for (int column = 0; column < stepGrid_->columnCount(); ++column)
+            if (QTableWidgetItem* item = stepGrid_->item(row, column))
+                item->setText(filled(item->data(SourceRole).toString(),
+                                     item->data(ArgumentsRole).toStringList(), true));
 }
 
 void StatisticsWindow::build() {
@@ -85,27 +113,33 @@ void StatisticsWindow::build() {
     stepGrid_->setColumnWidth(AnswerColumn, 100);
     stepGrid_->setColumnWidth(StatusColumn, 50);
     stepGrid_->setHorizontalHeaderLabels(
-        {QStringLiteral("Шаг тестирования"), QStringLiteral("Ответ"), QStringLiteral("Статус")});
+        {tr(kHeaders[NameColumn]), tr(kHeaders[AnswerColumn]), tr(kHeaders[StatusColumn])});
     currentRow_ = stepGrid_->rowCount();
     errorCount_ = 0;
 }
 
-void StatisticsWindow::setCell(int row, int column, const QString& text) {
-    if (QTableWidgetItem* item = stepGrid_->item(row, column)) {
-        item->setText(text);
-        return;
+void StatisticsWindow::setCell(int row, int column, const QString& text,
+                               const QStringList& arguments) {
+    QTableWidgetItem* item = stepGrid_->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        stepGrid_->setItem(row, column, item);
     }
-    stepGrid_->setItem(row, column, new QTableWidgetItem(text));
+    item->setData(SourceRole, text);
+    item->setData(ArgumentsRole, arguments);
+    item->setText(filled(text, arguments, true));
 }
 
-void StatisticsWindow::writeStep(const QString& text, StepKind kind, int code) {
+void StatisticsWindow::writeStep(const QString& text, StepKind kind, int code,
+                                 const QStringList& arguments) {
     const int lastRow = stepGrid_->rowCount() - 1;
     if (kind == KindSummary) {
         // Only a summary written before any other write finds the current row past the grid;
         // it goes into the last row instead of a row that does not exist.
         const int row = std::min(currentRow_, lastRow);
         setCell(row, NameColumn, text);
-        setCell(row, AnswerColumn, QStringLiteral("Ошибок:"));
+        setCell(row, AnswerColumn,
+                QString::fromUtf8(QT_TRANSLATE_NOOP("StatisticsWindow", "Ошибок:")));
         setCell(row, StatusColumn, QString::number(errorCount_));
         errorCount_ = 0;
     } else {
@@ -118,9 +152,9 @@ void StatisticsWindow::writeStep(const QString& text, StepKind kind, int code) {
             setCell(currentRow_, StatusColumn, QStringLiteral("Error"));
             ++errorCount_;
         } else if (kind == KindName || kind == KindStatus) {
-            setCell(currentRow_, NameColumn, text);
+            setCell(currentRow_, NameColumn, text, arguments);
         } else if (kind == KindAnswer) {
-            setCell(currentRow_, AnswerColumn, text);
+            setCell(currentRow_, AnswerColumn, text, arguments);
         }
         if (kind == KindStatus) stepGrid_->setRowCount(stepGrid_->rowCount() + 1);
     }
@@ -138,15 +172,17 @@ void StatisticsWindow::writeStep(const QString& text, StepKind kind, int code) {
 QList<QStringList> StatisticsWindow::stepRows() const {
     QList<QStringList> rows;
     QStringList header;
-    for (int column = 0; column < stepGrid_->columnCount(); ++column)
-        header << stepGrid_->horizontalHeaderItem(column)->text();
+    for (const char* text : kHeaders)
+        header << QString::fromUtf8(text);
     rows << header;
     for (int row = 0; row < stepGrid_->rowCount(); ++row) {
         QStringList cells;
         bool empty = true;
         for (int column = 0; column < stepGrid_->columnCount(); ++column) {
             const QTableWidgetItem* item = stepGrid_->item(row, column);
-            cells << (item ? item->text() : QString());
+            cells << (item ? filled(item->data(SourceRole).toString(),
+                                    item->data(ArgumentsRole).toStringList(), false)
+                           : QString());
             if (!cells.last().isEmpty()) empty = false;
         }
         if (!empty) rows << cells;
@@ -155,12 +191,11 @@ QList<QStringList> StatisticsWindow::stepRows() const {
 }
 
 void StatisticsWindow::saveStepList() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Сохранить список шагов"), QStringLiteral("statistics.csv"),
-        QStringLiteral("CSV (*.csv)"));
+    const QString path = QFileDialog::getSaveFileName(this, tr("Сохранить список шагов"),
+                                                      QStringLiteral("statistics.csv"),
+                                                      QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty()) return;
-    if (!::saveStepList(path, stepRows()))
-        showMessage(QStringLiteral("Не удалось записать файл ") + path);
+    if (!::saveStepList(path, stepRows())) showMessage(tr("Не удалось записать файл ") + path);
 }
 
 void StatisticsWindow::reportKey(int key) {

@@ -31,8 +31,12 @@ public:
 
     explicit StatisticsWindow(QWidget* parent = nullptr);
 
-    // The only way the test writes to the grid.
-    void writeStep(const QString& text, StepKind kind, int code = 0);
+    // The only way the test writes to the grid. `text` is a source text of this
+    // window's context (QT_TRANSLATE_NOOP("StatisticsWindow", ...)) or data such as a
+    // module's answer; it is shown in the language in force, its %1.. then
+    // filled from `arguments`, and kept as given for the saved list.
+    void writeStep(const QString& text, StepKind kind, int code = 0,
+                   const QStringList& arguments = {});
 
     // Before the test waits for an answer: shows the window if it was closed,
     // since nobody could answer otherwise. The answer comes as keyReported.
@@ -40,7 +44,8 @@ public:
 
     int errorCount() const { return errorCount_; }
 
-    // The list as it stands: the header, then every row that holds something.
+    // The list as it stands: the header, then every row that holds something;
+    // in Russian, the source texts, whatever language is shown.
     QList<QStringList> stepRows() const;
 
 signals:
@@ -60,7 +65,8 @@ private:
     void saveStepList();
     void closeDown();
     void reportKey(int key);
-    void setCell(int row, int column, const QString& text);
+    void setCell(int row, int column, const QString& text, const QStringList& arguments = {});
+    void showTexts();
 
     QGroupBox* stepBox_;
     QTableWidget* stepGrid_;

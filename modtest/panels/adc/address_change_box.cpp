@@ -7,6 +7,7 @@
 #include "line/module_selection.h"
 #include "panels/address_baud_change.h"
 #include "panels/page_context.h"
+#include "retranslation.h"
 #include "settings/port_tables.h"
 #include "settings/strict_int.h"
 #include "text_format.h"
@@ -17,6 +18,7 @@ AddressChangeBox::AddressChangeBox(const PageContext& context, const ModuleTarge
     : QGroupBox(parent), call_(context.connection, module, context.reporter),
       ui_(std::make_unique<Ui::AddressChangeBox>()) {
     ui_->setupUi(this);
+    retranslate(this, [this] { ui_->retranslateUi(this); });
     setObjectName(QStringLiteral("addressChangeBox"));
     ui_->adcNewAddressArrows->setRange(0, 255);
     ui_->adcNewRateArrows->setRange(kBaudIndexMin, kBaudIndexMax);
@@ -28,7 +30,9 @@ AddressChangeBox::AddressChangeBox(const PageContext& context, const ModuleTarge
         {ui_->adcNewRateArrows, ui_->adcNewRateEdit, ui_->adcNewChecksumBox,
          ui_->adcAddressChangeSuccessMark},
         [this] { return static_cast<uint8_t>(ui_->adcNewAddressArrows->position()); },
-        QStringLiteral("Требуется перезапустить модуль!"), this);
+        QString::fromUtf8(
+            QT_TRANSLATE_NOOP("AddressBaudChange", "Требуется перезапустить модуль!")),
+        this);
 
     connect(ui_->adcNewAddressArrows, &UpDown::stepped, this, &AddressChangeBox::showNewAddress);
     connect(ui_->adcChangeAddressButton, &QPushButton::clicked, change_, &AddressBaudChange::apply);

@@ -11,6 +11,7 @@
 #include "message_box.h"
 #include "panels/page_context.h"
 #include "plot_colours.h"
+#include "retranslation.h"
 #include "settings/strict_int.h"
 #include "ui_oscilloscope_box.h"
 #include "xy_plot.h"
@@ -38,6 +39,7 @@ OscilloscopeBox::OscilloscopeBox(const PageContext& context, const ModuleTarget&
       run_(new LineRun(context.connection, context.poller, this, this)),
       plotColours_(initialPlotColours()) {
     ui_->setupUi(this);
+    retranslate(this, [this] { ui_->retranslateUi(this); });
     setObjectName(QStringLiteral("oscilloscopeBox"));
     ui_->scopeFirstChannelArrows->setRange(0, 15);
     ui_->scopeLastChannelArrows->setRange(0, 15);
@@ -219,9 +221,8 @@ bool OscilloscopeBox::saveBatch(const QString& path) const {
 }
 
 void OscilloscopeBox::saveBatchAs() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить пакет"),
-                                     QStringLiteral("batch.csv"), QStringLiteral("CSV (*.csv)"));
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Сохранить пакет"), QStringLiteral("batch.csv"), QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty()) return;
-    if (!saveBatch(path)) showMessage(QStringLiteral("Не удалось сохранить файл ") + path);
+    if (!saveBatch(path)) showMessage(tr("Не удалось сохранить файл ") + path);
 }

@@ -6,6 +6,7 @@
 #include "line/connection.h"
 #include "line/module_selection.h"
 #include "panels/page_context.h"
+#include "retranslation.h"
 #include "setpoint_voltage.h"
 #include "ui_setpoint_box.h"
 
@@ -23,11 +24,11 @@ void paint(QSpinBox* spin, bool lime) {
 QString modeDescription(int mode) {
     switch (mode) {
     case 1:
-        return QStringLiteral("Срабатывание по превышению входным сигналом уставки.");
+        return SetpointBox::tr("Срабатывание по превышению входным сигналом уставки.");
     case 2:
-        return QStringLiteral("Срабатывание если  входной сигнал ниже уставки.");
+        return SetpointBox::tr("Срабатывание если  входной сигнал ниже уставки.");
     default:
-        return QStringLiteral("Комбинация режимов 1 и 2 .");
+        return SetpointBox::tr("Комбинация режимов 1 и 2 .");
     }
 }
 } // namespace
@@ -37,6 +38,11 @@ SetpointBox::SetpointBox(const PageContext& context, const ModuleTarget& module,
       call_(context.connection, target_, context.reporter),
       ui_(std::make_unique<Ui::SetpointBox>()) {
     ui_->setupUi(this);
+    retranslate(this, [this] {
+        ui_->retranslateUi(this);
+        if (modeHintShown_) showModeHint(); // else the form's own hint
+        showIntellectCaption();
+    });
     setObjectName(QStringLiteral("setpointBox"));
     ui_->setpointPortArrows->setRange(0, 1);
 
@@ -83,11 +89,12 @@ void SetpointBox::readSetpoint() {
 }
 
 void SetpointBox::showModeHint() {
+    modeHintShown_ = true;
     const int mode = ui_->setpointModeSpin->value();
-    const QString active = setpointEnabled_ ? QStringLiteral(" Уставка активна.") : QString();
-    ui_->setpointModeSpin->setToolTip(
-        mode == 0 ? QStringLiteral("Установка режима срабатывания.") + active
-                  : QStringLiteral("Режим %1: ").arg(mode) + modeDescription(mode) + active);
+    const QString active = setpointEnabled_ ? tr(" Уставка активна.") : QString();
+    ui_->setpointModeSpin->setToolTip(mode == 0 ? tr("Установка режима срабатывания.") + active
+                                                : tr("Режим %1: ").arg(mode) +
+                                                      modeDescription(mode) + active);
 }
 
 void SetpointBox::showPortLetter() {
@@ -103,7 +110,7 @@ void SetpointBox::writeSetpoint() {
     if (shown.trimmed().isEmpty()) return;
     const std::optional<int> threshold = setpointVoltage(shown);
     if (!threshold) {
-        call_.showStatus(QStringLiteral("Введено неправильное значение напряжения уставки!"));
+        call_.showStatus(tr("Введено неправильное значение напряжения уставки!"));
         return;
     }
     call_.runMarked(ui_->setpointSuccessMark, ADCSetIntellect,
@@ -129,9 +136,13 @@ void SetpointBox::clearAllSetpoints() {
 // The caption says what the next click does; it changes before the call and
 // stays changed when the call fails.
 void SetpointBox::switchIntellectMode() {
-    QPushButton* button = ui_->intellectModeButton;
-    const bool switchOn = button->text() == QStringLiteral("Актив.");
-    button->setText(switchOn ? QStringLiteral("Деактив.") : QStringLiteral("Актив."));
+    const bool switchOn = !intellectSwitchedOn_;
+    intellectSwitchedOn_ = switchOn;
+    showIntellectCaption();
     call_.runMarked(ui_->setpointSuccessMark, ADCEnableIntellect,
                     static_cast<uint8_t>(switchOn ? 1 : 0), static_cast<uint8_t>(0));
+}
+
+void SetpointBox::showIntellectCaption() {
+    ui_->intellectModeButton->setText(intellectSwitchedOn_ ? tr("Деактив.") : tr("Актив."));
 }

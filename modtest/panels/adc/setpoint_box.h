@@ -33,6 +33,7 @@ public:
     QList<QWidget*> lineControls() const;
 
 private:
+    void showIntellectCaption();
     void readSetpoint();
     void showModeHint();
     void showPortLetter();
@@ -44,5 +45,7 @@ private:
     MixedTarget target_;
     ModuleCall call_;
     std::unique_ptr<Ui::SetpointBox> ui_;
-    bool setpointEnabled_ = false; // the setpoint read last is enabled (the mode field is lime)
+    bool modeHintShown_ = false;       // the mode field's hint is no longer the form's
+    bool intellectSwitchedOn_ = false; // the intellect mode button's last click switched it on
+    bool setpointEnabled_ = false;     // the setpoint read last is enabled (the mode field is lime)
 };

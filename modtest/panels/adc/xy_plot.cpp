@@ -161,7 +161,7 @@ void XYPlot::showPointUnderMouse(const QPoint& at) {
     if (inside) {
         const double x = plot_->xAxis->pixelToCoord(at.x());
         const double y = plot_->yAxis->pixelToCoord(at.y());
-        infoBox_->setText(QStringLiteral("Время = %1 млс\nАмпл. = %2 кГц")
+        infoBox_->setText(tr("Время = %1 млс\nАмпл. = %2 кГц")
                               .arg(QString::number(x, 'f', 2), QString::number(y, 'f', 3)));
     }
     if (!inside && !infoBox_->visible()) return;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lamp.h"
 
+#include "retranslation.h"
+
 #include <QApplication>
 
 static void initLampResources() {
@@ -40,9 +42,10 @@ DioLamp::DioLamp(int line, LineKind kind, const LampGlyphs& glyphs, QWidget* par
     setFocusPolicy(Qt::NoFocus);
     setCheckable(kind == LineKind::Output);
     // A picture only: the name says which line, the checked state whether lit.
-    setAccessibleName(
-        (kind == LineKind::Input ? QStringLiteral("Вход %1") : QStringLiteral("Выход %1"))
-            .arg(line));
+    retranslate(this, [this] {
+        setAccessibleName((kind_ == LineKind::Input ? tr("Вход %1") : tr("Выход %1")).arg(line_));
+        showGlyph(glyph_); // its description
+    });
     setAutoRaise(kind == LineKind::Input);
     showGlyph(kind == LineKind::Unknown  ? LampGlyph::Unknown
               : kind == LineKind::Output ? LampGlyph::OutputOff
@@ -54,5 +57,5 @@ void DioLamp::showGlyph(LampGlyph glyph) {
     setIcon(QIcon(glyphs_.picture(glyph)));
     // An input lamp is not checkable: its lit state is said here.
     const bool lit = glyph == LampGlyph::InputOn || glyph == LampGlyph::OutputOn;
-    setAccessibleDescription(lit ? QStringLiteral("Горит") : QStringLiteral("Не горит"));
+    setAccessibleDescription(lit ? tr("Горит") : tr("Не горит"));
 }

@@ -2,11 +2,13 @@
 #include "port_row.h"
 
 #include "line_bits.h"
+#include "retranslation.h"
 #include "text_format.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace {
 // The row's geometry: lamps side by side from the left, then the input
@@ -17,7 +19,7 @@ constexpr int kLampHeight = 22;
 constexpr int kFieldGap = 10;
 constexpr int kFieldWidth = 30;
 constexpr int kLetterGap = 5;
-constexpr int kLetterWidth = 8;
+constexpr int kLetterWidth = 8; // at least: a wider face's letter gets its own width
 } // namespace
 
 DioPortRow::DioPortRow(int port, int lineCount, const LampGlyphs& glyphs,
@@ -37,12 +39,14 @@ DioPortRow::DioPortRow(int port, int lineCount, const LampGlyphs& glyphs,
     inputByteEdit_ = new QLineEdit(this);
     inputByteEdit_->setObjectName(QStringLiteral("dioInputByte") + letter);
     inputByteEdit_->setReadOnly(true);
-    inputByteEdit_->setAccessibleName(QStringLiteral("Входы порта ") + letter);
+    retranslate(inputByteEdit_,
+                [this, letter] { inputByteEdit_->setAccessibleName(tr("Входы порта ") + letter); });
     inputByteEdit_->setGeometry(right + kFieldGap, kMargin, kFieldWidth, kLampHeight);
     letterLabel_ = new QLabel(letter, this);
     letterLabel_->setObjectName(QStringLiteral("dioPortLetter") + letter);
+    const QSize letterSize = letterLabel_->fontMetrics().size(0, letter);
     letterLabel_->setGeometry(inputByteEdit_->geometry().right() + 1 + kLetterGap, kMargin,
-                              kLetterWidth, kLampHeight);
+                              std::max(kLetterWidth, letterSize.width()), kLampHeight);
 }
 
 void DioPortRow::showInputByte(uint8_t byte) {

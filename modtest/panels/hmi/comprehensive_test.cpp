@@ -8,20 +8,25 @@
 #include "line/module_selection.h"
 #include "panels/module_call.h"
 #include "panels/page_context.h"
+#include "retranslation.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 
 HmiComprehensiveTest::HmiComprehensiveTest(const PageContext& context, const ModuleCall& link,
                                            PanelState& state, QWidget* parent)
-    : QGroupBox(QStringLiteral("Комплексный тест модуля"), parent), context_(context), link_(link),
-      state_(state), run_(new LineRun(context.connection, context.poller, this, this)) {
+    : QGroupBox(parent), context_(context), link_(link), state_(state),
+      run_(new LineRun(context.connection, context.poller, this, this)) {
     setObjectName(QStringLiteral("comprehensiveTestBox"));
-    startButton_ = new QPushButton(QStringLiteral("Старт"), this);
+    startButton_ = new QPushButton(this);
     startButton_->setObjectName(QStringLiteral("comprehensiveTestStartButton"));
     gauge_ = new Gauge(QStringLiteral("comprehensiveTestGauge"), Qt::blue, this);
     gauge_->setFixedSize(153, 17);
     gauge_->setMaxValue(43);
+    retranslate(this, [this] {
+        setTitle(tr("Комплексный тест модуля"));
+        startButton_->setText(tr("Старт"));
+    });
     auto* row = new QHBoxLayout(this);
     row->addWidget(startButton_);
     row->addWidget(gauge_);

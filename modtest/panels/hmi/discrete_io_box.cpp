@@ -6,6 +6,7 @@
 #include "line/line_run.h"
 #include "panel_state.h"
 #include "panels/module_call.h"
+#include "retranslation.h"
 #include "text_format.h"
 #include "ui_discrete_io_box.h"
 
@@ -13,7 +14,9 @@ namespace {
 
 constexpr int kLines = 8;
 constexpr int kPollIntervalMs = 100;
-const char16_t* const kConfigurationNames[] = {u"8 Вх", u"8 Вых", u"4Вх,4Вых"};
+const char* const kConfigurationNames[] = {QT_TRANSLATE_NOOP("HmiDiscreteIoBox", "8 Вх"),
+                                           QT_TRANSLATE_NOOP("HmiDiscreteIoBox", "8 Вых"),
+                                           QT_TRANSLATE_NOOP("HmiDiscreteIoBox", "4Вх,4Вых")};
 
 // Dark green when off, green when lit (drawn down), grey when unusable.
 const QString kLampStyle =
@@ -47,14 +50,22 @@ HmiDiscreteIoBox::HmiDiscreteIoBox(const ModuleCall& link, Poller& poller, Panel
     ui_->pollingMark->keepRoomWhenHidden();
     for (int i = 0; i < kLines; ++i) {
         inputLamps_[i] = newLamp(QStringLiteral("inputLamp%1").arg(i), this);
-        inputLamps_[i]->setAccessibleName(QStringLiteral("Вход %1").arg(i));
         // The inputs only show what the panel reads.
         inputLamps_[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
         ui_->lampGrid->addWidget(inputLamps_[i], 0, i + 1);
         outputSwitches_[i] = newLamp(QStringLiteral("outputSwitch%1").arg(i), this);
-        outputSwitches_[i]->setAccessibleName(QStringLiteral("Выход %1").arg(i));
         ui_->lampGrid->addWidget(outputSwitches_[i], 1, i + 1);
     }
+
+    retranslate(this, [this] {
+        ui_->retranslateUi(this);
+        for (int i = 0; i < kLines; ++i) {
+            inputLamps_[i]->setAccessibleName(tr("Вход %1").arg(i));
+            outputSwitches_[i]->setAccessibleName(tr("Выход %1").arg(i));
+        }
+        // Shown from the start as the form's text; afterwards the arrows' choice.
+        if (!ui_->ioConfigEdit->text().isEmpty()) showConfiguration();
+    });
 
     connect(ui_->ioConfigArrows, &UpDown::stepped, this, &HmiDiscreteIoBox::showConfiguration);
     connect(ui_->saveIoConfigButton, &QPushButton::clicked, this,
@@ -75,8 +86,7 @@ void HmiDiscreteIoBox::enterFactoryMode() {
 }
 
 void HmiDiscreteIoBox::showConfiguration() {
-    ui_->ioConfigEdit->setText(
-        QString::fromUtf16(kConfigurationNames[ui_->ioConfigArrows->position()]));
+    ui_->ioConfigEdit->setText(tr(kConfigurationNames[ui_->ioConfigArrows->position()]));
 }
 
 // The panel offers no command to store its configuration.

@@ -9,6 +9,7 @@
 #include "panel_state.h"
 #include "panel_text.h"
 #include "panels/module_call.h"
+#include "retranslation.h"
 #include "ui_display_box.h"
 
 #include <QList>
@@ -36,6 +37,10 @@ HmiDisplayBox::HmiDisplayBox(const ModuleCall& link, PanelState& state, QWidget*
     : QGroupBox(parent), ui_(std::make_unique<Ui::DisplayBox>()), link_(link), state_(state) {
     setObjectName(QStringLiteral("hmiDisplayBox"));
     ui_->setupUi(this);
+    retranslate(this, [this] {
+        ui_->retranslateUi(this);
+        if (displayTestFailed_) ui_->displayTestButton->setText(tr("Ошибка"));
+    });
 
     lineEdits_ = {ui_->lcdLineEdit0, ui_->lcdLineEdit1, ui_->lcdLineEdit2, ui_->lcdLineEdit3};
     columnFields_ = {ui_->lcdColumnField0, ui_->lcdColumnField1, ui_->lcdColumnField2,
@@ -183,5 +188,7 @@ void HmiDisplayBox::runDisplayTest() {
     ui_->displayTestGauge->setMaxValue(kDisplayTestLastProgress);
     const DisplayTestOutcome outcome = ::runDisplayTest(
         link_, [this](int progress) { ui_->displayTestGauge->setProgress(progress); });
-    if (!outcome.patternsStored) ui_->displayTestButton->setText(QStringLiteral("Ошибка"));
+    if (outcome.patternsStored) return;
+    displayTestFailed_ = true;
+    ui_->displayTestButton->setText(tr("Ошибка"));
 }

@@ -46,6 +46,7 @@ private:
     std::unique_ptr<Ui::DisplayBox> ui_;
     const ModuleCall& link_;
     PanelState& state_;
+    bool displayTestFailed_ = false; // its button says so from then on
     std::array<QLineEdit*, 4> lineEdits_{};
     std::array<NumberField*, 4> columnFields_{};
     std::array<QToolButton*, 4> lineMarks_{};

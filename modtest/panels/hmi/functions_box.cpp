@@ -9,6 +9,7 @@
 #include "panels/module_call.h"
 #include "panels/page_context.h"
 #include "panels/page_navigator.h"
+#include "retranslation.h"
 #include "settings/port_tables.h"
 #include "settings/strict_int.h"
 #include "text_format.h"
@@ -24,9 +25,10 @@ HmiFunctionsBox::HmiFunctionsBox(const PageContext& context, const ModuleCall& l
     : QWidget(parent), ui_(std::make_unique<Ui::FunctionsBox>()), context_(context), link_(link) {
     setObjectName(QStringLiteral("hmiFunctionsBox"));
     ui_->setupUi(this);
+    retranslate(this, [this] { ui_->retranslateUi(this); });
     ModuleSelector::Options options;
     options.initialAddress = 0;
-    options.hint = QStringLiteral("Новый адрес модуля");
+    options.hint = QString::fromUtf8(QT_TRANSLATE_NOOP("ModuleSelector", "Новый адрес модуля"));
     ui_->hmiNewAddressSelector->setOptions(options);
     ui_->hmiNewBaudArrows->setRange(kBaudIndexMin, kBaudIndexMax);
     // The panel answers -2: it takes the new settings at its next restart; the

@@ -6,6 +6,7 @@
 #include "controls/module_selector.h"
 #include "panel_text.h"
 #include "panels/module_call.h"
+#include "retranslation.h"
 #include "ui_identity_box.h"
 
 #include <QTimer>
@@ -25,6 +26,12 @@ HmiIdentityBox::HmiIdentityBox(const ModuleCall& link, ModuleSelector* selector,
     : QGroupBox(parent), ui_(std::make_unique<Ui::IdentityBox>()), link_(link) {
     setObjectName(QStringLiteral("hmiIdentityBox"));
     ui_->setupUi(this);
+    retranslate(this, [this] {
+        ui_->retranslateUi(this);
+        if (factoryMode_)
+            ui_->hmiSerialEdit->setToolTip(
+                tr("Смена серийника работает только при зажатой кнопке ИНИТ!"));
+    });
     ui_->selectorSlot->addWidget(selector);
     connect(ui_->hmiReadIdentityButton, &QPushButton::clicked, this, &HmiIdentityBox::readIdentity);
     connect(ui_->hmiWriteIdentityButton, &QPushButton::clicked, this,
@@ -80,6 +87,5 @@ void HmiIdentityBox::writeSerialNumber() {
 void HmiIdentityBox::enterFactoryMode() {
     factoryMode_ = true;
     ui_->hmiSerialEdit->setReadOnly(false);
-    ui_->hmiSerialEdit->setToolTip(
-        QStringLiteral("Смена серийника работает только при зажатой кнопке ИНИТ!"));
+    ui_->hmiSerialEdit->setToolTip(tr("Смена серийника работает только при зажатой кнопке ИНИТ!"));
 }

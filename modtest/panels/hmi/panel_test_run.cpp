@@ -18,14 +18,22 @@ constexpr int kSmoothBacklightGaugeSteps = 4;
 constexpr int kKeyPollMs = 100;
 constexpr int kLoopStepMs = 100;
 
-const char16_t kStopText[] = u"Модуль не отвечает или неверный адрес! Тест остановлен!";
-const char16_t kPowerCycleText[] = u"Выключите-включите модуль и нажмите AnyKey! Ждем-с...";
-const char16_t kSummaryText[] = u"ТЕСТ ЗАВЕРШЕН! ";
-const char16_t kKeyStepName[] =
-    u"Чтение буфера клавиатуры (ENTER - конец теста клавиатуры, ESC - выход) : ";
+const char* const kStopText = QT_TRANSLATE_NOOP(
+    "StatisticsWindow", "Модуль не отвечает или неверный адрес! Тест остановлен!");
+const char* const kPowerCycleText =
+    QT_TRANSLATE_NOOP("StatisticsWindow", "Выключите-включите модуль и нажмите AnyKey! Ждем-с...");
+const char* const kSummaryText = QT_TRANSLATE_NOOP("StatisticsWindow", "ТЕСТ ЗАВЕРШЕН! ");
+const char* const kKeyStepName =
+    QT_TRANSLATE_NOOP("StatisticsWindow",
+                      "Чтение буфера клавиатуры (ENTER - конец теста клавиатуры, ESC - выход) : ");
 
 QString textOf(const char16_t* text) {
     return QString::fromUtf16(text);
+}
+
+// A step text as the statistics window takes it: its source text.
+QString textOf(const char* text) {
+    return QString::fromUtf8(text);
 }
 
 // " " and the value in decimal: how the discrete bytes are answered.
@@ -52,7 +60,7 @@ struct PanelTestRun::Step {
         int pauseMs = kLoopStepMs;
     };
 
-    const char16_t* name = nullptr;
+    const char* name = nullptr; // a source text of the statistics window
     std::function<Outcome()> request = {};
     Repeat repeat = {}; // in place of `request`
     Kind kind = Kind::Request;
@@ -169,7 +177,9 @@ void PanelTestRun::writeStatus() {
     const bool restart = step.restartCountsAsDone && outcome_.result == MODPROTO_RESTART_NEEDED;
     const bool done = outcome_.result == 0 || restart;
     if (!done && !outcome_.reported) setup_.link.settle(outcome_.result);
-    if (done && outcome_.answer) stats.writeStep(*outcome_.answer, StatisticsWindow::KindAnswer);
+    if (done && outcome_.answer)
+        stats.writeStep(outcome_.answer->text, StatisticsWindow::KindAnswer, 0,
+                        outcome_.answer->arguments);
     if (done)
         stats.writeStep(QStringLiteral("ok"), StatisticsWindow::KindStatus, 0);
     else if (outcome_.reported) // a line the panel did not take: an error, whatever its code
@@ -292,7 +302,8 @@ PanelTestRun::Outcome PanelTestRun::readStatus() {
     Outcome outcome;
     outcome.result = setup_.link.send(ReadModuleStatus, &expired);
     outcome.answer =
-        expired != 0 ? QStringLiteral("Сработал вачдог!") : QStringLiteral("Статус в норме!");
+        textOf(expired != 0 ? QT_TRANSLATE_NOOP("StatisticsWindow", "Сработал вачдог!")
+                            : QT_TRANSLATE_NOOP("StatisticsWindow", "Статус в норме!"));
     return outcome;
 }
 
@@ -302,8 +313,10 @@ PanelTestRun::Outcome PanelTestRun::readWatchdog(const QString& inactiveText) {
     uint8_t enabled = 0;
     Outcome outcome;
     outcome.result = setup_.link.send(ReadWDTValue, &tenths, &enabled);
-    outcome.answer = (enabled != 0 ? QStringLiteral("Активен,") : inactiveText) +
-                     QString::number(tenths * 100) + QStringLiteral(" ms");
+    outcome.answer =
+        StepText(enabled != 0 ? textOf(QT_TRANSLATE_NOOP("StatisticsWindow", "Активен,%1 ms"))
+                              : inactiveText,
+                 {QString::number(tenths * 100)});
     return outcome;
 }
 
@@ -342,58 +355,72 @@ std::vector<PanelTestRun::Step> PanelTestRun::steps() {
             return Outcome{link.send(HMISetDO, state.outputBits, state.mixedIo), {}, false};
         };
     };
-    const QString notActive = QStringLiteral("Не активен,");
+    const QString notActive = textOf(QT_TRANSLATE_NOOP("StatisticsWindow", "Не активен,%1 ms"));
 
     return {
         // Without a name there is no panel: the test stops here.
-        {.name = u"Чтение имени модуля: ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Чтение имени модуля: "),
          .request = [this] { return readText(ReadModuleName); },
          .kind = Kind::FirstRequest,
          .gaugeRule = GaugeRule::AfterSuccess},
-        {.name = u"Чтение версии микропрограммы модуля: ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Чтение версии микропрограммы модуля: "),
          .request = [this] { return readText(ReadModuleFirmVer); }},
-        {.name = u"Чтение серийного номера модуля: ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Чтение серийного номера модуля: "),
          .request = [this] { return readText(ReadModuleSerialNum); }},
-        {.name = u"Очистим дисплей : ", .request = clear, .pauseMs = 200},
-        {.name = u"Выводим на дисплей в строку 0: 01234567890QWERTYUIOP: ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Очистим дисплей : "),
+         .request = clear,
+         .pauseMs = 200},
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow",
+                                   "Выводим на дисплей в строку 0: 01234567890QWERTYUIOP: "),
          .request = line(0, u"1234567890QWERTYUIOP"),
          .pauseMs = 200},
-        {.name = u"Выводим на дисплей в строку 1: ASDFGHJKL:ZXCVBNM<>?: ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow",
+                                   "Выводим на дисплей в строку 1: ASDFGHJKL:ZXCVBNM<>?: "),
          .request = line(1, u"ASDFGHJKL:ZXCVBNM<>?"),
          .pauseMs = 200},
-        {.name = u"Выводим на дисплей в строку 2: !@#$%^&*()qwertyuiop: ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow",
+                                   "Выводим на дисплей в строку 2: !@#$%^&*()qwertyuiop: "),
          .request = line(2, u"!@#$%^&*()qwertyuiop"),
          .pauseMs = 200},
-        {.name = u"Выводим на дисплей в строку 3: asdfghjkl;zxcvbnm,./",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow",
+                                   "Выводим на дисплей в строку 3: asdfghjkl;zxcvbnm,./"),
          .request = line(3, u"asdfghjkl;zxcvbnm,./"),
          .pauseMs = 200},
-        {.name = u"Очистим дисплей : ", .request = clear, .pauseMs = 4000},
-        {.name = u"Переключим кодовую страницу на CP1250 : ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Очистим дисплей : "),
+         .request = clear,
+         .pauseMs = 4000},
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Переключим кодовую страницу на CP1250 : "),
          .request = codePage(0),
          .pauseMs = 200,
          .restartCountsAsDone = true,
          .dconOnly = true},
-        {.name = u"Выводим русские буквы в строку 0: ЙЦУКЕНГШЩЗХЪФЫВАПРОЛ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow",
+                                   "Выводим русские буквы в строку 0: ЙЦУКЕНГШЩЗХЪФЫВАПРОЛ"),
          .request = line(0, u"ЙЦУКЕНГШЩЗХЪФЫВАПРОЛ"),
          .pauseMs = 200},
-        {.name = u"Выводим русские буквы в строку 1: ДЖЭЯЧСМИТЬБЮ,Ё!№;%:?",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow",
+                                   "Выводим русские буквы в строку 1: ДЖЭЯЧСМИТЬБЮ,Ё!№;%:?"),
          .request = line(1, u"ДЖЭЯЧСМИТЬБЮ,Ё!№;%:?"),
          .pauseMs = 200},
-        {.name = u"Выводим русские буквы в строку 2: йцукенгшщзхъфывапрол",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow",
+                                   "Выводим русские буквы в строку 2: йцукенгшщзхъфывапрол"),
          .request = line(2, u"йцукенгшщзхъфывапрол"),
          .pauseMs = 200,
          .gaugeRule = GaugeRule::Keep},
-        {.name = u"Выводим русские буквы в строку 3: джэячсмитьбю.ё/+_)(*",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow",
+                                   "Выводим русские буквы в строку 3: джэячсмитьбю.ё/+_)(*"),
          .request = line(3, u"джэячсмитьбю.ё/+_)(*")},
-        {.name = u"Очистим дисплей : ", .request = clear, .pauseMs = 4000},
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Очистим дисплей : "),
+         .request = clear,
+         .pauseMs = 4000},
         // No letter table: the panel's four default letters.
-        {.name = u"Установим украинские символы ЄєЇї : ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Установим украинские символы ЄєЇї : "),
          .request =
              [send] { return send(HMIReplaseAllUkrChar, static_cast<const char*>(nullptr)); },
          .pauseMs = 200},
         // The four rows, then the letters again. A failed row is reported by
         // the write; the letters' result is the step's.
-        {.name = u"Выводим украинские символы ЄєЇї : ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Выводим украинские символы ЄєЇї : "),
          .repeat = {.times = 5,
                     .request =
                         [this, &link](int i) {
@@ -403,22 +430,25 @@ std::vector<PanelTestRun::Step> PanelTestRun::steps() {
                         },
                     .pauseMs = 0},
          .pauseMs = 200},
-        {.name = u"Переключим кодовую страницу на CP866 : ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Переключим кодовую страницу на CP866 : "),
          .request = codePage(1),
          .pauseMs = 200,
          .restartCountsAsDone = true,
          .dconOnly = true},
-        {.name = u"Очистим дисплей : ", .request = clear, .pauseMs = 4000},
-        {.name = u"Установим курсор в позицию   X=10 , Y=2 : ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Очистим дисплей : "),
+         .request = clear,
+         .pauseMs = 4000},
+        {.name =
+             QT_TRANSLATE_NOOP("StatisticsWindow", "Установим курсор в позицию   X=10 , Y=2 : "),
          .request = cursor(10, 2),
          .pauseMs = 200},
-        {.name = u"Установим курсор в позицию   X=5 , Y=1 : ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Установим курсор в позицию   X=5 , Y=1 : "),
          .request = cursor(5, 1),
          .pauseMs = 500},
-        {.name = u"Установим курсор в позицию   X=0 , Y=0 : ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Установим курсор в позицию   X=0 , Y=0 : "),
          .request = cursor(0, 0),
          .pauseMs = 500},
-        {.name = u"Установим статический курсор : ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Установим статический курсор : "),
          .request =
              [this, &state] {
                  state.steadyCursor = 1;
@@ -427,14 +457,14 @@ std::vector<PanelTestRun::Step> PanelTestRun::steps() {
                  return outcome;
              },
          .pauseMs = 1000},
-        {.name = u"Установим мигающий курсор : ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Установим мигающий курсор : "),
          .request =
              [this, &state] {
                  state.blinkingCursor = 1;
                  return sendDisplayMode();
              },
          .pauseMs = 3000},
-        {.name = u"Выключим дисплей : ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Выключим дисплей : "),
          .request =
              [this, &state] {
                  state.displayOn = 0;
@@ -443,32 +473,41 @@ std::vector<PanelTestRun::Step> PanelTestRun::steps() {
                  return outcome;
              },
          .pauseMs = 3000},
-        {.name = u"Включим дисплей : ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Включим дисплей : "),
          .request =
              [this, &state] {
                  state.displayOn = 1;
                  return sendDisplayMode();
              },
          .pauseMs = 3000},
-        {.name = u"Очистим дисплей : ", .request = clear, .pauseMs = 200},
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Очистим дисплей : "),
+         .request = clear,
+         .pauseMs = 200},
         // Enter goes on with the rest; Esc goes straight to the summary.
         {.name = kKeyStepName, .kind = Kind::KeypadWatch, .pauseMs = 200},
-        {.name = u"Установим на дискретных выходах значение: - 0xFF ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow",
+                                   "Установим на дискретных выходах значение: - 0xFF "),
          .request = setOutputs(0xFF),
          .pauseMs = 200},
-        {.name = u"Считаем дискретные входы :", .request = readInputs, .pauseMs = 200},
-        {.name = u"Установим на дискретных выходах значение: - 0x00 ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Считаем дискретные входы :"),
+         .request = readInputs,
+         .pauseMs = 200},
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow",
+                                   "Установим на дискретных выходах значение: - 0x00 "),
          .request = setOutputs(0x00),
          .pauseMs = 200},
-        {.name = u"Считаем дискретные входы :", .request = readInputs, .pauseMs = 200},
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Считаем дискретные входы :"),
+         .request = readInputs,
+         .pauseMs = 200},
         // Broadcast: every module on the line samples its inputs.
-        {.name = u"Даем команду синхронизированной выборки ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Даем команду синхронизированной выборки "),
          .request =
              [&link] {
                  return Outcome{link.sendToAll(SynchroniseSample), {}, false};
              },
          .pauseMs = 200},
-        {.name = u"Считаем данные синхронизированной выборки: ",
+        {.name =
+             QT_TRANSLATE_NOOP("StatisticsWindow", "Считаем данные синхронизированной выборки: "),
          .request =
              [&link] {
                  uint8_t bits = 0;
@@ -477,56 +516,65 @@ std::vector<PanelTestRun::Step> PanelTestRun::steps() {
                  return Outcome{result, decimalAnswer(bits), false};
              },
          .pauseAfterNameMs = 200},
-        {.name = u"Считаем статус модуля: ", .request = status, .pauseAfterNameMs = 200},
-        {.name = u"Считаем статус и установки вачдога: ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Считаем статус модуля: "),
+         .request = status,
+         .pauseAfterNameMs = 200},
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Считаем статус и установки вачдога: "),
          .request = watchdog(QString()),
          .pauseAfterNameMs = 200},
-        {.name = u"Установим  вачдог на 3 секунды : ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Установим  вачдог на 3 секунды : "),
          .request =
              [send] {
                  return send(SetWDTValue, static_cast<uint8_t>(30), static_cast<uint8_t>(1));
              },
          .pauseAfterNameMs = 200,
          .restartCountsAsDone = true},
-        {.name = u"Считаем статус и установки вачдога: ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Считаем статус и установки вачдога: "),
          .request = watchdog(QString()),
          .gaugeRule = GaugeRule::Keep},
         // The host-alive broadcast keeps the watchdog quiet; its results are
         // not looked at.
-        {.name = u"Посылаем команду сброса вачдога в течении 5 сек. ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow",
+                                   "Посылаем команду сброса вачдога в течении 5 сек. "),
          .repeat = {.times = 51,
                     .request =
                         [&link, checksum = setup_.hostOkChecksum](int) {
                             link.sendOnLine(HostOK, checksum);
                             return int32_t{0};
                         }}},
-        {.name = u"Считаем статус модуля: ", .request = status},
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Считаем статус модуля: "),
+         .request = status},
         // The wait is the step: nothing is sent.
-        {.name = u"Останавливаем сброс вачдога и ожидаем в течении 5 сек. ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow",
+                                   "Останавливаем сброс вачдога и ожидаем в течении 5 сек. "),
          .request =
              [] {
                  return Outcome{0, {}, false};
              },
          .pauseAfterNameMs = 5000},
-        {.name = u"Считаем статус модуля: ", .request = status},
-        {.name = u"Сбрасываем статус модуля: ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Считаем статус модуля: "),
+         .request = status},
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Сбрасываем статус модуля: "),
          .request = [send] { return send(ResetModuleStatus); }},
-        {.name = u"Считаем статус модуля: ", .request = status},
-        {.name = u"Деактивируем вачдог  : ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Считаем статус модуля: "),
+         .request = status},
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Деактивируем вачдог  : "),
          .request =
              [send] {
                  return send(SetWDTValue, static_cast<uint8_t>(255), static_cast<uint8_t>(0));
              },
          .restartCountsAsDone = true},
-        {.name = u"Считаем статус и установки вачдога: ", .request = watchdog(notActive)},
-        {.name = u"Помигаем подсветкой. ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Считаем статус и установки вачдога: "),
+         .request = watchdog(notActive)},
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Помигаем подсветкой. "),
          .repeat = {.times = 11,
                     .request =
                         [&link](int i) {
                             return link.send(HMIBackLight, static_cast<uint8_t>(i % 2));
                         }}},
         // The smooth-backlight steps bring four more gauge steps.
-        {.name = u"Включим режим плавного управления подсветкой. ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow",
+                                   "Включим режим плавного управления подсветкой. "),
          .request =
              [this, send] {
                  setup_.gauge.setMaxValue(setup_.gauge.maxValue() + kSmoothBacklightGaugeSteps);
@@ -534,7 +582,7 @@ std::vector<PanelTestRun::Step> PanelTestRun::steps() {
              },
          .pauseMs = 100,
          .gaugeRule = GaugeRule::Keep},
-        {.name = u"И теперь плавно..... ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "И теперь плавно..... "),
          .repeat = {.times = 16,
                     .request =
                         [&link](int level) {
@@ -542,16 +590,17 @@ std::vector<PanelTestRun::Step> PanelTestRun::steps() {
                         }},
          .afterName = [this] { advanceGauge(); },
          .pauseAfterNameMs = 100},
-        {.name = u"Выключим режим плавного управления подсветкой. ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow",
+                                   "Выключим режим плавного управления подсветкой. "),
          .request = [send] { return send(HMIBackLightMode, static_cast<uint8_t>(0)); }},
-        {.name = u"Помигаем светодиодом пользователя. ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Помигаем светодиодом пользователя. "),
          .repeat = {.times = 11,
                     .request =
                         [&link](int i) {
                             return link.send(HMISetUserLed, static_cast<uint8_t>(i % 2));
                         }}},
         // Five beeps: the tone on, then off; the last silence's result counts.
-        {.name = u"Попищим бузером. ",
+        {.name = QT_TRANSLATE_NOOP("StatisticsWindow", "Попищим бузером. "),
          .repeat = {.times = 10,
                     .request =
                         [&link](int i) {

@@ -17,6 +17,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -57,10 +58,17 @@ public:
 
 private:
     // What a step's request gave.
+    // A text for the statistics window and its %1.. (see StatisticsWindow::writeStep).
+    struct StepText {
+        StepText(QString text, QStringList arguments = {}) // NOLINT: a plain text converts
+            : text(std::move(text)), arguments(std::move(arguments)) {}
+        QString text;
+        QStringList arguments;
+    };
     struct Outcome {
         int32_t result = -1;
-        std::optional<QString> answer; // written when the step succeeds
-        bool reported = false;         // the failure was reported already
+        std::optional<StepText> answer; // written when the step succeeds
+        bool reported = false;          // the failure was reported already
     };
     struct Step;
     // What the next tick does.

@@ -4,10 +4,12 @@
 #include "codec.h"
 #include "message_box.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 QString unsendableCharacterMessage(const QString& character) {
-    return QStringLiteral("Символ «%1» нельзя передать модулю: его нет в кодировке Windows-1251.")
+    return QCoreApplication::translate(
+               "PanelText", "Символ «%1» нельзя передать модулю: его нет в кодировке Windows-1251.")
         .arg(character);
 }
 

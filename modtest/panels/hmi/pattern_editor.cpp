@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pattern_editor.h"
 
+#include "retranslation.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,6 +10,11 @@
 PatternEditor::PatternEditor(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(sizeHint());
+    // The hint names the selected dot once one was selected; before, it is the form's.
+    retranslate(this, [this] {
+        if (positionShown_)
+            setToolTip(tr("Поз: %1 %2").arg(selectedColumn_ + 1).arg(selectedRow_ + 1));
+    });
 }
 
 void PatternEditor::setCellPictures(const QPixmap& lit, const QPixmap& dark) {
@@ -36,7 +43,8 @@ bool PatternEditor::cellAt(const QPoint& point, int* column, int* row) const {
 void PatternEditor::select(int column, int row) {
     selectedColumn_ = column;
     selectedRow_ = row;
-    setToolTip(QStringLiteral("Поз: %1 %2").arg(column + 1).arg(row + 1));
+    positionShown_ = true;
+    setToolTip(tr("Поз: %1 %2").arg(column + 1).arg(row + 1));
     update();
 }
 

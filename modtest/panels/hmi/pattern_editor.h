@@ -54,6 +54,7 @@ private:
     bool drawn_ = false;
     int selectedColumn_ = 0;
     int selectedRow_ = 0;
+    bool positionShown_ = false; // the hint names the selected dot
     // A press that is the first half of a click (not of a double-click).
     bool clickPending_ = false;
     QPixmap litPicture_;

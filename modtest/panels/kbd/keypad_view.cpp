@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "keypad_view.h"
 
+#include "retranslation.h"
+
 #include <QToolButton>
 
 namespace {
@@ -31,7 +33,7 @@ const QColor& KeypadView::unseenColour() {
     return gray;
 }
 
-KeypadView::KeypadView(QWidget* parent) : QGroupBox(QStringLiteral("Клавиатура"), parent) {
+KeypadView::KeypadView(QWidget* parent) : QGroupBox(parent) {
     setObjectName(QStringLiteral("keypadBox"));
     setMinimumSize(kLeft + kColumnStep * (kMaxColumns - 1) + kKeyWidth + 8,
                    kTop + kRowStep * (kMaxRows - 1) + kKeyHeight + 8);
@@ -45,6 +47,11 @@ KeypadView::KeypadView(QWidget* parent) : QGroupBox(QStringLiteral("Клавиа
         key->hide();
         keys_[static_cast<std::size_t>(i)] = key;
     }
+    retranslate(this, [this] {
+        setTitle(tr("Клавиатура"));
+        for (int i = 0; i < KeypadLayout::kPositions; ++i)
+            nameKey(i);
+    });
 }
 
 void KeypadView::layOut(const KeypadLayout& layout) {
@@ -57,12 +64,20 @@ void KeypadView::layOut(const KeypadLayout& layout) {
         const QString name = QString::fromUtf16(layout.keys[static_cast<std::size_t>(i)].name);
         key->setText(name);
         key->setToolTip(name);
+        nameKey(i);
         key->setCheckable(true); // each key can be down on its own
         key->setChecked(false);
         setCaptionColour(key, unseenColour());
     }
     for (int i = 0; i < layout.visibleKeys; ++i)
         keys_[static_cast<std::size_t>(i)]->show();
+}
+
+// A key is named by its caption; a position the layout leaves out (hidden,
+// captionless) by its number, so that it too has a name of its own.
+void KeypadView::nameKey(int position) {
+    QToolButton* key = keys_[static_cast<std::size_t>(position)];
+    key->setAccessibleName(key->text().isEmpty() ? tr("Клавиша %1").arg(position + 1) : QString());
 }
 
 void KeypadView::press(int position) {

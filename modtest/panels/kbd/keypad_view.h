@@ -32,5 +32,6 @@ public:
     static const QColor& unseenColour();
 
 private:
+    void nameKey(int position);
     std::array<QToolButton*, KeypadLayout::kPositions> keys_{};
 };

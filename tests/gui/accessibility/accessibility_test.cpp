@@ -2,15 +2,17 @@
 // What assistive technology and UI automation see of the program: every
 // control a user can operate on every page has a role and a name, the
 // program's own controls included (number fields, arrows, lamps, success
-// marks), and those say their value or lit state.
+// marks), and those say their value or lit state. In either language.
 #include "controls/updown.h"
 #include "gui_bench.h"
+#include "language.h"
 #include "panels/hmi/number_field.h"
 #include "panels/page.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QAccessibleValueInterface>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
@@ -36,16 +38,32 @@ bool Interactive(QAccessible::Role role) {
     }
 }
 
+// The title of the group box around `object`, if any: what Qt names a control
+// after when it has no name of its own.
+QString EnclosingGroupTitle(const QObject* object) {
+    for (const QObject* o = object ? object->parent() : nullptr; o; o = o->parent())
+        if (const auto* group = qobject_cast<const QGroupBox*>(o)) return group->title();
+    return QString();
+}
+
+bool HasOwnName(QAccessibleInterface* node) {
+    const QString name = node->text(QAccessible::Name).trimmed();
+    return !name.isEmpty() && name != EnclosingGroupTitle(node->object()).trimmed();
+}
+
 // "objectName (role)" of every interactive control below `root` that has no
-// accessible name. Hidden controls count too: a page shows them later.
+// accessible name of its own. Hidden controls count too: a page shows them later.
 void CollectUnnamed(QAccessibleInterface* node, QStringList& unnamed, int depth = 0) {
     if (!node || depth > 40) return;
-    if (Interactive(node->role()) && node->text(QAccessible::Name).trimmed().isEmpty()) {
+    if (Interactive(node->role()) && !HasOwnName(node)) {
         const QObject* object = node->object();
         QString path;
         for (const QObject* o = object; o; o = o->parent())
             if (!o->objectName().isEmpty()) path.prepend(u'/' + o->objectName());
-        unnamed << QStringLiteral("%1 (role %2)").arg(path).arg(int(node->role()));
+        unnamed << QStringLiteral("%1 (role %2, named \"%3\")")
+                       .arg(path)
+                       .arg(int(node->role()))
+                       .arg(node->text(QAccessible::Name));
     }
     for (int i = 0; i < node->childCount(); ++i)
         CollectUnnamed(node->child(i), unnamed, depth + 1);
@@ -77,19 +95,27 @@ void AccessibilityTest::initTestCase() {
 }
 
 void AccessibilityTest::cleanupTestCase() {
+    Language::apply(Language::kRussian);
     fmain_.reset();
     bench_.reset();
 }
 
 void AccessibilityTest::everyInteractiveControlHasAName_data() {
     QTest::addColumn<int>("index");
-    for (int i = 0; i < fmain_->pages().size(); ++i)
-        QTest::addRow("%s", qPrintable(fmain_->pages()[i]->objectName())) << i;
+    QTest::addColumn<QString>("language");
+    for (const QString& language : {Language::kRussian, Language::kEnglish})
+        for (int i = 0; i < fmain_->pages().size(); ++i)
+            QTest::addRow("%s %s", qPrintable(fmain_->pages()[i]->objectName()),
+                          qPrintable(language))
+                << i << language;
 }
 
 // Every page in turn, its tab made current so its widgets are laid out.
 void AccessibilityTest::everyInteractiveControlHasAName() {
     QFETCH(int, index);
+    QFETCH(QString, language);
+    Language::apply(language);
+    QCoreApplication::processEvents(); // the LanguageChange events
     Page* page = fmain_->pages()[index];
     fmain_->activatePage(page);
     QStringList unnamed;
@@ -101,6 +127,8 @@ void AccessibilityTest::everyInteractiveControlHasAName() {
 // hint, its value the number shown, its arrows named; a field without a hint
 // takes its label's name.
 void AccessibilityTest::numberFieldIsASpinBoxWithItsHint() {
+    Language::apply(Language::kRussian);
+    QCoreApplication::processEvents();
     auto* field = Control<NumberField>(*fmain_, "lcdColumnField0");
     QVERIFY(!field->toolTip().isEmpty());
     QAccessibleInterface* spin = QAccessible::queryAccessibleInterface(field);
