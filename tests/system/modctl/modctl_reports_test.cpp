@@ -134,17 +134,7 @@ TEST(ModctlReports, SearchProgressIsClearedBeforeEachRowOnATerminal) {
     cfmakeraw(&raw); // no "\n" made "\r\n": the bytes as written
     tcsetattr(slave, TCSANOW, &raw);
     const auto args = sim.line({"search", "--from", "0", "--to", "40", "--rates", "9600,19200"});
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(slave, STDOUT_FILENO);
-        dup2(slave, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(MODCTL_PATH)};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(MODCTL_PATH, argv.data());
-        _exit(127);
-    }
+    const pid_t child = modctltest::startModctl(args, slave, slave);
     close(slave);
     std::string screen;
     for (;;) {

@@ -33,8 +33,9 @@ std::string readAll(int fd) {
     return text;
 }
 
-// Starts modctl with `args` and the given standard output and error.
-pid_t start(const std::vector<std::string>& args, int out, int err) {
+} // namespace
+
+pid_t startModctl(const std::vector<std::string>& args, int out, int err) {
     const pid_t child = fork();
     if (child == 0) {
         for (int n = 1; n <= 4; ++n)
@@ -55,14 +56,12 @@ pid_t start(const std::vector<std::string>& args, int out, int err) {
     return child;
 }
 
-} // namespace
-
 ToolRun runModctl(const std::vector<std::string>& args, const std::string& appendOutputTo) {
     const int out = appendOutputTo.empty()
                         ? scratchFile()
                         : open(appendOutputTo.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
     const int err = scratchFile();
-    const pid_t child = start(args, out, err);
+    const pid_t child = startModctl(args, out, err);
     int status = 0;
     waitpid(child, &status, 0);
     ToolRun run;
@@ -78,7 +77,7 @@ RunningModctl::RunningModctl(const std::vector<std::string>& args) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     err_ = scratchFile();
-    pid_ = start(args, ends[1], err_);
+    pid_ = startModctl(args, ends[1], err_);
     close(ends[1]);
     out_ = ends[0];
 }
@@ -142,7 +141,7 @@ std::string RunningModctl::err() const {
 RunningTool::RunningTool(const std::vector<std::string>& args) : err_(scratchFile()) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
-    pid_ = start(args, ends[1], err_);
+    pid_ = startModctl(args, ends[1], err_);
     close(ends[1]);
     out_ = ends[0];
     fcntl(out_, F_SETFL, O_NONBLOCK);

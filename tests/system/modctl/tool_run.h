@@ -24,6 +24,10 @@ struct ToolRun {
 // `out` stays empty.
 ToolRun runModctl(const std::vector<std::string>& args, const std::string& appendOutputTo = {});
 
+// modctl started with `args`, standard input /dev/null and the given
+// standard output and error; its process id. The child leaves running.
+pid_t startModctl(const std::vector<std::string>& args, int out, int err);
+
 // modctl started and left running, its standard output a pipe the test
 // reads; standard error is kept as runModctl keeps it.
 class RunningModctl {
