@@ -72,14 +72,19 @@ Row againstLibmodbus(int baud, bool quick) {
             ours.failed + theirs.failed};
 }
 
-// An address nobody answers: the exchange lasts one window.
+// An address nobody answers, asked after an answered exchange: it lasts one
+// window (and the request's wire time). `answered` keeps the module on the
+// bus answering between the timed silent exchanges.
 Row silent(const std::string& name, const char* spec, int protocol, int baud,
+           const std::function<bool(modproto_handle)>& answered,
            const std::function<bool(modproto_handle)>& exchange, bool quick) {
     SimulatedLine line(spec);
     LibraryPort port(line.bus.devicePath(), protocol, baud);
     Samples ours;
-    for (int i = quick ? 3 : 10; i > 0; --i)
+    for (int i = quick ? 3 : 10; i > 0; --i) {
+        answered(port.handle());
         ours.time([&] { return !exchange(port.handle()); }); // silence is the expected outcome
+    }
     const double window = kWindowMs;
     const double ratio = ours.median() / window;
     return {name,
@@ -89,6 +94,30 @@ Row silent(const std::string& name, const char* spec, int protocol, int baud,
             0,
             ours.mean(),
             "one window (<= 1.05 x)",
+            ratio >= 1.0 && ratio <= 1.05,
+            ours.failed};
+}
+
+// The same address asked again at once: the late-answer guard holds the
+// request back until three windows after the last one, plus the
+// inter-character bound (20 ms and 1.5 characters).
+Row silentAgain(const std::string& name, const char* spec, int protocol, int baud,
+                const std::function<bool(modproto_handle)>& exchange, bool quick) {
+    SimulatedLine line(spec);
+    LibraryPort port(line.bus.devicePath(), protocol, baud);
+    exchange(port.handle());
+    Samples ours;
+    for (int i = quick ? 3 : 10; i > 0; --i)
+        ours.time([&] { return !exchange(port.handle()); });
+    const double guard = 3.0 * kWindowMs + 20.0 + 15.0 * 1000.0 / baud;
+    const double ratio = ours.median() / guard;
+    return {name,
+            baud,
+            guard,
+            ours.median(),
+            0,
+            ours.mean(),
+            "three windows, the bound (<= 1.05 x)",
             ratio >= 1.0 && ratio <= 1.05,
             ours.failed};
 }
@@ -116,12 +145,18 @@ int main(int argc, char** argv) {
             [](modproto_handle h) { return bench::ReadName(h, 7); }, quick));
         rows.push_back(againstLibmodbus(baud, quick));
     }
+    const auto dconSilent = [](modproto_handle h) { return bench::ReadName(h, 9); };
+    const auto modbusSilent = [](modproto_handle h) { return bench::ReadInputs(h, 9); };
     rows.push_back(silent(
         "DCON ReadModuleName, silent", "hmi@1:115200", 1, 115200,
-        [](modproto_handle h) { return bench::ReadName(h, 9); }, quick));
+        [](modproto_handle h) { return bench::ReadName(h, 1); }, dconSilent, quick));
     rows.push_back(silent(
         "MODBUS HMIReadDI, silent", "hmi@7:115200,modbus", 2, 115200,
-        [](modproto_handle h) { return bench::ReadInputs(h, 9); }, quick));
+        [](modproto_handle h) { return bench::ReadInputs(h, 7); }, modbusSilent, quick));
+    rows.push_back(silentAgain("DCON ReadModuleName, silent again", "hmi@1:115200", 1, 115200,
+                               dconSilent, quick));
+    rows.push_back(silentAgain("MODBUS HMIReadDI, silent again", "hmi@7:115200,modbus", 2,
+                               115200, modbusSilent, quick));
 
     bool allMet = printRows(rows);
     // The oscilloscope's rate: 16-channel reads at 115200 bit/s one after
@@ -134,7 +169,8 @@ int main(int argc, char** argv) {
                     "(target >= 100) %s\n",
                     kWindowMs, perSecond, perSecond >= 100 ? "met" : "MISSED");
     }
-    std::printf("(silent rows: the wire column is the window)\n");
+    std::printf("(silent rows: the wire column is the window; silent-again rows: the late-answer "
+                "guard's span)\n");
     printLoadAverage();
     return allMet ? 0 : 1;
 }

@@ -50,10 +50,11 @@ int32_t modproto_set_port_option(uint8_t port, int32_t option, int32_t state) {
     modproto::PortSettings* settings = modproto::portSettings(port);
     if (!settings) return 1;
     if (state < -1 || state > 1) return 2;
-    std::optional<bool>* target = option == MODPROTO_OPTION_ECHO_SUPPRESSION
-                                      ? &settings->echoSuppression
-                                  : option == MODPROTO_OPTION_RS485 ? &settings->rs485
-                                                                    : nullptr;
+    std::optional<bool>* target =
+        option == MODPROTO_OPTION_ECHO_SUPPRESSION   ? &settings->echoSuppression
+        : option == MODPROTO_OPTION_RS485            ? &settings->rs485
+        : option == MODPROTO_OPTION_LATE_ANSWER_GUARD ? &settings->lateAnswerGuard
+                                                      : nullptr;
     if (!target) return 2;
     if (state < 0)
         target->reset();
@@ -67,6 +68,7 @@ int32_t modproto_port_option(uint8_t port, int32_t option) {
     const modproto::PortOptions options = modproto::PortOptions::forPort(port);
     if (option == MODPROTO_OPTION_ECHO_SUPPRESSION) return options.echoSuppression ? 1 : 0;
     if (option == MODPROTO_OPTION_RS485) return options.rs485 ? 1 : 0;
+    if (option == MODPROTO_OPTION_LATE_ANSWER_GUARD) return options.lateAnswerGuard ? 1 : 0;
     return -1;
 }
 

@@ -1,15 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modsearch/library_line.h"
 
+#include <modproto_ext.h>
+
 namespace modsearch {
 
 LibraryLine::~LibraryLine() {
     if (handle_ != 0) close();
 }
 
+// The option is read at the open; the port's own setting is put back at
+// once, so the program's later opens keep it.
 int32_t LibraryLine::open(int32_t baud, int windowMs) {
+    const auto port = static_cast<uint8_t>(port_);
+    const int32_t guard = modproto_port_option(port, MODPROTO_OPTION_LATE_ANSWER_GUARD);
+    modproto_set_port_option(port, MODPROTO_OPTION_LATE_ANSWER_GUARD, 0);
     int32_t result = -1;
-    handle_ = OpenPort(static_cast<uint8_t>(port_), baud, 8, 0, 1, windowMs, &result);
+    handle_ = OpenPort(port, baud, 8, 0, 1, windowMs, &result);
+    if (guard >= 0) modproto_set_port_option(port, MODPROTO_OPTION_LATE_ANSWER_GUARD, guard);
     if (result != MODPROTO_OK) handle_ = 0;
     return result;
 }

@@ -12,8 +12,8 @@ namespace modproto {
 
 namespace {
 
-// True when the variable `prefix` followed by the port's digit is "1".
-bool optionOn(const char* prefix, uint8_t port) {
+// True when the variable `prefix` followed by the port's digit is `wanted`.
+bool variableIs(const char* prefix, uint8_t port, const char* wanted) {
     char name[32];
     const std::size_t length = std::strlen(prefix);
     if (length + 2 > sizeof name) return false;
@@ -21,16 +21,19 @@ bool optionOn(const char* prefix, uint8_t port) {
     name[length] = static_cast<char>('0' + port % 10);
     name[length + 1] = '\0';
     const char* value = std::getenv(name);
-    return value && std::strcmp(value, "1") == 0;
+    return value && std::strcmp(value, wanted) == 0;
 }
 
 } // namespace
 
 PortOptions PortOptions::forPort(uint8_t port) {
-    PortOptions options{optionOn("MODPROTO_ECHO", port), optionOn("MODPROTO_RS485", port)};
+    PortOptions options{variableIs("MODPROTO_ECHO", port, "1"),
+                        variableIs("MODPROTO_RS485", port, "1"),
+                        !variableIs("MODPROTO_LATE_GUARD", port, "0")};
     if (const PortSettings* set = portSettings(port)) {
         options.echoSuppression = set->echoSuppression.value_or(options.echoSuppression);
         options.rs485 = set->rs485.value_or(options.rs485);
+        options.lateAnswerGuard = set->lateAnswerGuard.value_or(options.lateAnswerGuard);
     }
     return options;
 }

@@ -14,7 +14,12 @@
 //                       it sends and drops it afterwards, to switch a
 //                       transceiver's driver
 //
-// Any other value, or none, leaves the option off.
+// Any other value, or none, leaves these options off. One option is on
+// unless turned off:
+//
+//   MODPROTO_LATE_GUARDn=0  no late-answer guard: after an exchange that got
+//                       no sound answer, the next request goes out as soon
+//                       as the line is quiet (serial_channel.h)
 #pragma once
 
 #include <linux/serial.h>
@@ -26,6 +31,7 @@ namespace modproto {
 struct PortOptions {
     bool echoSuppression = false;
     bool rs485 = false;
+    bool lateAnswerGuard = true;
 
     // The options of port 1..4 as set now (the extension interface, else
     // the environment).

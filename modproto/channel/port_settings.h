@@ -14,6 +14,7 @@ struct PortSettings {
     std::optional<std::string> line;
     std::optional<bool> echoSuppression;
     std::optional<bool> rs485;
+    std::optional<bool> lateAnswerGuard;
 };
 
 // The settings of port 1..4; nullptr for any other number.

@@ -59,9 +59,13 @@ int32_t TSerialChannel::openChecked(uint8_t port, int32_t baud, uint8_t dataBits
     if (isOpen()) release();
     requestEnd_.reset();
     unsettledSince_.reset();
+    lastWindowStart_.reset();
+    lateAnswersUntil_.reset();
     lastReadHeardBytes_ = false;
 
-    const int fd = openLine(lastOpenFailure().line, PortOptions::forPort(port));
+    const PortOptions options = PortOptions::forPort(port);
+    lateAnswerGuard_ = options.lateAnswerGuard;
+    const int fd = openLine(lastOpenFailure().line, options);
     if (fd < 0) {
         transport_ = nullptr;
         handle_ = kInvalidHandle;
@@ -155,6 +159,7 @@ int32_t TSerialChannel::write(const uint8_t* data, std::size_t length) {
 
 std::size_t TSerialChannel::read(uint8_t* buffer, std::size_t capacity) {
     requestEnd_.reset();
+    lastWindowStart_.reset();
     return gather(buffer, capacity, SteadyClock::now() + std::chrono::milliseconds(readTimeoutMs_),
                   nullptr);
 }
@@ -163,6 +168,7 @@ std::size_t TSerialChannel::readReply(uint8_t* buffer, std::size_t capacity,
                                       const ReplyBoundary& boundary) {
     const auto windowStart = requestEnd_.value_or(SteadyClock::now());
     requestEnd_.reset();
+    lastWindowStart_ = windowStart;
     // A reply whose start bit went out as the window closed shows its first
     // byte a character and the adapter's latency later: it is this
     // request's, and is waited for here rather than dropped before the next.
@@ -177,32 +183,44 @@ std::size_t TSerialChannel::readReply(uint8_t* buffer, std::size_t capacity,
     return got;
 }
 
-// A window that heard nothing of a reply leaves nothing to wait for: it
-// already listened for a late start. Bytes heard (a reply cut short,
-// garbled, another module's, refused) may be followed by more.
+// Bytes heard (a reply cut short, garbled, another module's, refused) may
+// be followed by more. And whatever was heard, the addressed module's own
+// answer may still come: with the late-answer guard on, the next request
+// waits until kLateAnswerWindows windows have passed since this request's
+// end (and the reply delivery room of the inter-character bound), so an
+// answer that late is dropped rather than taken for the next request's.
 void TSerialChannel::replyFailed() {
     if (lastReadHeardBytes_) unsettledSince_ = SteadyClock::now();
+    if (lateAnswerGuard_ && lastWindowStart_)
+        lateAnswersUntil_ = *lastWindowStart_ +
+                            kLateAnswerWindows * std::chrono::milliseconds(readTimeoutMs_) +
+                            interCharacterBound(settings_.baud, bitsPerCharacter());
+    lastWindowStart_.reset();
 }
 
 void TSerialChannel::discardInput() {
-    if (unsettledSince_) awaitQuiet();
+    if (unsettledSince_ || lateAnswersUntil_) awaitQuiet();
     if (isOpen() && !transport_->dropInput()) lose();
 }
 
-// Listens until no byte has come for the inter-character bound since the
-// failed exchange ended or the last byte heard, and drops what came. A line
-// that never falls quiet holds the next request back for at most one window
-// and the longest reply's wire time.
+// Listens until the late-answer span is over and no byte has come for the
+// inter-character bound since the failed exchange ended or the last byte
+// heard, and drops what came. A line that never falls quiet holds the next
+// request back for at most one window and the longest reply's wire time
+// past the late-answer span.
 void TSerialChannel::awaitQuiet() {
     const auto gap = interCharacterBound(settings_.baud, bitsPerCharacter());
-    auto lastHeard = *unsettledSince_;
+    const auto now = SteadyClock::now();
+    auto quietAt = std::max(unsettledSince_ ? *unsettledSince_ + gap : now,
+                            lateAnswersUntil_.value_or(now));
     unsettledSince_.reset();
-    const auto cap = SteadyClock::now() + std::chrono::milliseconds(readTimeoutMs_) +
+    lateAnswersUntil_.reset();
+    const auto cap = std::max(quietAt, now) + std::chrono::milliseconds(readTimeoutMs_) +
                      wireTime(kReadMax, settings_.baud, bitsPerCharacter());
     const int fd = transport_->descriptor();
     uint8_t scrap[64];
     for (;;) {
-        const auto deadline = std::min(lastHeard + gap, cap);
+        const auto deadline = std::min(quietAt, cap);
         if (SteadyClock::now() >= deadline) return;
         pollfd p{fd, POLLIN, 0};
         const int ready = poll(&p, 1, remainingMs(deadline));
@@ -210,7 +228,7 @@ void TSerialChannel::awaitQuiet() {
         if (ready <= 0) continue; // the clock decides
         const LineTransport::Step step = transport_->receive(scrap, sizeof scrap);
         if (step.outcome == LineTransport::Step::Moved && step.bytes > 0)
-            lastHeard = SteadyClock::now();
+            quietAt = std::max(quietAt, SteadyClock::now() + gap);
         else if (step.outcome == LineTransport::Step::Gone || (p.revents & kHangUp)) {
             lose();
             return;

@@ -24,7 +24,13 @@
 // first waits until the line is quiet (no byte for the inter-character
 // bound; a line that never falls quiet, at most one window and the longest
 // reply's wire time) and drops what came, so the rest of it is never taken
-// for the next request's reply. A plain read (PRead) is one window from the
+// for the next request's reply. And after any exchange that got no sound
+// answer, silence included, the late-answer guard (a port option, on unless
+// turned off) holds the next request back until three windows have passed
+// since the failed request left the line: a module that answers later than
+// its window but within that span has its answer dropped, never taken for
+// the next request's, whose answer may have the same form (DCON $AAM and
+// $AAF both answer "!AA" and text). A plain read (PRead) is one window from the
 // call, as before. Every wait ends at its deadline by the clock, whatever
 // arrives: a network line's telnet commands are no data and extend nothing.
 //
@@ -54,6 +60,13 @@ public:
     static constexpr intptr_t kNoHandle = 0;
     static constexpr intptr_t kInvalidHandle = -1;
     static constexpr std::size_t kReadMax = 349;
+    // How many windows after its request's end a module's answer is still
+    // awaited as late, with the guard on: three, so a module slower than
+    // its time-out by up to twice that time-out (a network line's tens of
+    // milliseconds, a module busy converting) can never pass its answer off
+    // as the next request's. It costs only a repeated request after a
+    // failure: a module that stays silent is polled three times slower.
+    static constexpr int kLateAnswerWindows = 3;
 
     TSerialChannel() = default;
     ~TSerialChannel(); // leaves an open device open, as the protocol's life cycle asks
@@ -140,6 +153,12 @@ private:
     // the last reply read began at all.
     std::optional<SteadyClock::time_point> unsettledSince_;
     bool lastReadHeardBytes_ = false;
+    // Where the last module operation's window began (its request's end),
+    // and, after it failed with the guard on, until when its late answer may
+    // still come.
+    std::optional<SteadyClock::time_point> lastWindowStart_;
+    std::optional<SteadyClock::time_point> lateAnswersUntil_;
+    bool lateAnswerGuard_ = true;
     LineTransport* transport_ = nullptr; // the open line's, while one is open
     TLocalDevice localDevice_;
     TNetworkLine networkLine_;

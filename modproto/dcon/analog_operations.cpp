@@ -53,7 +53,7 @@ void TASCII::TADCReadAnalog(intptr_t h, uint8_t addr, int16_t* values, uint8_t f
     // delivered before a bad one stay stored, and the count is not written.
     for (std::size_t k = 0; k < held; ++k) {
         const std::size_t position = 1 + kValueWidth * k;
-        if (!dcon::fieldsAt(reply, position, "sdddd")) return report(r, kModuleError);
+        if (!dcon::fieldsAt(reply, position, "sdddd")) return report(r, unusableReply(h));
         if (k < skip || k - skip >= wanted) continue;
         if (values) values[n] = *dcon::parseSignedValue(&reply.bytes[position]);
         ++n;
@@ -107,7 +107,7 @@ void TASCII::ADCGetIntellect(intptr_t h, uint8_t addr, uint8_t* setpoint, uint8_
     const int32_t code = exchange(h, request, crc, reply);
     if (code != kOk) return report(r, code);
 
-    if (dcon::hasForm(reply, "?aa", addr)) {
+    if (dcon::hasForm(reply, dcon::kRefused, addr)) {
         // A refusal hands back the value of its fourth character as the
         // setpoint number (255 when it is not a digit).
         const uint8_t number = reply.digit(3);
@@ -117,11 +117,13 @@ void TASCII::ADCGetIntellect(intptr_t h, uint8_t addr, uint8_t* setpoint, uint8_
     // !AA C +TTTT M P B A E: channel, threshold, mode, port, bit, action,
     // enabled; or "!AA0" CR alone for an empty setpoint.
     const bool empty = dcon::hasForm(reply, "!aa0", addr) && reply.length == 5;
-    if (!empty && !dcon::hasForm(reply, "!aax.....xpxbb", addr)) return report(r, kModuleError);
+    if (!empty && !dcon::hasForm(reply, "!aax.....xpxbb", addr))
+        return report(r, unusableReply(h));
     store(shortReply, empty);
     if (empty) return report(r, kOk);
     store(channel, reply.digit(3));
-    if (!dcon::fieldsAt(reply, 4, "sdddd")) return report(r, kModuleError); // channel stays written
+    if (!dcon::fieldsAt(reply, 4, "sdddd"))
+        return report(r, unusableReply(h)); // channel stays written
     store(threshold, *dcon::parseSignedValue(&reply.bytes[4]));
     store(mode, reply.digit(9));
     store(port, reply.digit(10) - 10); // "A" 0, "B" 1, as ADCSetIntellect takes it

@@ -53,8 +53,8 @@ void TASCII::DIORetDIDOCfg(intptr_t h, uint8_t addr, uint8_t* cfg4, uint8_t crc,
     // Only the module's own answer without the configuration - its refusal,
     // or ">" - leads to probing the lines: anything else is not its answer,
     // and must not get its outputs switched off.
-    if (!dcon::hasForm(reply, "?aa", addr) && !dcon::hasForm(reply, ">", addr))
-        return report(r, kModuleError);
+    if (!dcon::hasForm(reply, dcon::kRefused, addr) && !dcon::hasForm(reply, ">", addr))
+        return report(r, unusableReply(h));
 
     // A module without the configuration command: its lines are read with
     // every output switched off, then the outputs are put back; each step is

@@ -112,7 +112,7 @@ void TASCII::HMIReadKbd(intptr_t h, uint8_t addr, uint8_t* codes, uint8_t* count
     int32_t code = exchange(h, request, crc, reply, "!aax");
     const uint8_t n = code == kOk ? reply.digit(3) : 0;
     for (std::size_t i = 0; code == kOk && i < n; ++i)
-        if (!dcon::fieldsAt(reply, 4 + 2 * i, "xx")) code = kModuleError;
+        if (!dcon::fieldsAt(reply, 4 + 2 * i, "xx")) code = unusableReply(h);
     if (code == kOk && n > 0) {
         uint8_t keys[MODPROTO_KEYS_MAX];
         for (std::size_t i = 0; i < n; ++i)
@@ -152,7 +152,7 @@ int32_t TASCII::changeAddrBaud(intptr_t h, uint8_t addr, const char* mode, uint8
     const int32_t code = exchange(h, request, crc, reply);
     if (code != kOk) return code;
     // The module confirms with "!" and its new address.
-    return dcon::hasForm(reply, "!aa", newAddr) ? kOk : kModuleError;
+    return dcon::hasForm(reply, "!aa", newAddr) ? kOk : unusableReply(h);
 }
 
 void TASCII::HMIChangeAddrBaud(intptr_t h, uint8_t addr, uint8_t newAddr, int32_t newBaud,

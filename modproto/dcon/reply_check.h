@@ -27,6 +27,8 @@ namespace modproto::dcon {
 //
 // The plain acknowledgement of a command: a verdict and the address.
 inline constexpr std::string_view kAcknowledged = "vaa";
+// A module's refusal of a command it does not take.
+inline constexpr std::string_view kRefused = "?aa";
 
 // True when the reply holds the form from position 0 and ends in CR, with no
 // CR before that: bytes between the form and the CR (a text, more values)

@@ -49,7 +49,9 @@ int32_t TASCII::exchange(intptr_t h, DconRequest& request, uint8_t crc, DconRepl
     // Anything else - a refusal, another module's answer, a reply cut short
     // or garbled - is unusable: its fields are not this request's data.
     if (dcon::hasForm(reply, form, request.address())) return kOk;
-    replyUnusable(h);
+    // The addressed module's own refusal is its whole answer: nothing of it
+    // is still to come. Anything else may be followed by the real answer.
+    if (!dcon::hasForm(reply, dcon::kRefused, request.address())) replyUnusable(h);
     return kModuleError;
 }
 int32_t TASCII::sendRequest(intptr_t h, DconRequest& request, uint8_t crc) {

@@ -117,6 +117,13 @@ private:
     // refusal is 21 too.
     int32_t exchange(intptr_t h, dcon::DconRequest& request, uint8_t crc, dcon::DconReply& reply,
                      std::string_view form);
+    // A reply read whole yet found not to be this request's answer (a field
+    // that is not digits, another form): 21, and the line treated as after
+    // any failed exchange, since the real answer may still be coming.
+    int32_t unusableReply(intptr_t h) {
+        replyUnusable(h);
+        return kModuleError;
+    }
     // Ends the request with CR and sends it (with the checksum when `crc`
     // is set) once the line's stale input is dropped.
     int32_t sendRequest(intptr_t h, dcon::DconRequest& request, uint8_t crc);

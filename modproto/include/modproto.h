@@ -46,11 +46,23 @@
  *    short, garbled, another module's, refused: 18, 19, 21) it first waits
  *    until the line is quiet - no byte for the inter-character bound - so
  *    the rest of that reply, or bytes that followed it, are not taken for
- *    this one's. A module that begins its answer later than its window (and
- *    that character and 2 ms) cannot be told by its timing from the next
- *    request's answer: its time-out must cover it. PSend and
- *    PRead are raw: PRead listens for one whole window from its call and
- *    nothing is dropped before PSend.
+ *    this one's. A module may also answer later than its window, and that
+ *    answer may have the very form the next request's has (DCON $AAM and
+ *    $AAF both answer "!AA" and a text; two reads of the same registers
+ *    answer alike). So after any module operation that got no sound answer
+ *    from its module (silence, 17, included; not a DCON "?" refusal or a
+ *    MODBUS exception, which are the module's whole answer), the next
+ *    request first waits until three windows have passed since the failed
+ *    request left the line, plus the inter-character bound, then until the
+ *    line is quiet, and drops whatever came: an answer up to three windows
+ *    late is never taken for another request's. This late-answer guard is
+ *    a port option, on unless MODPROTO_LATE_GUARDn=0 or modproto_ext.h turns
+ *    it off. It costs nothing while modules answer, and nothing when the
+ *    next request comes that long after anyway; a silent exchange itself
+ *    still costs its window. Requests in a row to a module that stays
+ *    silent go out three windows apart (about 3 a second at 100 ms). PSend
+ *    and PRead are raw: PRead listens for one whole window from its call
+ *    and nothing is dropped before PSend.
  *  - MODBUS: a reply counts only when it ends in its own CRC (else 19), so a
  *    garbled or cut-off reply or two frames run together are never taken as
  *    data, and only when it answers this request (else 21): it comes from
@@ -87,7 +99,8 @@
  * no lock file.
  *
  * Per-port options, read like MODPROTO_COMn at every OpenPort; the value "1"
- * turns an option on, any other value or none leaves it off:
+ * turns the first two on, any other value or none leaves them off; the
+ * third is on unless its value is "0":
  *  - MODPROTO_ECHOn=1, local echo suppression, for a line whose converter
  *    echoes what is sent (2-wire RS-485 converters). After every request of
  *    a module operation the library reads back exactly the bytes it sent
@@ -104,6 +117,11 @@
  *    raises RTS while it sends (TIOCSRS485, SER_RS485_ENABLED |
  *    SER_RS485_RTS_ON_SEND). A driver that refuses it fails OpenPort with 6,
  *    and the device is not held afterwards.
+ *  - MODPROTO_LATE_GUARDn=0 turns the late-answer guard off (see "Timing";
+ *    it is on with any other value or none): after a failed exchange the
+ *    next request goes out as soon as the line is quiet, and a module's
+ *    answer later than its window may be taken for that request's. For
+ *    callers that tell late answers apart themselves.
  * Low latency: at every OpenPort the library asks the driver for its
  * low-latency mode (ASYNC_LOW_LATENCY; a USB adapter then hands on received
  * bytes at once instead of after its latency timer). A driver without the

@@ -10,7 +10,8 @@
  *
  * Precedence of a port's settings, looked at at every OpenPort: a value set
  * here, else the environment (MODPROTO_COMn, MODPROTO_ECHOn,
- * MODPROTO_RS485n), else the default (/dev/ttyS{n-1}, options off). */
+ * MODPROTO_RS485n, MODPROTO_LATE_GUARDn), else the default (/dev/ttyS{n-1},
+ * echo suppression and RS-485 off, the late-answer guard on). */
 #ifndef MODPROTO_EXT_H
 #define MODPROTO_EXT_H
 
@@ -33,11 +34,18 @@ MODPROTO_API int32_t modproto_set_port_line(uint8_t port, const char* line);
 
 enum modproto_port_option {
     MODPROTO_OPTION_ECHO_SUPPRESSION = 1, /* the line echoes every request */
-    MODPROTO_OPTION_RS485 = 2             /* the kernel's RS-485 mode (RTS) */
+    MODPROTO_OPTION_RS485 = 2,            /* the kernel's RS-485 mode (RTS) */
+    /* On unless turned off (here or MODPROTO_LATE_GUARDn=0): after an
+     * exchange that got no sound answer, the next request waits out the
+     * span a late answer may still come in (modproto.h, "Timing"). A caller
+     * that tells late answers apart itself, as the module search does, turns
+     * it off. */
+    MODPROTO_OPTION_LATE_ANSWER_GUARD = 3
 };
 /* Sets an option of COM<port> from the next OpenPort on: `state` 1 on, 0 off,
- * -1 forgets the setting (the environment decides again). Returns 0, 1 for a
- * port outside 1..4, 2 for an unknown option or state. */
+ * -1 forgets the setting (the environment, or the option's default, decides
+ * again). Returns 0, 1 for a port outside 1..4, 2 for an unknown option or
+ * state. */
 MODPROTO_API int32_t modproto_set_port_option(uint8_t port, int32_t option, int32_t state);
 
 /* Whether an option of COM<port> is on for the next OpenPort (the setting,

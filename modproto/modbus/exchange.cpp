@@ -54,7 +54,9 @@ int32_t TMODBUS::Exchange::receive() {
     if (code != kOk) return code;
     const int32_t checked =
         modbus::checkReply({request_.data(), requestLength_}, {reply_.data(), length});
-    if (checked != kOk) protocol_.replyUnusable(handle_);
+    // An exception is the addressed slave's whole answer to this request;
+    // any other refusal may be followed by the answer still to come.
+    if (checked != kOk && checked < kModbusException) protocol_.replyUnusable(handle_);
     return checked;
 }
 

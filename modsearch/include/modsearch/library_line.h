@@ -2,6 +2,11 @@
 // LibraryLine: the search's line over the protocol library's public C
 // interface (OpenPort, ClosePort, ReadModuleName, PRead). The caller has
 // selected the protocol and prepared it (ProtocolSwitch, ProtocolInit).
+//
+// The search opens its port without the library's late-answer guard: it
+// probes address after address, and a late answer carries its module's
+// address, which the search traces back itself (module_search.h). With the
+// guard every silent probe would hold the next one back by two windows.
 #pragma once
 
 #include "modsearch/search_line.h"

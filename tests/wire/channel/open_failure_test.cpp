@@ -216,6 +216,16 @@ TEST(PortSettings, ASetLineAndOptionsWinOverTheEnvironmentUntilForgotten) {
         EXPECT_EQ(modproto_set_port_option(1, MODPROTO_OPTION_ECHO_SUPPRESSION, -1), 0);
         EXPECT_EQ(modproto_port_option(1, MODPROTO_OPTION_ECHO_SUPPRESSION), 1);
     }
+    // The late-answer guard is the one option that is on unless turned off.
+    EXPECT_EQ(modproto_port_option(1, MODPROTO_OPTION_LATE_ANSWER_GUARD), 1);
+    {
+        ScopedVariable guard("MODPROTO_LATE_GUARD1", "0");
+        EXPECT_EQ(modproto_port_option(1, MODPROTO_OPTION_LATE_ANSWER_GUARD), 0);
+        EXPECT_EQ(modproto_set_port_option(1, MODPROTO_OPTION_LATE_ANSWER_GUARD, 1), 0);
+        EXPECT_EQ(modproto_port_option(1, MODPROTO_OPTION_LATE_ANSWER_GUARD), 1);
+        EXPECT_EQ(modproto_set_port_option(1, MODPROTO_OPTION_LATE_ANSWER_GUARD, -1), 0);
+        EXPECT_EQ(modproto_port_option(1, MODPROTO_OPTION_LATE_ANSWER_GUARD), 0);
+    }
     EXPECT_EQ(modproto_port_option(5, MODPROTO_OPTION_RS485), -1);
     EXPECT_EQ(modproto_set_port_line(5, "/dev/ttyS0"), 1);
     EXPECT_EQ(modproto_set_port_line(1, std::string(300, 'x').c_str()), 2);

@@ -2,8 +2,9 @@
 // Time on the line: a module operation's window counts from the moment its
 // request has left the line (on a pseudo-terminal: its wire time after the
 // write), a reply that has begun is read to its end past the window, and
-// neither a reply starting as the window closes nor the rest of one cut
-// short is taken for the next request's.
+// neither a reply starting as the window closes, nor the rest of one cut
+// short, nor a module's answer up to three windows late is taken for the
+// next request's.
 //
 // The slow rate makes every span long (a character is 33 ms at 300 bit/s),
 // so the peer's thread has tens of milliseconds of room on a busy machine.
@@ -183,6 +184,45 @@ TEST(LineTime, TheRestOfAReplyCutShortIsNotTakenForTheNextRequest) {
         const Outcome next = p.call(s.handle());
         EXPECT_EQ(next.result, 0) << p.name;
         EXPECT_EQ(next.decoded, p.otherDecoded) << p.name;
+    }
+}
+
+// A module that answers after its window, while the next request's answer
+// has the same form: the late answer must be dropped, not decoded as the
+// next one's. Each lateness counts from the request's end; the next answer
+// comes 80 ms into its own window, after the late one would have arrived
+// had the next request gone out at once.
+TEST(LineTime, AnAnswerLaterThanItsWindowIsNeverTakenForTheNextRequest) {
+    constexpr int kWindowMs = 100;
+    for (int lateMs : {kWindowMs + 50, 2 * kWindowMs + 50, 3 * kWindowMs - 10}) {
+        for (const Protocol& p : kProtocols) {
+            LibrarySession s(p.number, kWindowMs, kSlowBaud);
+            LateSender late(s.peer(), Clock::now(),
+                            {{requestWire(p) + milliseconds(lateMs), p.reply}});
+            EXPECT_EQ(p.call(s.handle()).result, 17) << p.name << ", " << lateMs << " ms late";
+
+            s.peer().answerNextRequest({{requestWire(p) + milliseconds(80), p.otherReply}});
+            const Outcome next = p.call(s.handle());
+            EXPECT_EQ(next.result, 0) << p.name << ", " << lateMs << " ms late";
+            EXPECT_EQ(next.decoded, p.otherDecoded) << p.name << ", " << lateMs << " ms late";
+        }
+    }
+}
+
+// The guard turned off (as the module search does, which traces late
+// answers back by their address itself): the next request goes out at once,
+// and a late answer of the same form is taken for its answer.
+TEST(LineTime, WithoutTheLateAnswerGuardTheNextRequestGoesOutAtOnce) {
+    constexpr int kWindowMs = 100;
+    constexpr int kLateMs = kWindowMs + 50;
+    ScopedVariable off("MODPROTO_LATE_GUARD1", "0");
+    for (const Protocol& p : kProtocols) {
+        LibrarySession s(p.number, kWindowMs, kSlowBaud);
+        LateSender late(s.peer(), Clock::now(), {{requestWire(p) + milliseconds(kLateMs), p.reply}});
+        EXPECT_EQ(p.call(s.handle()).result, 17) << p.name;
+
+        s.peer().answerNextRequest({{requestWire(p) + milliseconds(80), p.otherReply}});
+        EXPECT_EQ(p.call(s.handle()).decoded, p.decoded) << p.name;
     }
 }
 
