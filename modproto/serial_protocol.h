@@ -55,7 +55,8 @@ protected:
     int32_t receiveRaw(intptr_t h, uint8_t* reply, std::size_t& length);
 
     // The steps of every module operation. A request goes out only after
-    // whatever the line still holds has been dropped, so a late answer to an
+    // whatever the line still holds has been dropped (after a failed
+    // exchange, once the late-answer span is over), so a late answer to an
     // earlier request can never pass for this one's: 0, 15 or 16. Its reply
     // is read until `boundary` finds it whole, within the same window as a
     // plain read, then opened: 0, 15, 17 or 19. On a port with echo
@@ -68,7 +69,9 @@ protected:
     // echo suppression on, its echo read and checked: 0, 15, 16 or 18.
     int32_t sendUnanswered(intptr_t h, uint8_t* frame, std::size_t length, uint8_t crc);
     // The reply just read turned out unusable (another module's, the wrong
-    // form, refused): the line waits to fall quiet before the next request.
+    // form, garbled): the line waits to fall quiet, and out the late-answer
+    // span, before the next request. Not for the module's own whole answer
+    // that refuses (a DCON "?", a MODBUS exception).
     void replyUnusable(intptr_t h) {
         if (usable(h)) line()->replyFailed();
     }

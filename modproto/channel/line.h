@@ -30,9 +30,9 @@ public:
     // Drops every byte that has arrived and not been read.
     virtual void discardInput() = 0;
     // The exchange just read got no complete, sound reply: when a reply had
-    // begun, the rest of it may still be on its way, so the next
-    // discardInput() first waits for the line to fall quiet. A scripted line
-    // has nothing late to wait for.
+    // begun, the rest of it may still be on its way, and the module's own
+    // answer may yet come late, so the next discardInput() first waits for
+    // both (serial_channel.h). A scripted line has nothing late to wait for.
     virtual void replyFailed() {}
 
 protected:
