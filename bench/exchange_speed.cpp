@@ -155,8 +155,8 @@ int main(int argc, char** argv) {
         [](modproto_handle h) { return bench::ReadInputs(h, 7); }, modbusSilent, quick));
     rows.push_back(silentAgain("DCON ReadModuleName, silent again", "hmi@1:115200", 1, 115200,
                                dconSilent, quick));
-    rows.push_back(silentAgain("MODBUS HMIReadDI, silent again", "hmi@7:115200,modbus", 2,
-                               115200, modbusSilent, quick));
+    rows.push_back(silentAgain("MODBUS HMIReadDI, silent again", "hmi@7:115200,modbus", 2, 115200,
+                               modbusSilent, quick));
 
     bool allMet = printRows(rows);
     // The oscilloscope's rate: 16-channel reads at 115200 bit/s one after

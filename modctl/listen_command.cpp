@@ -6,6 +6,7 @@
 // written to the line, and the library is not used: buslisten/ opens it
 // and frames what it hears.
 #include "commands.h"
+#include "csv_field.h"
 #include "exit_codes.h"
 
 #include <buslisten/bus_listener.h>
@@ -59,14 +60,6 @@ private:
     struct sigaction previousInt_ {};
     struct sigaction previousTerm_ {};
 };
-
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
 
 std::string milliseconds(int64_t us) {
     char text[32];

@@ -7,6 +7,7 @@
 // window, or with --thorough every read at the full window.
 #include "arguments.h"
 #include "commands.h"
+#include "csv_field.h"
 #include "exit_codes.h"
 #include "module_text.h"
 #include "termination.h"
@@ -31,14 +32,6 @@ enum class ListFormat { Table, Csv, Json };
 // The same values in each format, each writing them its own way: the
 // address and rate as decimal numbers, the checksum flag as true or false.
 constexpr const char* kTableRow = "%-7s  %6s  %-8s  %s\n";
-
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
 
 void printFound(const modsearch::FoundModule& m, ListFormat format) {
     const std::string name = moduleBufferText(m.name.data(), m.name.size());

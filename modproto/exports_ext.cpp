@@ -51,8 +51,8 @@ int32_t modproto_set_port_option(uint8_t port, int32_t option, int32_t state) {
     if (!settings) return 1;
     if (state < -1 || state > 1) return 2;
     std::optional<bool>* target =
-        option == MODPROTO_OPTION_ECHO_SUPPRESSION   ? &settings->echoSuppression
-        : option == MODPROTO_OPTION_RS485            ? &settings->rs485
+        option == MODPROTO_OPTION_ECHO_SUPPRESSION    ? &settings->echoSuppression
+        : option == MODPROTO_OPTION_RS485             ? &settings->rs485
         : option == MODPROTO_OPTION_LATE_ANSWER_GUARD ? &settings->lateAnswerGuard
                                                       : nullptr;
     if (!target) return 2;

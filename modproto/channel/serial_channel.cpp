@@ -211,8 +211,8 @@ void TSerialChannel::discardInput() {
 void TSerialChannel::awaitQuiet() {
     const auto gap = interCharacterBound(settings_.baud, bitsPerCharacter());
     const auto now = SteadyClock::now();
-    auto quietAt = std::max(unsettledSince_ ? *unsettledSince_ + gap : now,
-                            lateAnswersUntil_.value_or(now));
+    auto quietAt =
+        std::max(unsettledSince_ ? *unsettledSince_ + gap : now, lateAnswersUntil_.value_or(now));
     unsettledSince_.reset();
     lateAnswersUntil_.reset();
     const auto cap = std::max(quietAt, now) + std::chrono::milliseconds(readTimeoutMs_) +

@@ -117,8 +117,7 @@ void TASCII::ADCGetIntellect(intptr_t h, uint8_t addr, uint8_t* setpoint, uint8_
     // !AA C +TTTT M P B A E: channel, threshold, mode, port, bit, action,
     // enabled; or "!AA0" CR alone for an empty setpoint.
     const bool empty = dcon::hasForm(reply, "!aa0", addr) && reply.length == 5;
-    if (!empty && !dcon::hasForm(reply, "!aax.....xpxbb", addr))
-        return report(r, unusableReply(h));
+    if (!empty && !dcon::hasForm(reply, "!aax.....xpxbb", addr)) return report(r, unusableReply(h));
     store(shortReply, empty);
     if (empty) return report(r, kOk);
     store(channel, reply.digit(3));

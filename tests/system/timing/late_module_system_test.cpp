@@ -58,7 +58,8 @@ int32_t readText(void (*op)(modproto_handle, uint8_t, char*, uint8_t, int32_t*),
 
 std::vector<Read> identityReads(int protocol) {
     std::vector<Read> reads = {
-        {"name", [](auto h, uint8_t a, std::string& d) { return readText(ReadModuleName, h, a, d); }},
+        {"name",
+         [](auto h, uint8_t a, std::string& d) { return readText(ReadModuleName, h, a, d); }},
         {"serial number",
          [](auto h, uint8_t a, std::string& d) { return readText(ReadModuleSerialNum, h, a, d); }},
     };

@@ -218,7 +218,8 @@ TEST(LineTime, WithoutTheLateAnswerGuardTheNextRequestGoesOutAtOnce) {
     ScopedVariable off("MODPROTO_LATE_GUARD1", "0");
     for (const Protocol& p : kProtocols) {
         LibrarySession s(p.number, kWindowMs, kSlowBaud);
-        LateSender late(s.peer(), Clock::now(), {{requestWire(p) + milliseconds(kLateMs), p.reply}});
+        LateSender late(s.peer(), Clock::now(),
+                        {{requestWire(p) + milliseconds(kLateMs), p.reply}});
         EXPECT_EQ(p.call(s.handle()).result, 17) << p.name;
 
         s.peer().answerNextRequest({{requestWire(p) + milliseconds(80), p.otherReply}});
