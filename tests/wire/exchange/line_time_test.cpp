@@ -228,21 +228,41 @@ TEST(LineTime, WithoutTheLateAnswerGuardTheNextRequestGoesOutAtOnce) {
 }
 
 TEST(LineTime, AnUnusableReplyMakesTheNextRequestWaitForWhatFollows) {
-    // Another module's reply (address 02) is whole at its CR, yet unusable;
-    // the line is not quiet after it, and what follows must not reach the
-    // next request.
-    LibrarySession s(1, 100, kSlowBaud);
-    const auto start = Clock::now();
-    const auto wire = milliseconds(5 * kCharacterMs);
-    s.peer().answerNextRequest({{wire + milliseconds(20), "!02X\r"}});
-    LateSender tail(s.peer(), start,
-                    trickle("!01LATE\r", wire + milliseconds(50), milliseconds(20)));
-    EXPECT_EQ(readName(s.handle()).result, 21);
+    struct Unusable {
+        const char* what;
+        Bytes reply; // whole at its CR, yet not this request's answer
+        Outcome (*call)(modproto_handle);
+    };
+    // Both requests are five characters ("$01M", "#013" and CR). The second
+    // reply's form is right, but its value is not digits: found after the
+    // exchange, by the operation itself.
+    const Unusable cases[] = {
+        {"another module's name", "!02X\r", [](modproto_handle h) { return readName(h); }},
+        {"an analog value that is not digits", ">+01A3\r",
+         [](modproto_handle h) {
+             int16_t value = 0;
+             uint8_t count = 0;
+             Outcome o;
+             TADCReadAnalog(h, 1, &value, 3, 3, &count, 0, &o.result);
+             return o;
+         }},
+    };
+    // The line is not quiet after the reply, and what follows must not reach
+    // the next request.
+    for (const Unusable& c : cases) {
+        LibrarySession s(1, 100, kSlowBaud);
+        const auto start = Clock::now();
+        const auto wire = milliseconds(5 * kCharacterMs);
+        s.peer().answerNextRequest({{wire + milliseconds(20), c.reply}});
+        LateSender tail(s.peer(), start,
+                        trickle("!01LATE\r", wire + milliseconds(50), milliseconds(20)));
+        EXPECT_EQ(c.call(s.handle()).result, 21) << c.what;
 
-    s.peer().answerNextRequest({{milliseconds(40), "!01SECOND\r"}});
-    const Outcome next = readName(s.handle());
-    EXPECT_EQ(next.result, 0);
-    EXPECT_EQ(next.decoded, "SECOND");
+        s.peer().answerNextRequest({{milliseconds(40), "!01SECOND\r"}});
+        const Outcome next = readName(s.handle());
+        EXPECT_EQ(next.result, 0) << c.what;
+        EXPECT_EQ(next.decoded, "SECOND") << c.what;
+    }
 }
 
 } // namespace
