@@ -208,23 +208,25 @@ TEST(PortSettings, ASetLineAndOptionsWinOverTheEnvironmentUntilForgotten) {
     EXPECT_EQ(std::string(line), "/dev/no-such-device");
     EXPECT_EQ(openFails().kind, MODPROTO_OPEN_MISSING);
 
-    {
-        ScopedVariable echo("MODPROTO_ECHO1", "1");
-        EXPECT_EQ(modproto_port_option(1, MODPROTO_OPTION_ECHO_SUPPRESSION), 1);
-        EXPECT_EQ(modproto_set_port_option(1, MODPROTO_OPTION_ECHO_SUPPRESSION, 0), 0);
-        EXPECT_EQ(modproto_port_option(1, MODPROTO_OPTION_ECHO_SUPPRESSION), 0);
-        EXPECT_EQ(modproto_set_port_option(1, MODPROTO_OPTION_ECHO_SUPPRESSION, -1), 0);
-        EXPECT_EQ(modproto_port_option(1, MODPROTO_OPTION_ECHO_SUPPRESSION), 1);
-    }
-    // The late-answer guard is the one option that is on unless turned off.
-    EXPECT_EQ(modproto_port_option(1, MODPROTO_OPTION_LATE_ANSWER_GUARD), 1);
-    {
-        ScopedVariable guard("MODPROTO_LATE_GUARD1", "0");
-        EXPECT_EQ(modproto_port_option(1, MODPROTO_OPTION_LATE_ANSWER_GUARD), 0);
-        EXPECT_EQ(modproto_set_port_option(1, MODPROTO_OPTION_LATE_ANSWER_GUARD, 1), 0);
-        EXPECT_EQ(modproto_port_option(1, MODPROTO_OPTION_LATE_ANSWER_GUARD), 1);
-        EXPECT_EQ(modproto_set_port_option(1, MODPROTO_OPTION_LATE_ANSWER_GUARD, -1), 0);
-        EXPECT_EQ(modproto_port_option(1, MODPROTO_OPTION_LATE_ANSWER_GUARD), 0);
+    // Each option as its variable sets it, a setting that wins over the
+    // variable, and the variable again once the setting is forgotten. The
+    // late-answer guard is the one option that is on unless turned off.
+    struct OptionCase {
+        int32_t option;
+        const char* variable;
+        const char* value;
+        int32_t byDefault, byVariable;
+    };
+    for (const OptionCase& c :
+         {OptionCase{MODPROTO_OPTION_ECHO_SUPPRESSION, "MODPROTO_ECHO1", "1", 0, 1},
+          OptionCase{MODPROTO_OPTION_LATE_ANSWER_GUARD, "MODPROTO_LATE_GUARD1", "0", 1, 0}}) {
+        EXPECT_EQ(modproto_port_option(1, c.option), c.byDefault) << c.variable;
+        ScopedVariable variable(c.variable, c.value);
+        EXPECT_EQ(modproto_port_option(1, c.option), c.byVariable) << c.variable;
+        EXPECT_EQ(modproto_set_port_option(1, c.option, c.byDefault), 0) << c.variable;
+        EXPECT_EQ(modproto_port_option(1, c.option), c.byDefault) << c.variable;
+        EXPECT_EQ(modproto_set_port_option(1, c.option, -1), 0) << c.variable;
+        EXPECT_EQ(modproto_port_option(1, c.option), c.byVariable) << c.variable;
     }
     EXPECT_EQ(modproto_port_option(5, MODPROTO_OPTION_RS485), -1);
     EXPECT_EQ(modproto_set_port_line(5, "/dev/ttyS0"), 1);
