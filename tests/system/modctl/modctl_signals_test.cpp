@@ -42,6 +42,11 @@ TEST(ModctlSignals, ASignalClosesTheLineAndEndsModctlByThatSignal) {
         for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
             SCOPED_TRACE(std::string(what) + ", signal " + std::to_string(signal));
             RunningModctl run(args);
+            // The search first shows that its line opens and closes it again;
+            // the line it then holds is the sweep's, opened after the header.
+            if (args == search) {
+                ASSERT_NE(run.readLine(5s), "") << run.err();
+            }
             ASSERT_TRUE(lockTaken(sim.locks.path())) << run.err();
             // Reading: the first read is done and a minute's wait begun.
             if (args == reads) {
