@@ -72,54 +72,26 @@ Row againstLibmodbus(int baud, bool quick) {
             ours.failed + theirs.failed};
 }
 
-// An address nobody answers, asked after an answered exchange: it lasts one
-// window (and the request's wire time). `answered` keeps the module on the
-// bus answering between the timed silent exchanges.
+// An address nobody answers. Before each timed exchange `before` runs,
+// untimed: an answered exchange, after which the silent one lasts one window
+// (and the request's wire time); or the silent exchange itself, after which
+// the late-answer guard holds the request back until three windows after the
+// last one, plus the inter-character bound (20 ms and 1.5 characters).
+// `expectedMs` is that span; the row is met within 1.05 x it.
 Row silent(const std::string& name, const char* spec, int protocol, int baud,
-           const std::function<bool(modproto_handle)>& answered,
-           const std::function<bool(modproto_handle)>& exchange, bool quick) {
+           const std::function<bool(modproto_handle)>& before,
+           const std::function<bool(modproto_handle)>& exchange, double expectedMs,
+           const char* target, bool quick) {
     SimulatedLine line(spec);
     LibraryPort port(line.bus.devicePath(), protocol, baud);
     Samples ours;
     for (int i = quick ? 3 : 10; i > 0; --i) {
-        answered(port.handle());
+        before(port.handle());
         ours.time([&] { return !exchange(port.handle()); }); // silence is the expected outcome
     }
-    const double window = kWindowMs;
-    const double ratio = ours.median() / window;
-    return {name,
-            baud,
-            window,
-            ours.median(),
-            0,
-            ours.mean(),
-            "one window (<= 1.05 x)",
-            ratio >= 1.0 && ratio <= 1.05,
-            ours.failed};
-}
-
-// The same address asked again at once: the late-answer guard holds the
-// request back until three windows after the last one, plus the
-// inter-character bound (20 ms and 1.5 characters).
-Row silentAgain(const std::string& name, const char* spec, int protocol, int baud,
-                const std::function<bool(modproto_handle)>& exchange, bool quick) {
-    SimulatedLine line(spec);
-    LibraryPort port(line.bus.devicePath(), protocol, baud);
-    exchange(port.handle());
-    Samples ours;
-    for (int i = quick ? 3 : 10; i > 0; --i)
-        ours.time([&] { return !exchange(port.handle()); });
-    const double guard = 3.0 * kWindowMs + 20.0 + 15.0 * 1000.0 / baud;
-    const double ratio = ours.median() / guard;
-    return {name,
-            baud,
-            guard,
-            ours.median(),
-            0,
-            ours.mean(),
-            "three windows, the bound (<= 1.05 x)",
-            ratio >= 1.0 && ratio <= 1.05,
-            ours.failed};
+    const double ratio = ours.median() / expectedMs;
+    const bool met = ratio >= 1.0 && ratio <= 1.05;
+    return {name, baud, expectedMs, ours.median(), 0, ours.mean(), target, met, ours.failed};
 }
 
 } // namespace
@@ -147,16 +119,22 @@ int main(int argc, char** argv) {
     }
     const auto dconSilent = [](modproto_handle h) { return bench::ReadName(h, 9); };
     const auto modbusSilent = [](modproto_handle h) { return bench::ReadInputs(h, 9); };
+    const double window = kWindowMs;
+    const double guard = 3.0 * kWindowMs + 20.0 + 15.0 * 1000.0 / 115200;
     rows.push_back(silent(
         "DCON ReadModuleName, silent", "hmi@1:115200", 1, 115200,
-        [](modproto_handle h) { return bench::ReadName(h, 1); }, dconSilent, quick));
+        [](modproto_handle h) { return bench::ReadName(h, 1); }, dconSilent, window,
+        "one window (<= 1.05 x)", quick));
     rows.push_back(silent(
         "MODBUS HMIReadDI, silent", "hmi@7:115200,modbus", 2, 115200,
-        [](modproto_handle h) { return bench::ReadInputs(h, 7); }, modbusSilent, quick));
-    rows.push_back(silentAgain("DCON ReadModuleName, silent again", "hmi@1:115200", 1, 115200,
-                               dconSilent, quick));
-    rows.push_back(silentAgain("MODBUS HMIReadDI, silent again", "hmi@7:115200,modbus", 2, 115200,
-                               modbusSilent, quick));
+        [](modproto_handle h) { return bench::ReadInputs(h, 7); }, modbusSilent, window,
+        "one window (<= 1.05 x)", quick));
+    rows.push_back(silent("DCON ReadModuleName, silent again", "hmi@1:115200", 1, 115200,
+                          dconSilent, dconSilent, guard, "three windows, the bound (<= 1.05 x)",
+                          quick));
+    rows.push_back(silent("MODBUS HMIReadDI, silent again", "hmi@7:115200,modbus", 2, 115200,
+                          modbusSilent, modbusSilent, guard, "three windows, the bound (<= 1.05 x)",
+                          quick));
 
     bool allMet = printRows(rows);
     // The oscilloscope's rate: 16-channel reads at 115200 bit/s one after
