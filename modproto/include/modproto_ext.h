@@ -1,8 +1,10 @@
 /* SPDX-License-Identifier: LGPL-2.1-or-later */
 /* modproto_ext.h - what a program needs of libmodproto beyond the module
- * operations of modproto.h: a port's line and options set from code, the
- * reason the last open failed as the library saw it, the network-address
- * grammar, the two frame checks, and who holds a device's lock.
+ * operations of modproto.h: the results of the calls here by name, the
+ * library's sentence for every result, the protocol numbers and which one is
+ * selected, a port's line and options set from code, the reason the last
+ * open failed as the library saw it, the network-address grammar, the two
+ * frame checks, and who holds a device's lock.
  *
  * Everything here is additive: the operations of modproto.h and their
  * behaviour are unchanged. Like them, these calls are made from one thread
@@ -24,12 +26,55 @@
 extern "C" {
 #endif
 
+/* ---- Results of the calls here ------------------------------------------ */
+
+/* What the calls of this header that report an outcome return. These are
+ * numbers of their own, not those of enum modproto_result: 2 here is a value
+ * refused, not MODPROTO_BAD_BAUD; modproto_ext_result_text gives their
+ * sentences. */
+enum modproto_ext_result {
+    MODPROTO_EXT_OK = 0,
+    MODPROTO_EXT_BAD_PORT = 1,  /* a port number outside 1..4; nothing was changed */
+    MODPROTO_EXT_BAD_VALUE = 2, /* a text too long, an unknown option or state; nothing was
+                                 * changed */
+    MODPROTO_EXT_NOT_FOUND = -1 /* a query about a port outside 1..4 or an unknown option */
+};
+
+/* ---- Result texts ---------------------------------------------------------- */
+
+/* The library's English sentence for a result code of the operations of
+ * modproto.h (enum modproto_result): "the module does not answer" for 17;
+ * for MODPROTO_MODBUS_EXCEPTION + n the exception's number and, where MODBUS
+ * names it, its name ("MODBUS exception 2: illegal data address"). A code
+ * the operations never report gives "unknown result". Never NULL; the text
+ * is static and stays valid. */
+MODPROTO_API const char* modproto_result_text(int32_t code);
+/* The same for a result of the calls of this header (enum
+ * modproto_ext_result). */
+MODPROTO_API const char* modproto_ext_result_text(int32_t code);
+
+/* ---- Protocols ------------------------------------------------------------- */
+
+/* The numbers ProtocolSwitch takes. */
+enum modproto_protocol {
+    MODPROTO_PROTOCOL_NONE = 0, /* none selected yet (modproto_selected_protocol) */
+    MODPROTO_PROTOCOL_DCON = 1,
+    MODPROTO_PROTOCOL_MODBUS = 2
+};
+/* The protocol ProtocolSwitch selected last: MODPROTO_PROTOCOL_DCON or
+ * _MODBUS, MODPROTO_PROTOCOL_NONE before any. Each protocol keeps a port
+ * record of its own (ProtocolInit, ProtocolDone), so a port open in one stays
+ * open while the other is selected: a program with a line in each switches
+ * before each call and nothing more. */
+MODPROTO_API int32_t modproto_selected_protocol(void);
+
 /* ---- A port's line and options ------------------------------------------ */
 
 /* COM<port> (1..4) stands for `line` from the next OpenPort on: a device path
  * or a network address (rfc2217://HOST:PORT, tcp://HOST:PORT, IPv6 hosts in
- * brackets). NULL or "" forgets the setting. Returns 0, or 1 for a port
- * outside 1..4, or 2 for a text of 256 bytes or more. */
+ * brackets). NULL or "" forgets the setting. Returns MODPROTO_EXT_OK,
+ * _BAD_PORT for a port outside 1..4, or _BAD_VALUE for a text of 256 bytes
+ * or more. */
 MODPROTO_API int32_t modproto_set_port_line(uint8_t port, const char* line);
 
 enum modproto_port_option {
@@ -44,18 +89,19 @@ enum modproto_port_option {
 };
 /* Sets an option of COM<port> from the next OpenPort on: `state` 1 on, 0 off,
  * -1 forgets the setting (the environment, or the option's default, decides
- * again). Returns 0, 1 for a port outside 1..4, 2 for an unknown option or
- * state. */
+ * again). Returns MODPROTO_EXT_OK, _BAD_PORT for a port outside 1..4,
+ * _BAD_VALUE for an unknown option or state. */
 MODPROTO_API int32_t modproto_set_port_option(uint8_t port, int32_t option, int32_t state);
 
 /* Whether an option of COM<port> is on for the next OpenPort (the setting,
- * else the environment): 1 on, 0 off, -1 for a port outside 1..4 or an
- * unknown option. */
+ * else the environment): 1 on, 0 off, MODPROTO_EXT_NOT_FOUND for a port
+ * outside 1..4 or an unknown option. */
 MODPROTO_API int32_t modproto_port_option(uint8_t port, int32_t option);
 
 /* What COM<port> stands for now (the setting, the environment or the
  * default), copied with a terminator into `text` of `size` bytes (cut to
- * fit). Returns the full length, or -1 for a port outside 1..4. */
+ * fit). Returns the full length, or MODPROTO_EXT_NOT_FOUND for a port
+ * outside 1..4. */
 MODPROTO_API int32_t modproto_port_line(uint8_t port, char* text, size_t size);
 
 /* ---- The line-address grammar -------------------------------------------- */
