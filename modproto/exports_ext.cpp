@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The extension interface (modproto_ext.h): result texts, what a program sets
 // for a port, why the last open failed, the line-address grammar, the line
-// speeds, the frame checks and lock holders.
+// speeds, the frame checks, lock holders and the program's trace sinks.
 // (modproto_selected_protocol lives with the selection, in exports.cpp.)
 #include "include/modproto_ext.h"
 
@@ -19,6 +19,7 @@
 #include "dcon/checksum.h"
 #include "modbus/crc.h"
 #include "result_text.h"
+#include "trace/program_sinks.h"
 
 namespace {
 
@@ -140,6 +141,25 @@ uint8_t modproto_dcon_checksum(const uint8_t* bytes, size_t length) {
 int32_t modproto_lock_holder(const char* device) {
     if (!device || !*device) return 0;
     return static_cast<int32_t>(modproto::TLineLock::liveHolder(device));
+}
+
+int32_t modproto_set_trace_callback(modproto_trace_callback callback, void* user) {
+    modproto::ProgramTraceSinks& sinks = modproto::programTraceSinks();
+    sinks.callback = callback;
+    sinks.user = callback ? user : nullptr;
+    return MODPROTO_EXT_OK;
+}
+
+int32_t modproto_set_trace_descriptor(int32_t fd) {
+    modproto::TraceWriter& descriptor = modproto::programTraceSinks().descriptor;
+    if (fd < 0) {
+        descriptor.attach(-1);
+        return MODPROTO_EXT_OK;
+    }
+    const int copy = modproto::TraceWriter::duplicate(fd);
+    if (copy < 0) return MODPROTO_EXT_BAD_VALUE;
+    descriptor.attach(copy);
+    return MODPROTO_EXT_OK;
 }
 
 } // extern "C"

@@ -4,7 +4,8 @@
  * library's sentence for every result, the protocol numbers and which one is
  * selected, a port's line and options set from code, the reason the last
  * open failed as the library saw it, the network-address grammar, the two
- * frame checks, and who holds a device's lock.
+ * frame checks, who holds a device's lock, and a trace sink of the program's
+ * own.
  *
  * Everything here is additive: the operations of modproto.h and their
  * behaviour are unchanged. Like them, these calls are made from one thread
@@ -35,8 +36,8 @@ extern "C" {
 enum modproto_ext_result {
     MODPROTO_EXT_OK = 0,
     MODPROTO_EXT_BAD_PORT = 1,  /* a port number outside 1..4; nothing was changed */
-    MODPROTO_EXT_BAD_VALUE = 2, /* a text too long, an unknown option or state; nothing was
-                                 * changed */
+    MODPROTO_EXT_BAD_VALUE = 2, /* a text too long, an unknown option or state, a descriptor
+                                 * not open for writing; nothing was changed */
     MODPROTO_EXT_NOT_FOUND = -1 /* a query about a port outside 1..4 or an unknown option */
 };
 
@@ -177,6 +178,52 @@ MODPROTO_API uint8_t modproto_dcon_checksum(const uint8_t* bytes, size_t length)
 /* The live process holding `device`'s UUCP lock file (see "Lock files" in
  * modproto.h's notes), or 0 when none does or the lock is stale. */
 MODPROTO_API int32_t modproto_lock_holder(const char* device);
+
+/* ---- The line trace, to a sink of the program's own ------------------------ */
+
+/* The library records every frame a port sends and every read it makes
+ * (modproto.h's ports; the format is the README's "Line trace"). Besides the
+ * outside sink MODPROTO_TRACE names when a port opens - a file or "fd:N",
+ * for whoever runs the program - a program may take the records itself,
+ * through a callback, a descriptor, or both. Each sink gets every record, so
+ * a program's own monitor and a user's MODPROTO_TRACE file work side by side.
+ * The sinks set here serve every port, those open already included, from
+ * the next record on. */
+
+/* One record, as the callback gets it. The pointers are valid during the
+ * call only. */
+typedef struct modproto_trace_record {
+    uint64_t time_us;     /* CLOCK_MONOTONIC, in microseconds */
+    int32_t port;         /* 1..4 */
+    int32_t protocol;     /* MODPROTO_PROTOCOL_DCON or _MODBUS */
+    int32_t direction;    /* '>' a frame written, '<' a read */
+    int32_t result;       /* the step's result code (enum modproto_result) */
+    const uint8_t* bytes; /* every byte that went out or came in, checksum and
+                           * CRC included; length 0 for a read that got none */
+    size_t length;
+    const char* text;   /* the same record as one trace line, as MODPROTO_TRACE
+                         * writes it: ends in '\n', then a terminating NUL */
+    size_t text_length; /* without the NUL */
+} modproto_trace_record;
+
+typedef void (*modproto_trace_callback)(const modproto_trace_record* record, void* user);
+
+/* Hands every record to `callback` with `user`, on the thread of the call
+ * that made it, once the frame has gone out or the read has ended and
+ * before the exchange goes on: keep it short, and call no function of this
+ * library from it. Nothing is dropped. NULL stops. Returns MODPROTO_EXT_OK. */
+MODPROTO_API int32_t modproto_set_trace_callback(modproto_trace_callback callback, void* user);
+
+/* Writes every record to `fd` (a pipe, a socket, a file open for writing),
+ * as MODPROTO_TRACE=fd:N does: the library keeps a duplicate of its own and
+ * makes it non-blocking (the file status is shared, so the caller's end
+ * becomes non-blocking too); a record that does not fit is dropped and
+ * counted, and the count is written as a "dropped" record once there is
+ * room; a reader that goes away ends this sink without a SIGPIPE. The
+ * caller may close its `fd` afterwards. -1 stops (and closes the library's
+ * duplicate). Returns MODPROTO_EXT_OK, or _BAD_VALUE for a descriptor that is
+ * not open for writing (the sink set before stays). */
+MODPROTO_API int32_t modproto_set_trace_descriptor(int32_t fd);
 
 #ifdef __cplusplus
 }
