@@ -25,30 +25,22 @@ _OPTIONS = (_c.OPTION_ECHO_SUPPRESSION, _c.OPTION_RS485, _c.OPTION_LATE_ANSWER_G
 
 
 class _Port:
-    """What the library holds open for a line: the port's handle, its COM
-    number, and whether the package gave that number the line's path. Kept
-    apart from the Line, so that a line nobody closes is closed when it is
-    collected."""
+    """What the library holds open for a line: the port's handle and its COM
+    number (which names it in the trace). Kept apart from the Line, so that
+    a line nobody closes is closed when it is collected."""
 
     def __init__(self, name: str, protocol: int) -> None:
         self.name = name
         self.protocol = protocol
         self.handle = 0
         self.number = 0
-        self.mapped = False
 
     def dropped(self) -> None:
         """The port is closed (by the package, or by the library when the line
-        was lost): its record, settings and trace go. Under the lock."""
+        was lost): its record and its trace go. Under the lock."""
         _c.select(self.protocol)
         _c.lib.ProtocolDone()
-        if self.number:
-            _trace.set_target(self.number, self.protocol, None)
-            for option in _OPTIONS:
-                _c.lib.modproto_set_port_option(self.number, option, -1)
-            if self.mapped:
-                _c.lib.modproto_set_port_line(self.number, None)
-        self.mapped = False
+        _trace.set_target(self.number, self.protocol, None)
         self.handle = 0
         if _open_ports.get(self.protocol) is self:
             del _open_ports[self.protocol]
@@ -72,10 +64,12 @@ class _Port:
 _open_ports: dict[int, _Port] = {}
 
 
-def _free_port_number() -> int:
-    """A COM number no open line holds, for a line given by its path or
-    address. Numbers the environment maps (MODPROTO_COMn) are taken last, so
-    a script's own "COMn" lines keep theirs."""
+def _number_for_path() -> int:
+    """The COM number a line given by its path or address opens under. The
+    library reads a port's line and options only while it opens it, and the
+    package forgets what it set right after, so the number is only the
+    line's name in the trace: one no open line has, so trace lines tell the
+    lines apart, and one the environment does not map where there is one."""
     held = {port.number for port in _open_ports.values()}
     free = [n for n in (4, 3, 2, 1) if n not in held]
     unmapped = [n for n in free if f"MODPROTO_COM{n}" not in os.environ]
@@ -179,15 +173,11 @@ class Line:
                 doing,
             )
         number = _PORT_NAMES.get(self.port.upper())
-        if number is not None and number in {p.number for p in _open_ports.values()}:
-            raise PortError(
-                _c.OPEN_FAILED, _refusal(self.port, f"{self.port} is open in this process"), doing
-            )
-        if number is None:
-            number = _free_port_number()
+        mapped = number is None
+        if mapped:
+            number = _number_for_path()
             if _c.lib.modproto_set_port_line(number, self.port.encode()) != 0:
                 raise BadArgument(_c.BAD_ARGUMENT, doing=f"{doing}: the name is too long")
-            port.mapped = True
         port.number = number
         for option, state in options.items():
             _c.lib.modproto_set_port_option(number, option, 1 if state else 0)
@@ -196,6 +186,12 @@ class Line:
         result = c_int32(-1)
         handle = _c.lib.OpenPort(number, self.baud, data_bits, parity, stop_bits,
                                  round(self.timeout * 1000), byref(result))
+        # Read by this open only: what was set goes, and the environment
+        # decides again for the next open of this number.
+        for option in _OPTIONS:
+            _c.lib.modproto_set_port_option(number, option, -1)
+        if mapped:
+            _c.lib.modproto_set_port_line(number, None)
         if result.value != _c.OK or handle == 0:
             failure = _last_open_failure(self.port)
             port.dropped()

@@ -27,10 +27,15 @@ def test_a_line_opens_closes_and_refuses_operations_once_closed(demo_bus):
         pass
 
 
-def test_com_names_are_the_librarys_ports(demo_bus, monkeypatch):
-    monkeypatch.setenv("MODPROTO_COM2", demo_bus.path)
-    with modproto.Line("COM2") as line:
-        assert line.analog_input(2).name() == "QLEX-ADC"
+def test_com_names_are_the_librarys_ports_and_a_path_takes_none(start_bus, monkeypatch):
+    dcon_bus, modbus_bus = start_bus("adc@2"), start_bus("hmi@7,modbus")
+    with modproto.Line(dcon_bus.path) as by_path:
+        # Whatever number the path opened under, COMn is the environment's.
+        for n in range(1, 5):
+            monkeypatch.setenv(f"MODPROTO_COM{n}", modbus_bus.path)
+        with modproto.Line(f"COM{by_path._port.number}", protocol="modbus") as by_name:
+            assert by_name.panel(7).name() == "OPXDISP"
+        assert by_path.analog_input(2).name() == "QLEX-ADC"
 
 
 def _live_lock(folder, device, pid):
