@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// The exported C functions: protocol selection and one thin forwarder per
-// operation slot of the selected protocol object.
+// The exported C functions: protocol selection (and, for the extension
+// interface, which one is selected) and one thin forwarder per operation slot
+// of the selected protocol object.
 #include "include/modproto.h"
+#include "include/modproto_ext.h"
 
 #include "dcon/tascii.h"
 #include "modbus/tmodbus.h"
@@ -29,15 +31,21 @@ extern "C" {
 
 int32_t ProtocolSwitch(int32_t protocol) {
     switch (protocol) {
-    case 1:
+    case MODPROTO_PROTOCOL_DCON:
         CurrentProtocol = &asciiProtocol;
         return 1;
-    case 2:
+    case MODPROTO_PROTOCOL_MODBUS:
         CurrentProtocol = &modbusProtocol;
         return 1;
     default:
         return 0;
     }
+}
+
+int32_t modproto_selected_protocol(void) {
+    return CurrentProtocol == &asciiProtocol    ? MODPROTO_PROTOCOL_DCON
+           : CurrentProtocol == &modbusProtocol ? MODPROTO_PROTOCOL_MODBUS
+                                                : MODPROTO_PROTOCOL_NONE;
 }
 
 void ProtocolInit(void) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// The extension interface (modproto_ext.h): what a program sets for a port,
-// why the last open failed, the line-address grammar, the line speeds, the
-// frame checks and lock holders.
+// The extension interface (modproto_ext.h): result texts, what a program sets
+// for a port, why the last open failed, the line-address grammar, the line
+// speeds, the frame checks, lock holders and the program's trace sinks.
+// (modproto_selected_protocol lives with the selection, in exports.cpp.)
 #include "include/modproto_ext.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include "channel/serial_channel.h"
 #include "dcon/checksum.h"
 #include "modbus/crc.h"
+#include "result_text.h"
+#include "trace/program_sinks.h"
 
 namespace {
 
@@ -34,46 +37,54 @@ void copyText(const std::string& text, char* out, std::size_t size) {
 
 extern "C" {
 
+const char* modproto_result_text(int32_t code) {
+    return modproto::resultText(code);
+}
+
+const char* modproto_ext_result_text(int32_t code) {
+    return modproto::extensionResultText(code);
+}
+
 int32_t modproto_set_port_line(uint8_t port, const char* line) {
     modproto::PortSettings* settings = modproto::portSettings(port);
-    if (!settings) return 1;
+    if (!settings) return MODPROTO_EXT_BAD_PORT;
     if (!line || !*line) {
         settings->line.reset();
-        return 0;
+        return MODPROTO_EXT_OK;
     }
-    if (std::strlen(line) >= kLineMax) return 2;
+    if (std::strlen(line) >= kLineMax) return MODPROTO_EXT_BAD_VALUE;
     settings->line = line;
-    return 0;
+    return MODPROTO_EXT_OK;
 }
 
 int32_t modproto_set_port_option(uint8_t port, int32_t option, int32_t state) {
     modproto::PortSettings* settings = modproto::portSettings(port);
-    if (!settings) return 1;
-    if (state < -1 || state > 1) return 2;
+    if (!settings) return MODPROTO_EXT_BAD_PORT;
+    if (state < -1 || state > 1) return MODPROTO_EXT_BAD_VALUE;
     std::optional<bool>* target =
         option == MODPROTO_OPTION_ECHO_SUPPRESSION    ? &settings->echoSuppression
         : option == MODPROTO_OPTION_RS485             ? &settings->rs485
         : option == MODPROTO_OPTION_LATE_ANSWER_GUARD ? &settings->lateAnswerGuard
                                                       : nullptr;
-    if (!target) return 2;
+    if (!target) return MODPROTO_EXT_BAD_VALUE;
     if (state < 0)
         target->reset();
     else
         *target = state == 1;
-    return 0;
+    return MODPROTO_EXT_OK;
 }
 
 int32_t modproto_port_option(uint8_t port, int32_t option) {
-    if (!modproto::portSettings(port)) return -1;
+    if (!modproto::portSettings(port)) return MODPROTO_EXT_NOT_FOUND;
     const modproto::PortOptions options = modproto::PortOptions::forPort(port);
     if (option == MODPROTO_OPTION_ECHO_SUPPRESSION) return options.echoSuppression ? 1 : 0;
     if (option == MODPROTO_OPTION_RS485) return options.rs485 ? 1 : 0;
     if (option == MODPROTO_OPTION_LATE_ANSWER_GUARD) return options.lateAnswerGuard ? 1 : 0;
-    return -1;
+    return MODPROTO_EXT_NOT_FOUND;
 }
 
 int32_t modproto_port_line(uint8_t port, char* text, size_t size) {
-    if (!modproto::portSettings(port)) return -1;
+    if (!modproto::portSettings(port)) return MODPROTO_EXT_NOT_FOUND;
     const std::string line = modproto::TSerialChannel::devicePath(port);
     copyText(line, text, size);
     return static_cast<int32_t>(line.size());
@@ -130,6 +141,25 @@ uint8_t modproto_dcon_checksum(const uint8_t* bytes, size_t length) {
 int32_t modproto_lock_holder(const char* device) {
     if (!device || !*device) return 0;
     return static_cast<int32_t>(modproto::TLineLock::liveHolder(device));
+}
+
+int32_t modproto_set_trace_callback(modproto_trace_callback callback, void* user) {
+    modproto::ProgramTraceSinks& sinks = modproto::programTraceSinks();
+    sinks.callback = callback;
+    sinks.user = callback ? user : nullptr;
+    return MODPROTO_EXT_OK;
+}
+
+int32_t modproto_set_trace_descriptor(int32_t fd) {
+    modproto::TraceWriter& descriptor = modproto::programTraceSinks().descriptor;
+    if (fd < 0) {
+        descriptor.attach(-1);
+        return MODPROTO_EXT_OK;
+    }
+    const int copy = modproto::TraceWriter::duplicate(fd);
+    if (copy < 0) return MODPROTO_EXT_BAD_VALUE;
+    descriptor.attach(copy);
+    return MODPROTO_EXT_OK;
 }
 
 } // extern "C"

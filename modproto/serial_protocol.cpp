@@ -28,7 +28,7 @@ intptr_t TSerialProtocol::OpenPort(uint8_t port, int32_t baud, uint8_t dataBits,
     int32_t code = channel_->open(port, baud, dataBits, parity, stopBits, timeoutMs);
     report(result, code);
     if (code != kOk) return TSerialChannel::kNoHandle;
-    trace_.attach(port, traceName());
+    trace_.attach(port, protocolNumber());
     echo_.enable(PortOptions::forPort(port).echoSuppression);
     return channel_->handle();
 }

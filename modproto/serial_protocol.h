@@ -44,8 +44,8 @@ protected:
     // Checks and strips a received reply in place; returns the result code
     // and updates `length`.
     virtual int32_t openReply(uint8_t* reply, std::size_t& length, uint8_t crc) = 0;
-    // The protocol's name in trace records ("DCON", "MODBUS").
-    virtual const char* traceName() const = 0;
+    // The protocol's number (MODPROTO_PROTOCOL_DCON, _MODBUS), for trace records.
+    virtual int32_t protocolNumber() const = 0;
 
     // The channel operations' steps: one frame out; one whole listening
     // window in. `send` returns 0, 15 or 16; `receive` 0, 15, 17 or 19.
@@ -101,7 +101,7 @@ private:
 
     std::optional<TSerialChannel> channel_;
     Line* lentLine_ = nullptr;
-    LineTrace trace_; // MODPROTO_TRACE, followed at every open
+    LineTrace trace_; // MODPROTO_TRACE, followed at every open, and the program's sinks
     LocalEcho echo_;  // MODPROTO_ECHOn, followed at every open
 };
 

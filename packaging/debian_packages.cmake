@@ -139,4 +139,22 @@ over DCON or MODBUS RTU, with text or JSON output, for scripts and for quick
 checks at the terminal.")
 endif()
 
+# Pure Python over the library through ctypes: one package for every Python 3
+# Debian ships, its modules in /usr/lib/python3/dist-packages.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-modproto)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_COMPONENT_PYTHON_DEPENDS runtime)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3:any")
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION
+"Python 3 interface to RS-485 I/O modules (libmodproto)
+The modproto package drives RS-485 I/O modules from Python scripts: operator
+panels with an LCD and a keypad, analog input, discrete I/O and analog output
+modules, over DCON or MODBUS RTU. A line and its modules are Python objects,
+every module operation is a method, every failure an exception that carries
+the library's result code and reason, and the line's trace can be followed
+from the script.
+
+It is pure Python over the C library libmodproto, through ctypes.")
+
 include(CPack)

@@ -9,6 +9,7 @@
 #   modtest       modtest          the program, its menu entry, icon, metainfo
 #   modsim        modsim           the simulator
 #   modctl        modctl           the command-line tool, when it is built
+#   python        python3-modproto the Python package (python/), architecture all
 #
 # The targets' own install() lines sit beside the targets. Nothing here runs
 # during a build or a test: only `cmake --install` and `cpack` read it.
@@ -109,5 +110,9 @@ if(TARGET modctl)
   list(APPEND MODTEST_PACKAGED_COMPONENTS modctl)
   modtest_install_package_docs(modctl modctl)
 endif()
+
+# ---- The Python package (python/ installs its modules, in component python)
+list(APPEND MODTEST_PACKAGED_COMPONENTS python)
+modtest_install_package_docs(python python3-modproto)
 
 include(${MODTEST_PACKAGING_DIR}/debian_packages.cmake)

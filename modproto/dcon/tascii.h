@@ -105,7 +105,7 @@ public:
 protected:
     std::size_t sealFrame(uint8_t* frame, std::size_t length, uint8_t crc) override;
     int32_t openReply(uint8_t* reply, std::size_t& length, uint8_t crc) override;
-    const char* traceName() const override { return "DCON"; }
+    int32_t protocolNumber() const override { return MODPROTO_PROTOCOL_DCON; }
 
 private:
     // The one exchange every operation makes: send the request, read its

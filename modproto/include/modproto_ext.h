@@ -1,8 +1,11 @@
 /* SPDX-License-Identifier: LGPL-2.1-or-later */
 /* modproto_ext.h - what a program needs of libmodproto beyond the module
- * operations of modproto.h: a port's line and options set from code, the
- * reason the last open failed as the library saw it, the network-address
- * grammar, the two frame checks, and who holds a device's lock.
+ * operations of modproto.h: the results of the calls here by name, the
+ * library's sentence for every result, the protocol numbers and which one is
+ * selected, a port's line and options set from code, the reason the last
+ * open failed as the library saw it, the network-address grammar, the two
+ * frame checks, who holds a device's lock, and a trace sink of the program's
+ * own.
  *
  * Everything here is additive: the operations of modproto.h and their
  * behaviour are unchanged. Like them, these calls are made from one thread
@@ -24,12 +27,55 @@
 extern "C" {
 #endif
 
+/* ---- Results of the calls here ------------------------------------------ */
+
+/* What the calls of this header that report an outcome return. These are
+ * numbers of their own, not those of enum modproto_result: 2 here is a value
+ * refused, not MODPROTO_BAD_BAUD; modproto_ext_result_text gives their
+ * sentences. */
+enum modproto_ext_result {
+    MODPROTO_EXT_OK = 0,
+    MODPROTO_EXT_BAD_PORT = 1,  /* a port number outside 1..4; nothing was changed */
+    MODPROTO_EXT_BAD_VALUE = 2, /* a text too long, an unknown option or state, a descriptor
+                                 * not open for writing; nothing was changed */
+    MODPROTO_EXT_NOT_FOUND = -1 /* a query about a port outside 1..4 or an unknown option */
+};
+
+/* ---- Result texts ---------------------------------------------------------- */
+
+/* The library's English sentence for a result code of the operations of
+ * modproto.h (enum modproto_result): "the module does not answer" for 17;
+ * for MODPROTO_MODBUS_EXCEPTION + n the exception's number and, where MODBUS
+ * names it, its name ("MODBUS exception 2: illegal data address"). A code
+ * the operations never report gives "unknown result". Never NULL; the text
+ * is static and stays valid. */
+MODPROTO_API const char* modproto_result_text(int32_t code);
+/* The same for a result of the calls of this header (enum
+ * modproto_ext_result). */
+MODPROTO_API const char* modproto_ext_result_text(int32_t code);
+
+/* ---- Protocols ------------------------------------------------------------- */
+
+/* The numbers ProtocolSwitch takes. */
+enum modproto_protocol {
+    MODPROTO_PROTOCOL_NONE = 0, /* none selected yet (modproto_selected_protocol) */
+    MODPROTO_PROTOCOL_DCON = 1,
+    MODPROTO_PROTOCOL_MODBUS = 2
+};
+/* The protocol ProtocolSwitch selected last: MODPROTO_PROTOCOL_DCON or
+ * _MODBUS, MODPROTO_PROTOCOL_NONE before any. Each protocol keeps a port
+ * record of its own (ProtocolInit, ProtocolDone), so a port open in one stays
+ * open while the other is selected: a program with a line in each switches
+ * before each call and nothing more. */
+MODPROTO_API int32_t modproto_selected_protocol(void);
+
 /* ---- A port's line and options ------------------------------------------ */
 
 /* COM<port> (1..4) stands for `line` from the next OpenPort on: a device path
  * or a network address (rfc2217://HOST:PORT, tcp://HOST:PORT, IPv6 hosts in
- * brackets). NULL or "" forgets the setting. Returns 0, or 1 for a port
- * outside 1..4, or 2 for a text of 256 bytes or more. */
+ * brackets). NULL or "" forgets the setting. Returns MODPROTO_EXT_OK,
+ * _BAD_PORT for a port outside 1..4, or _BAD_VALUE for a text of 256 bytes
+ * or more. */
 MODPROTO_API int32_t modproto_set_port_line(uint8_t port, const char* line);
 
 enum modproto_port_option {
@@ -44,18 +90,19 @@ enum modproto_port_option {
 };
 /* Sets an option of COM<port> from the next OpenPort on: `state` 1 on, 0 off,
  * -1 forgets the setting (the environment, or the option's default, decides
- * again). Returns 0, 1 for a port outside 1..4, 2 for an unknown option or
- * state. */
+ * again). Returns MODPROTO_EXT_OK, _BAD_PORT for a port outside 1..4,
+ * _BAD_VALUE for an unknown option or state. */
 MODPROTO_API int32_t modproto_set_port_option(uint8_t port, int32_t option, int32_t state);
 
 /* Whether an option of COM<port> is on for the next OpenPort (the setting,
- * else the environment): 1 on, 0 off, -1 for a port outside 1..4 or an
- * unknown option. */
+ * else the environment): 1 on, 0 off, MODPROTO_EXT_NOT_FOUND for a port
+ * outside 1..4 or an unknown option. */
 MODPROTO_API int32_t modproto_port_option(uint8_t port, int32_t option);
 
 /* What COM<port> stands for now (the setting, the environment or the
  * default), copied with a terminator into `text` of `size` bytes (cut to
- * fit). Returns the full length, or -1 for a port outside 1..4. */
+ * fit). Returns the full length, or MODPROTO_EXT_NOT_FOUND for a port
+ * outside 1..4. */
 MODPROTO_API int32_t modproto_port_line(uint8_t port, char* text, size_t size);
 
 /* ---- The line-address grammar -------------------------------------------- */
@@ -131,6 +178,52 @@ MODPROTO_API uint8_t modproto_dcon_checksum(const uint8_t* bytes, size_t length)
 /* The live process holding `device`'s UUCP lock file (see "Lock files" in
  * modproto.h's notes), or 0 when none does or the lock is stale. */
 MODPROTO_API int32_t modproto_lock_holder(const char* device);
+
+/* ---- The line trace, to a sink of the program's own ------------------------ */
+
+/* The library records every frame a port sends and every read it makes
+ * (modproto.h's ports; the format is the README's "Line trace"). Besides the
+ * outside sink MODPROTO_TRACE names when a port opens - a file or "fd:N",
+ * for whoever runs the program - a program may take the records itself,
+ * through a callback, a descriptor, or both. Each sink gets every record, so
+ * a program's own monitor and a user's MODPROTO_TRACE file work side by side.
+ * The sinks set here serve every port, those open already included, from
+ * the next record on. */
+
+/* One record, as the callback gets it. The pointers are valid during the
+ * call only. */
+typedef struct modproto_trace_record {
+    uint64_t time_us;     /* CLOCK_MONOTONIC, in microseconds */
+    int32_t port;         /* 1..4 */
+    int32_t protocol;     /* MODPROTO_PROTOCOL_DCON or _MODBUS */
+    int32_t direction;    /* '>' a frame written, '<' a read */
+    int32_t result;       /* the step's result code (enum modproto_result) */
+    const uint8_t* bytes; /* every byte that went out or came in, checksum and
+                           * CRC included; length 0 for a read that got none */
+    size_t length;
+    const char* text;   /* the same record as one trace line, as MODPROTO_TRACE
+                         * writes it: ends in '\n', then a terminating NUL */
+    size_t text_length; /* without the NUL */
+} modproto_trace_record;
+
+typedef void (*modproto_trace_callback)(const modproto_trace_record* record, void* user);
+
+/* Hands every record to `callback` with `user`, on the thread of the call
+ * that made it, once the frame has gone out or the read has ended and
+ * before the exchange goes on: keep it short, and call no function of this
+ * library from it. Nothing is dropped. NULL stops. Returns MODPROTO_EXT_OK. */
+MODPROTO_API int32_t modproto_set_trace_callback(modproto_trace_callback callback, void* user);
+
+/* Writes every record to `fd` (a pipe, a socket, a file open for writing),
+ * as MODPROTO_TRACE=fd:N does: the library keeps a duplicate of its own and
+ * makes it non-blocking (the file status is shared, so the caller's end
+ * becomes non-blocking too); a record that does not fit is dropped and
+ * counted, and the count is written as a "dropped" record once there is
+ * room; a reader that goes away ends this sink without a SIGPIPE. The
+ * caller may close its `fd` afterwards. -1 stops (and closes the library's
+ * duplicate). Returns MODPROTO_EXT_OK, or _BAD_VALUE for a descriptor that is
+ * not open for writing (the sink set before stays). */
+MODPROTO_API int32_t modproto_set_trace_descriptor(int32_t fd);
 
 #ifdef __cplusplus
 }

@@ -95,7 +95,7 @@ protected:
     std::size_t sealFrame(uint8_t* frame, std::size_t length, uint8_t crc) override;
     // Verifies and removes the CRC of what was read.
     int32_t openReply(uint8_t* reply, std::size_t& length, uint8_t crc) override;
-    const char* traceName() const override { return "MODBUS"; }
+    int32_t protocolNumber() const override { return MODPROTO_PROTOCOL_MODBUS; }
 
 private:
     class Exchange; // exchange.h: one operation's buffers and the transaction step

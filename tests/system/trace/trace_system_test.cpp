@@ -2,7 +2,8 @@
 // MODPROTO_TRACE against simulated modules: the records of DCON and MODBUS
 // exchanges read back and compared with the bytes that went out and came in,
 // silence, a sink that fills up or whose reader goes away, and values that
-// name no usable sink.
+// name no usable sink. Then the sinks a program sets for itself
+// (modproto_ext.h): a callback and a descriptor beside MODPROTO_TRACE.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "modproto_ext.h"
 #include "simulated_bus_session.h"
 
 using namespace systemtest;
@@ -109,6 +111,10 @@ std::string readName(const SimulatedBusSession& s, uint8_t address, uint8_t crc,
     ReadModuleName(s.handle, address, name, crc, result);
     return name;
 }
+
+// A trace line shows at most this many bytes of a frame (the README's
+// "Line trace").
+constexpr std::size_t kBytesShown = 1024;
 
 std::string tempPath(const char* stem) {
     return testing::TempDir() + stem + std::to_string(getpid());
@@ -274,4 +280,127 @@ TEST(LineTrace, ABadSinkChangesNothing) {
         EXPECT_EQ(r, MODPROTO_OK) << value;
     }
     EXPECT_TRUE(drain(pipe.fds[0]).empty());
+}
+
+namespace {
+
+// What a callback was handed: each record's fields and its text, copied.
+struct Handed {
+    modproto_trace_record fields{};
+    std::string bytes;
+    std::string text;
+};
+
+// The program's callback for one test, collecting what it is handed; stopped
+// when the test ends.
+class ScopedCallback {
+public:
+    ScopedCallback() {
+        EXPECT_EQ(modproto_set_trace_callback(&ScopedCallback::take, &handed), MODPROTO_EXT_OK);
+    }
+    ~ScopedCallback() { modproto_set_trace_callback(nullptr, nullptr); }
+    std::vector<Handed> handed;
+
+private:
+    static void take(const modproto_trace_record* record, void* user) {
+        Handed h{*record, std::string(reinterpret_cast<const char*>(record->bytes), record->length),
+                 std::string(record->text, record->text_length)};
+        EXPECT_EQ(record->text[record->text_length], '\0');
+        h.fields.bytes = nullptr; // valid during the call only
+        h.fields.text = nullptr;
+        static_cast<std::vector<Handed>*>(user)->push_back(std::move(h));
+    }
+};
+
+std::string texts(const std::vector<Handed>& handed) {
+    std::string all;
+    for (const Handed& h : handed)
+        all += h.text;
+    return all;
+}
+
+} // namespace
+
+// Every sink gets every record: a program's own callback and descriptor and
+// a user's MODPROTO_TRACE file side by side, the same lines in each.
+TEST(ProgramTraceSinks, EverySinkGetsTheSameRecords) {
+    const std::string path = tempPath("program_sinks_");
+    std::remove(path.c_str());
+    Pipe pipe;
+    ASSERT_EQ(modproto_set_trace_descriptor(pipe.fds[1]), MODPROTO_EXT_OK);
+    ScopedCallback callback;
+    {
+        ScopedTrace trace(path);
+        SimulatedBusSession s(1, {"hmi@1"});
+        int32_t r = -1;
+        EXPECT_EQ(readName(s, 1, 0, &r), "OPXDISP");
+        readName(s, 9, 0, &r);
+        EXPECT_EQ(r, MODPROTO_NO_REPLY);
+    }
+    modproto_set_trace_descriptor(-1);
+
+    const std::string fromFile = fileText(path);
+    EXPECT_EQ(drain(pipe.fds[0]), fromFile);
+    EXPECT_EQ(texts(callback.handed), fromFile);
+    const auto records = parseAll(fromFile);
+    ASSERT_EQ(records.size(), 4u);
+    ASSERT_EQ(callback.handed.size(), records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const modproto_trace_record& fields = callback.handed[i].fields;
+        EXPECT_EQ(fields.port, 1);
+        EXPECT_EQ(fields.protocol, MODPROTO_PROTOCOL_DCON);
+        EXPECT_EQ(fields.direction, records[i].direction);
+        EXPECT_EQ(fields.result, records[i].result);
+        EXPECT_EQ(callback.handed[i].bytes, records[i].bytes);
+        EXPECT_NEAR(static_cast<double>(fields.time_us) / 1e6, records[i].time, 1e-6);
+    }
+    EXPECT_EQ(callback.handed[3].fields.length, 0u) << "silence";
+    std::remove(path.c_str());
+}
+
+// A sink set while a port is open serves it from the next record on; the
+// callback gets every byte of a frame longer than a trace line shows.
+TEST(ProgramTraceSinks, ServeAnOpenPortAndHandOverWholeFrames) {
+    SimulatedBusSession s(2, {"hmi@7,modbus"});
+    int32_t r = -1;
+    EXPECT_EQ(readName(s, 7, 0, &r), "OPXDISP"); // before any sink: nowhere
+    std::vector<Handed> handed;
+    {
+        ScopedCallback callback;
+        std::vector<uint8_t> frame(kBytesShown + 76 + 2, 0x5A);
+        PSend(s.handle, frame.data(), static_cast<int32_t>(frame.size() - 2), 0, &r);
+        ASSERT_EQ(r, MODPROTO_OK);
+        handed = callback.handed;
+    }
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].fields.protocol, MODPROTO_PROTOCOL_MODBUS);
+    EXPECT_EQ(handed[0].bytes.size(), kBytesShown + 76 + 2) << "CRC included";
+    const std::string tail = " +78\n";
+    EXPECT_EQ(handed[0].text.substr(handed[0].text.size() - tail.size()), tail);
+    // Stopped: nothing more is handed.
+    readName(s, 7, 0, &r);
+    EXPECT_EQ(handed.size(), 1u);
+}
+
+// A descriptor the library cannot write to is refused and the sink set
+// before stays; the caller may close its own descriptor once it is set.
+TEST(ProgramTraceSinks, ADescriptorNotOpenForWritingIsRefused) {
+    Pipe kept, other;
+    ASSERT_EQ(modproto_set_trace_descriptor(kept.fds[1]), MODPROTO_EXT_OK);
+    close(kept.fds[1]);
+    kept.fds[1] = open("/dev/null", O_WRONLY | O_CLOEXEC); // for Pipe's own close
+    const int closed = dup(other.fds[1]);
+    close(closed);
+    for (int bad : {other.fds[0], closed})
+        EXPECT_EQ(modproto_set_trace_descriptor(bad), MODPROTO_EXT_BAD_VALUE) << bad;
+    {
+        SimulatedBusSession s(1, {"hmi@1"});
+        int32_t r = -1;
+        EXPECT_EQ(readName(s, 1, 0, &r), "OPXDISP");
+    }
+    EXPECT_EQ(modproto_set_trace_descriptor(-1), MODPROTO_EXT_OK);
+    const auto records = parseAll(drain(kept.fds[0]));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].bytes, "!01OPXDISP\r");
+    EXPECT_TRUE(drain(other.fds[0]).empty());
 }

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "library_session.h"
-#include "modproto.h"
+#include "modproto_ext.h"
 #include "ser2net_server.h"
 
 namespace {
@@ -199,6 +199,29 @@ TEST(Allocation, TracedExchangesAllocateNothing) {
     EXPECT_NE(std::strstr(line, " > DCON 0 24 30 31 4D 0D"), nullptr) << line;
     std::fclose(trace);
     std::remove(path.c_str());
+}
+
+// So do the sinks a program sets for itself: the callback is handed the
+// record in the library's buffers, the descriptor written from them.
+TEST(Allocation, ProgramTraceSinksAllocateNothing) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(modproto_set_trace_descriptor(ends[1]), MODPROTO_EXT_OK);
+    int records = 0;
+    modproto_set_trace_callback(
+        [](const modproto_trace_record*, void* user) { ++*static_cast<int*>(user); }, &records);
+    {
+        LibrarySession s(1, 100);
+        EXPECT_EQ(readNameAllocations(s.peer(), s.handle()), 0);
+    }
+    modproto_set_trace_callback(nullptr, nullptr);
+    modproto_set_trace_descriptor(-1);
+    EXPECT_EQ(records, 2);
+    char text[256] = {};
+    EXPECT_GT(read(ends[0], text, sizeof text - 1), 0);
+    EXPECT_NE(std::strstr(text, " > DCON 0 24 30 31 4D 0D"), nullptr) << text;
+    close(ends[0]);
+    close(ends[1]);
 }
 
 } // namespace

@@ -3,18 +3,22 @@
 #include <gtest/gtest.h>
 
 #include "library_session.h"
-#include "modproto.h"
+#include "modproto_ext.h"
 
 using namespace testsupport;
 
 namespace {
 
 TEST(ProtocolSwitch, AcceptsOneAndTwoOnly) {
-    EXPECT_EQ(ProtocolSwitch(2), 1);
-    EXPECT_EQ(ProtocolSwitch(1), 1);
-    EXPECT_EQ(ProtocolSwitch(1), 1);
-    for (int bad : {0, 3, -1, 256})
+    EXPECT_EQ(ProtocolSwitch(MODPROTO_PROTOCOL_MODBUS), 1);
+    EXPECT_EQ(modproto_selected_protocol(), MODPROTO_PROTOCOL_MODBUS);
+    EXPECT_EQ(ProtocolSwitch(MODPROTO_PROTOCOL_DCON), 1);
+    EXPECT_EQ(ProtocolSwitch(MODPROTO_PROTOCOL_DCON), 1);
+    EXPECT_EQ(modproto_selected_protocol(), MODPROTO_PROTOCOL_DCON);
+    for (int bad : {0, 3, -1, 256}) {
         EXPECT_EQ(ProtocolSwitch(bad), 0) << bad;
+        EXPECT_EQ(modproto_selected_protocol(), MODPROTO_PROTOCOL_DCON) << bad;
+    }
 }
 
 TEST(ProtocolSwitch, ARefusedSwitchKeepsTheSelection) {
